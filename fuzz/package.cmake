@@ -1,0 +1,1 @@
+ostrel_fuzz_target(package LIBS ostrel_package)
