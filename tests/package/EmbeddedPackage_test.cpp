@@ -328,6 +328,7 @@ TEST(EmbeddedPackage, WriterAppendsAndReplacesThePackage) {
 
   // A read-only package never writes, and a writer refuses bytes of a partial unit.
   EXPECT_FALSE(reader.ReplacePackage(small.Build()));
+  reader.Close();  // the file is shared for reading only
   CEmbeddedPackage writer;
   ASSERT_TRUE(writer.Open(file.U16(), false));
   EXPECT_FALSE(writer.ReplacePackage(Bytes(17, 0)));
