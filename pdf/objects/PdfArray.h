@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+
+#include "pdf/objects/PdfBasicCollection.h"
+#include "pdf/objects/PdfCryptable.h"
+#include "pdf/objects/PdfObject.h"
+#include "pdf/objects/PdfRenderable.h"
+
+namespace pdf {
+
+// An array of any objects, in order; owns its elements.
+class CPdfArray : public IPdfObject,
+                  public IPdfCryptable,
+                  public IPdfRenderable,
+                  public CPdfBasicCollection {
+ public:
+  CPdfArray() = default;
+  // Clones every element.
+  CPdfArray(const CPdfArray& other);
+  CPdfArray& operator=(const CPdfArray&) = delete;
+  // Clears, then appends a clone of every element of `other`.
+  void Assign(const CPdfArray& other);
+
+  int GetType() const override { return pdfArray; }
+  std::unique_ptr<IPdfObject> Clone() const override;
+  // Crypt of every element that is IPdfCryptable, in order.
+  void Crypt(const uint8_t* key, int keyLength) override;
+  int GetRenderSize() const override;
+  // "[", then a space and the element's text for each element, then "]".
+  void Render(uint8_t*& buffer, int& length) const override;
+
+  // "[" elements "]" (consumed through the "]"). `depth` is the number of enclosing
+  // containers (callers pass 0); deeper than kMaxNestingDepth throws. Throws PdfExcpt
+  // ("CPdfArray::ParseFromBuf()", or an element parser's).
+  static std::unique_ptr<CPdfArray> ParseFromBuf(const uint8_t* buffer, int length, int& consumed,
+                                                 int depth = 0);
+};
+
+}  // namespace pdf

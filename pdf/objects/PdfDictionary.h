@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "pdf/objects/PdfBasicCollection.h"
+#include "pdf/objects/PdfCryptable.h"
+#include "pdf/objects/PdfDictionaryEntry.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfObject.h"
+#include "pdf/objects/PdfRenderable.h"
+
+namespace pdf {
+
+// A dictionary: CPdfDictionaryEntry elements in the order they were added. Keys need not be
+// unique; lookups and stores act on the first entry with the key (linear, case-sensitive).
+class CPdfDictionary : public IPdfObject,
+                       public IPdfCryptable,
+                       public IPdfRenderable,
+                       public CPdfBasicCollection {
+ public:
+  CPdfDictionary() = default;
+  // Clones every key and value.
+  CPdfDictionary(const CPdfDictionary& other);
+  CPdfDictionary& operator=(const CPdfDictionary&) = delete;
+  // Clears, then appends an entry with a cloned key and value for each entry of `other`.
+  void Assign(const CPdfDictionary& other);
+
+  // Takes ownership of an entry; a null element is ignored. Throws PdfExcpt
+  // ("CPdfDictionary::Add()") for an element that is not a CPdfDictionaryEntry.
+  void Add(std::unique_ptr<IPdfObject> element) override;
+  // The entry at the index (borrowed), or null when out of range.
+  CPdfDictionaryEntry* GetEntryAt(int index) const;
+  // Index of the first entry with the key, or -1.
+  int Find(std::string_view key) const;
+
+  // The value of the first entry with the key (borrowed), or null.
+  IPdfObject* Get(const CPdfName& name) const;
+  IPdfObject* Get(std::string_view key) const;
+  // Replaces the value of the first entry with the key by a clone of `value` (position
+  // kept), or appends a new entry. The caller keeps both arguments.
+  void Set(const CPdfName& name, const IPdfObject& value);
+  void Set(std::string_view key, const IPdfObject& value);
+  // As Set, but the dictionary takes `value` itself.
+  void SetOwned(const CPdfName& name, std::unique_ptr<IPdfObject> value);
+  void SetOwned(std::string_view key, std::unique_ptr<IPdfObject> value);
+
+  int GetType() const override { return pdfDictionary; }
+  std::unique_ptr<IPdfObject> Clone() const override;
+  // Crypt of every value that is IPdfCryptable, in order; keys are never encrypted.
+  void Crypt(const uint8_t* key, int keyLength) override;
+  int GetRenderSize() const override;
+  // "<<\r\n", then "key value\r\n" for each entry, then ">>".
+  void Render(uint8_t*& buffer, int& length) const override;
+
+  // "<<" key/value pairs ">>" (consumed through the second ">"). `depth` is the number of
+  // enclosing containers (callers pass 0); deeper than kMaxNestingDepth throws. Throws
+  // PdfExcpt ("CPdfDictionary::ParseFromBuf()", or a nested parser's).
+  static std::unique_ptr<CPdfDictionary> ParseFromBuf(const uint8_t* buffer, int length,
+                                                      int& consumed, int depth = 0);
+};
+
+}  // namespace pdf

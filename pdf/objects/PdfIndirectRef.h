@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfObject.h"
+#include "pdf/objects/PdfRenderable.h"
+
+namespace pdf {
+
+// A reference "objNum genNum R".
+class CPdfIndirectRef : public IPdfObject, public IPdfRenderable {
+ public:
+  CPdfIndirectRef() = default;
+  CPdfIndirectRef(int32_t objNum, int32_t genNum) : objNum_(objNum), genNum_(genNum) {}
+  CPdfIndirectRef(const CPdfIndirectRef&) = default;
+  CPdfIndirectRef& operator=(const CPdfIndirectRef&) = default;
+
+  int32_t GetObjNum() const { return objNum_.GetInt(); }
+  int32_t GetGenNum() const { return genNum_.GetInt(); }
+  void SetObjNum(int32_t value) { objNum_.SetInt(value); }
+  void SetGenNum(int32_t value) { genNum_.SetInt(value); }
+  const CPdfNumeric& GetObjNumber() const { return objNum_; }
+  const CPdfNumeric& GetGenNumber() const { return genNum_; }
+  // Both numbers equal (as numbers, see CPdfNumeric::Equals).
+  bool Equals(const CPdfIndirectRef& other) const;
+
+  int GetType() const override { return pdfIndirectRef; }
+  std::unique_ptr<IPdfObject> Clone() const override;
+  int GetRenderSize() const override { return 100; }
+  // "%d %d R" with the integer values of the two numbers.
+  void Render(uint8_t*& buffer, int& length) const override;
+
+  // Number, one space, number, one space, "R" (consumed through the "R").
+  // Throws PdfExcpt ("CPdfIndirectRef::ParseFromBuf()", or the number parser's).
+  static std::unique_ptr<CPdfIndirectRef> ParseFromBuf(const uint8_t* buffer, int length,
+                                                       int& consumed);
+  // The same parse without raising: null wherever ParseFromBuf would throw. Containers use
+  // it to tell "12 0 R" from the number 12.
+  static std::unique_ptr<CPdfIndirectRef> TryParseFromBuf(const uint8_t* buffer, int length,
+                                                          int& consumed);
+
+ private:
+  CPdfNumeric objNum_;
+  CPdfNumeric genNum_;
+};
+
+}  // namespace pdf

@@ -1,0 +1,65 @@
+#include "pdf/objects/PdfName.h"
+
+#include <string>
+
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfRenderBuffer.h"
+#include "pdf/objects/PdfSyntax.h"
+
+namespace pdf {
+namespace {
+constexpr const char* kParseFunction = "CPdfName::ParseFromBuf()";
+}
+
+std::unique_ptr<IPdfObject> CPdfName::Clone() const {
+  return std::make_unique<CPdfName>(*this);
+}
+
+int CPdfName::GetRenderSize() const {
+  return SaturatingAdd(GetLength(), GetLength(), 2);
+}
+
+void CPdfName::Render(uint8_t*& buffer, int& length) const {
+  static const char kHex[] = "0123456789abcdef";
+  std::string text = "/";
+  text.reserve(name_.size() + 1);
+  for (char ch : name_) {
+    auto c = static_cast<uint8_t>(ch);
+    if (syntax::IsDelimiter(c) || syntax::IsWhitespace(c)) {
+      text += '#';
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    } else {
+      text += ch;
+    }
+  }
+  CPdfRenderBuffer out(static_cast<int>(text.size()));
+  out.Append(text);
+  out.Finish(buffer, length);
+}
+
+std::unique_ptr<CPdfName> CPdfName::ParseFromBuf(const uint8_t* buffer, int length, int& consumed) {
+  if (length < 1 || buffer[0] != '/') throw PdfExcpt(kParseFunction, "Failed to parse");
+  std::string name;
+  int pos = 1;
+  while (pos < length) {
+    uint8_t c = buffer[pos];
+    if (syntax::IsWhitespace(c) || syntax::IsDelimiter(c)) break;
+    if (c == '#') {
+      if (length - pos < 3 || !syntax::IsHexDigit(buffer[pos + 1]) ||
+          !syntax::IsHexDigit(buffer[pos + 2]))
+        throw PdfExcpt(kParseFunction, "Invalid hex digit after '#' sign");
+      int value = syntax::HexValue(buffer[pos + 1]) * 16 + syntax::HexValue(buffer[pos + 2]);
+      if (value == 0) throw PdfExcpt(kParseFunction, "Failed to convert number after '#' sign");
+      name += static_cast<char>(value);
+      pos += 3;
+    } else {
+      name += static_cast<char>(c);
+      ++pos;
+    }
+  }
+  consumed = pos;
+  return std::make_unique<CPdfName>(std::move(name));
+}
+
+}  // namespace pdf

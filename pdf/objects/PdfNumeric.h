@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "pdf/objects/PdfObject.h"
+#include "pdf/objects/PdfRenderable.h"
+
+namespace pdf {
+
+// A number: either an integer (signed 32 bits; the real part is 0.0) or a real (the
+// integer part is 0).
+class CPdfNumeric : public IPdfObject, public IPdfRenderable {
+ public:
+  explicit CPdfNumeric(int32_t value = 0) : intValue_(value) {}
+  CPdfNumeric(const CPdfNumeric&) = default;
+  CPdfNumeric& operator=(const CPdfNumeric&) = default;
+
+  // A real number.
+  static CPdfNumeric MakeReal(double value);
+
+  // Stores the integer, clears the real to 0.0 and marks the number integer.
+  void SetInt(int32_t value);
+  // Stores the real, clears the integer to 0 and marks the number real.
+  void SetReal(double value);
+  bool IsInteger() const { return isInteger_; }
+  int32_t GetInt() const { return intValue_; }
+  double GetReal() const { return realValue_; }
+  // The value whatever its kind (the integer converted, or the real).
+  double GetValue() const { return isInteger_ ? intValue_ : realValue_; }
+  // Same kind and the same value (reals compared exactly); 1 and 1.0 differ.
+  bool Equals(const CPdfNumeric& other) const;
+
+  int GetType() const override { return pdfNumeric; }
+  std::unique_ptr<IPdfObject> Clone() const override;
+  // 100, or the exact text length of a real whose text is longer than that.
+  int GetRenderSize() const override;
+  // "%d" for an integer, "%f" (six decimals) for a real.
+  void Render(uint8_t*& buffer, int& length) const override;
+
+  // A run of digits, "+", "-", "." up to the first whitespace or delimiter (or the end).
+  // Integers from 2^31 to 2^32-1 wrap to their 32-bit two's complement; larger ones
+  // saturate. Throws PdfExcpt ("CPdfNumeric::ParseFromBuf()").
+  static std::unique_ptr<CPdfNumeric> ParseFromBuf(const uint8_t* buffer, int length,
+                                                   int& consumed);
+  // Bytes the number at `buffer` spans, or -1 where ParseFromBuf would throw.
+  static int MeasureText(const uint8_t* buffer, int length);
+
+ private:
+  int32_t intValue_ = 0;
+  double realValue_ = 0.0;
+  bool isInteger_ = true;
+};
+
+}  // namespace pdf

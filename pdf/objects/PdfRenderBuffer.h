@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace pdf {
+
+class IPdfObject;
+
+// The malloc block a Render call fills. It reserves the object's size estimate (capped by
+// kMaxRenderReserve) up front; should a text ever outgrow it, the block grows rather than
+// being overrun. Finish shrinks it to the written length and hands it over.
+class CPdfRenderBuffer {
+ public:
+  explicit CPdfRenderBuffer(int reserve);
+  CPdfRenderBuffer(const CPdfRenderBuffer&) = delete;
+  CPdfRenderBuffer& operator=(const CPdfRenderBuffer&) = delete;
+  ~CPdfRenderBuffer();
+
+  void Append(const uint8_t* bytes, size_t count);
+  void Append(std::string_view text) {
+    Append(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  }
+  // Renders `object` (null renders as "null") into its own block, copies it in and frees
+  // the block. Throws PdfExcpt ("unknown") for an object that is not renderable.
+  void AppendObject(const IPdfObject* object);
+  // Hands the block over (null when nothing was written).
+  void Finish(uint8_t*& buffer, int& length);
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// Size estimates added and doubled without overflowing: they saturate at INT_MAX.
+int SaturatingAdd(int a, int b);
+int SaturatingAdd(int a, int b, int c);
+int RenderSizeOf(const IPdfObject* object);
+
+}  // namespace pdf

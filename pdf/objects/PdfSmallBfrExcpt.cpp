@@ -1,0 +1,13 @@
+#include "pdf/objects/PdfSmallBfrExcpt.h"
+
+#include <utility>
+
+namespace pdf {
+
+PdfSmallBfrExcpt::PdfSmallBfrExcpt(std::string function, std::string message, int availableSize,
+                                   int requiredSize)
+    : PdfExcpt(std::move(function), std::move(message)),
+      availableSize_(availableSize),
+      requiredSize_(requiredSize) {}
+
+}  // namespace pdf

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "pdf/objects/PdfCryptable.h"
+#include "pdf/objects/PdfDictionary.h"
+#include "pdf/objects/PdfObject.h"
+#include "pdf/objects/PdfRenderable.h"
+
+namespace pdf {
+
+// A stream: its dictionary and its data (a malloc block owned here, null when empty).
+// `inflated`: the data is plain; `recompress`: Deflate compresses it again.
+class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderable {
+ public:
+  // Empty dictionary, no data, compressed state (inflated false, recompress true).
+  CPdfStream() = default;
+  // Copies the dictionary (entries cloned), the data and both flags.
+  CPdfStream(const CPdfStream& other);
+  CPdfStream& operator=(const CPdfStream&) = delete;
+  ~CPdfStream() override;
+
+  CPdfDictionary& GetDictionary() { return dictionary_; }
+  const CPdfDictionary& GetDictionary() const { return dictionary_; }
+  const uint8_t* GetData() const { return data_; }
+  uint8_t* GetData() { return data_; }
+  int GetLength() const { return length_; }
+  bool IsCompressed() const { return !inflated_; }
+  bool WillRecompress() const { return recompress_; }
+
+  // Frees the old data, takes over `data` (a malloc block; may be null when length is 0)
+  // and sets /Length to a direct integer equal to `length` (replaced in place, or appended).
+  void SetData(uint8_t* data, int length);
+  // As above, then sets the inflated flag.
+  void SetData(uint8_t* data, int length, bool inflated);
+
+  // Decompresses the data in place (Flate). Throws PdfExcpt ("CPdfStream::Inflate()");
+  // the stream is unchanged on failure.
+  void Inflate();
+  // Compresses plain data again (Flate, level 9). Throws PdfExcpt ("CPdfStream::Deflate()");
+  // the stream is unchanged on failure.
+  void Deflate();
+
+  int GetType() const override { return pdfStream; }
+  std::unique_ptr<IPdfObject> Clone() const override;
+  // Crypt of the dictionary, then RC4 over the data in whatever form it is held.
+  void Crypt(const uint8_t* key, int keyLength) override;
+  int GetRenderSize() const override;
+  // The dictionary, "\r\nstream\r\n", the data, "\r\nendstream".
+  void Render(uint8_t*& buffer, int& length) const override;
+
+  // From the "<<" of the stream dictionary through "endstream"; the data ends at the first
+  // "endstream", whatever /Length says. `depth` as for CPdfDictionary::ParseFromBuf.
+  // Throws PdfExcpt ("CPdfStream::ParseFromBuf()", or a nested parser's).
+  static std::unique_ptr<CPdfStream> ParseFromBuf(const uint8_t* buffer, int length, int& consumed,
+                                                  int depth = 0);
+
+ private:
+  CPdfDictionary dictionary_;
+  uint8_t* data_ = nullptr;
+  int length_ = 0;
+  bool inflated_ = false;
+  bool recompress_ = true;
+};
+
+}  // namespace pdf

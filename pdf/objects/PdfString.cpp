@@ -1,0 +1,244 @@
+#include "pdf/objects/PdfString.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfRenderBuffer.h"
+#include "pdf/objects/PdfSyntax.h"
+#include "pdf/objects/Rc4.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kParseFunction = "CPdfString::ParseFromBuf()";
+
+// A malloc copy of the bytes (null for none).
+uint8_t* CopyBlock(const uint8_t* bytes, size_t count) {
+  if (count == 0) return nullptr;
+  auto* block = static_cast<uint8_t*>(std::malloc(count));
+  if (block == nullptr) throw std::bad_alloc();
+  std::memcpy(block, bytes, count);
+  return block;
+}
+
+std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int& consumed) {
+  std::string content;
+  int depth = 1;
+  int pos = 1;
+  while (pos < length) {
+    uint8_t c = buffer[pos++];
+    if (c == '(') {
+      content += '(';
+      ++depth;
+    } else if (c == ')') {
+      if (depth == 1) {
+        consumed = pos;
+        auto string = std::make_unique<CPdfString>();
+        string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(content.data()), content.size()),
+                        static_cast<int>(content.size()), true);
+        return string;
+      }
+      content += ')';
+      --depth;
+    } else if (c == '\\') {
+      if (pos >= length) break;
+      uint8_t e = buffer[pos++];
+      switch (e) {
+        case 'n':
+          content += '\n';
+          break;
+        case 'r':
+          content += '\r';
+          break;
+        case 't':
+          content += '\t';
+          break;
+        case 'b':
+          content += '\b';
+          break;
+        case 'f':
+          content += '\f';
+          break;
+        case '(':
+        case ')':
+        case '\\':
+          content += static_cast<char>(e);
+          break;
+        case '\r':
+        case '\n':
+          break;  // line continuation
+        default:
+          if (!syntax::IsOctalDigit(e))
+            throw PdfExcpt("CPdfString::ParseFromBuf", "Invalid escape sequence");
+          {
+            int value = e - '0';
+            for (int more = 0; more < 2 && pos < length && syntax::IsOctalDigit(buffer[pos]);
+                 ++more)
+              value = value * 8 + (buffer[pos++] - '0');
+            content += static_cast<char>(value & 0xFF);
+          }
+      }
+    } else {
+      content += static_cast<char>(c);
+    }
+  }
+  throw PdfExcpt(kParseFunction,
+                 "Malformed string - trailing ')' not found or unbalanced number of '(' and ')'");
+}
+
+std::unique_ptr<CPdfString> ParseHex(const uint8_t* buffer, int length, int& consumed) {
+  std::string digits;
+  for (int pos = 1; pos < length; ++pos) {
+    uint8_t c = buffer[pos];
+    if (c == '>') {
+      consumed = pos + 1;
+      auto string = std::make_unique<CPdfString>();
+      string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()),
+                      static_cast<int>(digits.size()), false);
+      return string;
+    }
+    if (syntax::IsHexDigit(c)) {
+      digits += static_cast<char>(c);
+    } else if (!syntax::IsWhitespace(c)) {
+      throw PdfExcpt(kParseFunction, "Invalid character in hex string - not hex digit");
+    }
+  }
+  throw PdfExcpt(kParseFunction,
+                 "Malformed string - trailing '>' not found or unbalanced number of '<' and '>'");
+}
+
+}  // namespace
+
+CPdfString::CPdfString(const uint8_t* bytes, int length)
+    : data_(CopyBlock(bytes, length > 0 ? static_cast<size_t>(length) : 0)),
+      length_(length > 0 ? length : 0) {}
+
+CPdfString::CPdfString(std::string_view bytes)
+    : CPdfString(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size())) {}
+
+CPdfString::CPdfString(const CPdfString& other)
+    : isDecoded_(other.isDecoded_),
+      data_(CopyBlock(other.data_, static_cast<size_t>(other.length_))),
+      length_(other.length_) {}
+
+CPdfString& CPdfString::operator=(const CPdfString& other) {
+  if (this != &other)
+    SetData(CopyBlock(other.data_, static_cast<size_t>(other.length_)), other.length_,
+            other.isDecoded_);
+  return *this;
+}
+
+CPdfString::~CPdfString() {
+  std::free(data_);
+  FreeCache();
+}
+
+void CPdfString::FreeCache() const {
+  std::free(text_);
+  text_ = nullptr;
+}
+
+std::string CPdfString::GetBytes() const {
+  return length_ > 0 ? std::string(reinterpret_cast<const char*>(data_), length_) : std::string();
+}
+
+void CPdfString::SetData(uint8_t* data, int length) {
+  if (data != data_) std::free(data_);
+  FreeCache();
+  data_ = data;
+  length_ = data != nullptr && length > 0 ? length : 0;
+}
+
+void CPdfString::SetData(uint8_t* data, int length, bool isDecoded) {
+  SetData(data, length);
+  isDecoded_ = isDecoded;
+}
+
+void CPdfString::Decode() {
+  if (isDecoded_) return;
+  const int count = (length_ + 1) / 2;
+  uint8_t* bytes = nullptr;
+  if (count > 0) {
+    bytes = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(count)));
+    if (bytes == nullptr) throw std::bad_alloc();
+    for (int k = 0; k < count; ++k) {
+      int high = syntax::HexValue(data_[2 * k]);
+      // A missing last digit reads as 0.
+      int low = 2 * k + 1 < length_ ? syntax::HexValue(data_[2 * k + 1]) : 0;
+      bytes[k] = static_cast<uint8_t>(((high < 0 ? 0 : high) << 4) | (low < 0 ? 0 : low));
+    }
+  }
+  SetData(bytes, count, true);
+}
+
+bool CPdfString::Equals(const CPdfString& other) const {
+  return length_ == other.length_ && isDecoded_ == other.isDecoded_ &&
+         (length_ == 0 || std::memcmp(data_, other.data_, static_cast<size_t>(length_)) == 0);
+}
+
+std::unique_ptr<IPdfObject> CPdfString::Clone() const {
+  return std::make_unique<CPdfString>(*this);
+}
+
+void CPdfString::Crypt(const uint8_t* key, int keyLength) {
+  Decode();
+  FreeCache();
+  Rc4Crypt(key, keyLength > 0 ? static_cast<size_t>(keyLength) : 0, data_,
+           static_cast<size_t>(length_));
+}
+
+const char* CPdfString::GetString() const {
+  FreeCache();
+  const uint8_t* from = data_;
+  int count = length_;
+  bool narrow = isDecoded_ && length_ > 2 &&
+                ((data_[0] == 0xFE && data_[1] == 0xFF) || (data_[0] == 0xFF && data_[1] == 0xFE));
+  text_ = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));
+  if (text_ == nullptr) throw std::bad_alloc();
+  int out = 0;
+  if (narrow) {
+    for (int k = 2; k < count; ++k)
+      if (from[k] != 0) text_[out++] = static_cast<char>(from[k]);
+  } else {
+    if (count > 0) std::memcpy(text_, from, static_cast<size_t>(count));
+    out = count;
+  }
+  text_[out] = '\0';
+  return text_;
+}
+
+void CPdfString::Clear() {
+  SetData(nullptr, 0, true);
+}
+
+int CPdfString::GetRenderSize() const {
+  return SaturatingAdd(length_, length_, isDecoded_ ? 2 : 4);
+}
+
+void CPdfString::Render(uint8_t*& buffer, int& length) const {
+  static const char kHex[] = "0123456789abcdef";
+  CPdfRenderBuffer out(GetRenderSize());
+  out.Append("<");
+  if (isDecoded_) {
+    for (int k = 0; k < length_; ++k) {
+      const char pair[2] = {kHex[data_[k] >> 4], kHex[data_[k] & 15]};
+      out.Append(std::string_view(pair, 2));
+    }
+  } else {
+    out.Append(data_, static_cast<size_t>(length_));
+  }
+  out.Append(">");
+  out.Finish(buffer, length);
+}
+
+std::unique_ptr<CPdfString> CPdfString::ParseFromBuf(const uint8_t* buffer, int length,
+                                                     int& consumed) {
+  if (length >= 1 && buffer[0] == '(') return ParseLiteral(buffer, length, consumed);
+  if (length >= 1 && buffer[0] == '<') return ParseHex(buffer, length, consumed);
+  throw PdfExcpt(kParseFunction, "Incorrect open bracket.");
+}
+
+}  // namespace pdf

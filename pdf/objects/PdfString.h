@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pdf/objects/PdfCryptable.h"
+#include "pdf/objects/PdfObject.h"
+#include "pdf/objects/PdfRenderable.h"
+#include "pdf/objects/PdfStringInterface.h"
+
+namespace pdf {
+
+// A string in one of two forms: decoded bytes, or the hex digits of a hexadecimal string as
+// read (whitespace dropped; GetLength counts digits). Data is a malloc block owned here.
+class CPdfString : public IPdfObject,
+                   public IPdfCryptable,
+                   public IPdfString,
+                   public IPdfRenderable {
+ public:
+  // Empty and decoded.
+  CPdfString() = default;
+  // A decoded copy of the bytes.
+  CPdfString(const uint8_t* bytes, int length);
+  explicit CPdfString(std::string_view bytes);
+  // Copies data, length and form (not the GetString cache).
+  CPdfString(const CPdfString& other);
+  CPdfString& operator=(const CPdfString& other);
+  ~CPdfString() override;
+
+  const uint8_t* GetData() const { return data_; }
+  uint8_t* GetData() { return data_; }
+  // The content as a byte string (hex digits for the hex form).
+  std::string GetBytes() const;
+  // Takes over `data` (a malloc block, may be null when length is 0) and frees the previous
+  // data and cache; the form is left as it was.
+  void SetData(uint8_t* data, int length);
+  // As above, then sets the form.
+  void SetData(uint8_t* data, int length, bool isDecoded);
+  bool IsDecoded() const { return isDecoded_; }
+  // Hex form to bytes (each pair of digits one byte; an odd last digit is read as if
+  // followed by 0); nothing happens when already decoded.
+  void Decode();
+  // Same length, same bytes and same form.
+  bool Equals(const CPdfString& other) const;
+  // Replaces `search` by `replacement` in the decoded content: with position > 0 only an
+  // occurrence starting exactly at that byte, once; with 0 every occurrence, left to right,
+  // not overlapping (replaced bytes are not searched again). Nothing changes when `search`
+  // is empty or longer than the content. Implemented with the hyperlink rewriting.
+  void ReplaceBytes(std::string_view search, std::string_view replacement, int32_t position);
+
+  int GetType() const override { return pdfString; }
+  std::unique_ptr<IPdfObject> Clone() const override;
+  // Decodes, then RC4 over the bytes in place; the string stays decoded.
+  void Crypt(const uint8_t* key, int keyLength) override;
+  // A NUL-terminated copy in the string's own cache. A decoded string of more than 2 bytes
+  // starting FE FF or FF FE gives its bytes after those two without the zero bytes.
+  const char* GetString() const override;
+  int GetLength() const override { return length_; }
+  // Frees the data: empty and decoded.
+  void Clear() override;
+  int GetRenderSize() const override;
+  // Always hexadecimal: "<" lower-case digits ">" when decoded, the stored digits otherwise.
+  void Render(uint8_t*& buffer, int& length) const override;
+
+  // A literal string "(...)" (decoded) or a hexadecimal string "<...>" (hex form), consumed
+  // through the closing bracket. Throws PdfExcpt ("CPdfString::ParseFromBuf()").
+  static std::unique_ptr<CPdfString> ParseFromBuf(const uint8_t* buffer, int length, int& consumed);
+
+ private:
+  void FreeCache() const;
+
+  bool isDecoded_ = true;
+  uint8_t* data_ = nullptr;
+  int length_ = 0;
+  mutable char* text_ = nullptr;
+};
+
+}  // namespace pdf

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+// Character classes of PDF syntax shared by the parsers and renderers of this folder.
+namespace pdf::syntax {
+
+// NUL, TAB, LF, CR and SPACE; form feed is not whitespace here.
+inline bool IsWhitespace(uint8_t c) {
+  return c == 0 || c == 9 || c == 10 || c == 13 || c == 32;
+}
+
+inline bool IsDelimiter(uint8_t c) {
+  switch (c) {
+    case '%':
+    case '(':
+    case ')':
+    case '/':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline bool IsDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+
+inline bool IsOctalDigit(uint8_t c) {
+  return c >= '0' && c <= '7';
+}
+
+// The value of a hex digit, or -1.
+inline int HexValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+inline bool IsHexDigit(uint8_t c) {
+  return HexValue(c) >= 0;
+}
+
+// Bytes that start a number (and so may start a reference).
+inline bool StartsNumber(uint8_t c) {
+  return IsDigit(c) || c == '+' || c == '-' || c == '.';
+}
+
+}  // namespace pdf::syntax
