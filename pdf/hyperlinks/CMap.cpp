@@ -1,0 +1,246 @@
+#include "pdf/hyperlinks/CMap.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "pdf/hyperlinks/HyperlinkLimits.h"
+#include "pdf/objects/PdfArray.h"
+#include "pdf/objects/PdfExcpt.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kWhere = "CMap::LoadFromStream()";
+
+}  // namespace
+
+// The scan over one stream: a cursor and the three section readers.
+class CMap::Loader {
+ public:
+  Loader(CMap& map, const uint8_t* data, int length) : map(map), data(data), length(length) {}
+
+  void Run() {
+    while (pos < length) {
+      if (Skip("begincodespacerange")) {
+        ReadCodeSpaceRange();
+      } else if (Skip("beginbfrange")) {
+        ReadBfRanges();
+      } else if (Skip("beginbfchar")) {
+        ReadBfChars();
+      } else {
+        ++pos;
+      }
+    }
+  }
+
+ private:
+  bool At(std::string_view keyword) const {
+    return length - pos >= static_cast<int>(keyword.size()) &&
+           std::memcmp(data + pos, keyword.data(), keyword.size()) == 0;
+  }
+  bool Skip(std::string_view keyword) {
+    if (!At(keyword)) return false;
+    pos += static_cast<int>(keyword.size());
+    return true;
+  }
+  // CMap whitespace: NUL, tab, line feed, carriage return and space (not form feed).
+  void SkipWhitespace() {
+    while (pos < length) {
+      uint8_t c = data[pos];
+      if (c != 0 && c != 9 && c != 10 && c != 13 && c != 32) break;
+      ++pos;
+    }
+  }
+  bool AtByte(uint8_t c) const { return pos < length && data[pos] == c; }
+
+  std::unique_ptr<CPdfString> ParseString() {
+    int consumed = 0;
+    std::unique_ptr<CPdfString> s = CPdfString::ParseFromBuf(data + pos, length - pos, consumed);
+    pos += consumed;
+    return s;
+  }
+  std::unique_ptr<CPdfString> ParseDecodedString() {
+    std::unique_ptr<CPdfString> s = ParseString();
+    s->Decode();
+    return s;
+  }
+
+  // The code a source string stands for: its first byte for one-byte codes, else its first two
+  // bytes, high byte first. Missing bytes count as 0.
+  uint16_t CodeOf(const CPdfString& s) const {
+    const uint8_t* bytes = s.GetData();
+    int n = s.GetLength();
+    uint8_t b0 = n > 0 ? bytes[0] : 0;
+    if (map.codeWidth == 1) return b0;
+    uint8_t b1 = n > 1 ? bytes[1] : 0;
+    return static_cast<uint16_t>(b0 << 8 | b1);
+  }
+
+  void ReadCodeSpaceRange() {
+    SkipWhitespace();
+    std::unique_ptr<CPdfString> low = ParseString();
+    // The stored length: hex digits for a hexadecimal string, bytes for a literal one.
+    if (low->GetLength() == 2) {
+      map.codeWidth = 1;
+    } else if (low->GetLength() == 4) {
+      map.codeWidth = 2;
+    } else {
+      throw PdfExcpt(kWhere, "Strange code space range");
+    }
+    while (pos < length && !Skip("endcodespacerange")) ++pos;
+  }
+
+  void ReadBfRanges() {
+    for (;;) {
+      SkipWhitespace();
+      if (!AtByte('<')) {
+        if (!Skip("endbfrange")) throw PdfExcpt(kWhere, "'endbfrange' expected");
+        return;
+      }
+      std::unique_ptr<CPdfString> lowString = ParseDecodedString();
+      SkipWhitespace();
+      std::unique_ptr<CPdfString> highString = ParseDecodedString();
+      // Range bounds compare as signed 16-bit numbers.
+      int low = static_cast<int16_t>(CodeOf(*lowString));
+      int high = static_cast<int16_t>(CodeOf(*highString));
+      SkipWhitespace();
+      if (AtByte('<')) {
+        ReadRangeWithDestination(low, high);
+      } else if (AtByte('[')) {
+        ReadRangeWithArray(low, high);
+      } else {
+        throw PdfExcpt(kWhere, "Unexpected object in bfrange section");
+      }
+    }
+  }
+
+  // Each code's destination is the previous one with its last byte raised by the code's
+  // distance from the low code (modulo 256): the raises accumulate, 0, 1, 3, 6, ...
+  void ReadRangeWithDestination(int low, int high) {
+    std::unique_ptr<CPdfString> work = ParseDecodedString();
+    for (int k = low; k <= high; ++k) {
+      if (work->GetLength() > 0) {
+        uint8_t* last = work->GetData() + work->GetLength() - 1;
+        *last = static_cast<uint8_t>(*last + (k - low));
+      }
+      map.Append(static_cast<uint16_t>(k), std::make_unique<CPdfString>(*work));
+    }
+  }
+
+  void ReadRangeWithArray(int low, int high) {
+    int consumed = 0;
+    std::unique_ptr<CPdfArray> array = CPdfArray::ParseFromBuf(data + pos, length - pos, consumed);
+    pos += consumed;
+    if (array->GetCount() != high - low + 1) {
+      throw PdfExcpt(kWhere, "Strange number of objects in bfrange array");
+    }
+    for (int k = low; k <= high; ++k) {
+      std::unique_ptr<IPdfObject> element = array->GetAt(k - low)->Clone();
+      auto* s = dynamic_cast<CPdfString*>(element.get());
+      if (s == nullptr) throw PdfExcpt(kWhere, "Invalid object in bfrange array");
+      element.release();
+      std::unique_ptr<CPdfString> destination(s);
+      destination->Decode();
+      map.Append(static_cast<uint16_t>(k), std::move(destination));
+    }
+  }
+
+  void ReadBfChars() {
+    for (;;) {
+      SkipWhitespace();
+      if (!AtByte('<')) {
+        if (!Skip("endbfchar")) throw PdfExcpt(kWhere, "'endbfchar' expected");
+        return;
+      }
+      std::unique_ptr<CPdfString> source = ParseDecodedString();
+      SkipWhitespace();
+      std::unique_ptr<CPdfString> destination = ParseDecodedString();
+      map.Append(CodeOf(*source), std::move(destination));
+    }
+  }
+
+  CMap& map;
+  const uint8_t* data;
+  int length;
+  int pos = 0;
+};
+
+CMap::CMap() = default;
+CMap::CMap(const CMap& other) = default;
+CMap& CMap::operator=(const CMap& other) = default;
+CMap::CMap(CMap&& other) noexcept = default;
+CMap& CMap::operator=(CMap&& other) noexcept = default;
+CMap::~CMap() = default;
+
+CMap::Mappings& CMap::Writable() {
+  if (!mappings) {
+    mappings = std::make_shared<Mappings>();
+  } else if (mappings.use_count() > 1) {
+    auto copy = std::make_shared<Mappings>();
+    copy->entries.reserve(mappings->entries.size());
+    for (const Entry& e : mappings->entries) {
+      copy->entries.push_back({e.code, std::make_unique<CPdfString>(*e.destination)});
+    }
+    copy->firstByCode = mappings->firstByCode;
+    copy->firstCodeByDestination = mappings->firstCodeByDestination;
+    copy->destinationBytes = mappings->destinationBytes;
+    mappings = std::move(copy);
+  }
+  return *mappings;
+}
+
+void CMap::Append(uint16_t code, std::unique_ptr<CPdfString> destination) {
+  Mappings& m = Writable();
+  if (m.entries.size() >= static_cast<std::size_t>(kMaxCharacterMapEntries)) {
+    throw PdfExcpt(kWhere, "Character map exceeds the limit of " +
+                               std::to_string(kMaxCharacterMapEntries) + " entries");
+  }
+  m.destinationBytes += destination->GetLength();
+  if (m.destinationBytes > kMaxCharacterMapBytes) {
+    throw PdfExcpt(kWhere, "Character map exceeds the limit of " +
+                               std::to_string(kMaxCharacterMapBytes) + " destination bytes");
+  }
+  m.firstByCode.emplace(code, m.entries.size());
+  if (destination->GetLength() == 2) {
+    const uint8_t* d = destination->GetData();
+    m.firstCodeByDestination.emplace(static_cast<uint16_t>(d[0] << 8 | d[1]), code);
+  }
+  m.entries.push_back({code, std::move(destination)});
+}
+
+void CMap::LoadFromStream(const uint8_t* data, int length) {
+  if (data == nullptr || length <= 0) return;
+  Loader(*this, data, length).Run();
+}
+
+const CPdfString* CMap::Lookup(uint16_t code) const {
+  if (!mappings) return nullptr;
+  auto it = mappings->firstByCode.find(code);
+  return it == mappings->firstByCode.end() ? nullptr
+                                           : mappings->entries[it->second].destination.get();
+}
+
+uint16_t CMap::ReverseLookup(uint8_t b0, uint8_t b1) const {
+  if (!mappings) return 0;
+  auto it = mappings->firstCodeByDestination.find(static_cast<uint16_t>(b0 << 8 | b1));
+  return it == mappings->firstCodeByDestination.end() ? 0 : it->second;
+}
+
+uint16_t CMap::FindWhitespaceCode() const {
+  for (char16_t c : {u' ', u'\t', u'\n', u'\r', u'\f', u'\0'}) {
+    // The first entry that produces the character (its code may itself be 0).
+    if (mappings) {
+      auto it = mappings->firstCodeByDestination.find(static_cast<uint16_t>(c));
+      if (it != mappings->firstCodeByDestination.end()) return it->second;
+    }
+  }
+  return 0;
+}
+
+int32_t CMap::GetEntryCount() const {
+  return mappings ? static_cast<int32_t>(mappings->entries.size()) : 0;
+}
+
+}  // namespace pdf

@@ -1,0 +1,71 @@
+#include "pdf/hyperlinks/HyperlinkText.h"
+
+namespace pdf {
+namespace {
+
+bool OccursAt(std::u16string_view text, std::size_t at, std::u16string_view part) {
+  return at <= text.size() && text.size() - at >= part.size() &&
+         text.compare(at, part.size(), part) == 0;
+}
+
+bool IsMailtoCharacter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'-' || c == u'.' || c == u'@' || c == u':';
+}
+
+}  // namespace
+
+std::vector<CBracketedValue> FindBracketedValues(std::u16string_view text,
+                                                 std::u16string_view start,
+                                                 std::u16string_view end) {
+  std::vector<CBracketedValue> values;
+  if (start.empty() || end.empty()) return values;
+  std::size_t i = 0;
+  // More than |start| + 1 characters must remain from i on.
+  while (i < text.size() && text.size() - i - 1 > start.size()) {
+    if (!OccursAt(text, i, start)) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + start.size();
+    std::size_t valueStart = j;
+    while (!OccursAt(text, j, end)) {
+      if (text.size() - j < end.size()) return values;
+      ++j;
+    }
+    values.push_back({std::u16string(text.substr(valueStart, j - valueStart)),
+                      static_cast<std::int32_t>(i)});
+    i = j + end.size();
+  }
+  return values;
+}
+
+bool IsMailtoAddress(std::u16string_view word) {
+  if (word.find(u"mailto:") == std::u16string_view::npos) return false;
+  if (word.find(u'@') == std::u16string_view::npos) return false;
+  for (char16_t c : word) {
+    if (!IsMailtoCharacter(c)) return false;
+  }
+  return true;
+}
+
+bool IsHyperlinkWord(std::u16string_view word) {
+  return IsMailtoAddress(word) || word.starts_with(u"http://") || word.starts_with(u"www");
+}
+
+std::vector<CPageWord> SplitIntoWords(std::u16string_view text) {
+  std::vector<CPageWord> words;
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u' ') continue;
+    if (i > begin) {
+      std::int32_t position = static_cast<std::int32_t>(begin);
+      if (begin == 0 && i - begin >= 2) position = 1;
+      words.push_back({text.substr(begin, i - begin), position});
+    }
+    begin = i + 1;
+  }
+  return words;
+}
+
+}  // namespace pdf

@@ -1,0 +1,45 @@
+// Text helpers of the hyperlink search: bracketed values, page words, address tests.
+// Positions are 0-based UTF-16 unit indices.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pdf {
+
+struct CBracketedValue {
+  std::u16string value;
+  std::int32_t position = 0;  // index of the start bracket
+};
+
+// Every value that stands between `start` and the first `end` after it, left to right,
+// without overlaps; a start bracket inside a value is part of the value. Scanning stops when
+// fewer than |start| + 2 characters are left, or when a value has no end bracket. Both
+// brackets must be non-empty (an empty one yields nothing).
+std::vector<CBracketedValue> FindBracketedValues(std::u16string_view text,
+                                                 std::u16string_view start,
+                                                 std::u16string_view end);
+
+// True for a word that contains "mailto:" and "@" and holds only ASCII letters, digits and
+// "-", ".", "@", ":".
+bool IsMailtoAddress(std::u16string_view word);
+
+// True for a word the plain-text search takes for an address: a mailto address, or one that
+// begins with "http://" or with "www" (case-sensitive; "https://" is not one).
+bool IsHyperlinkWord(std::u16string_view word);
+
+struct CPageWord {
+  std::u16string_view text;  // borrowed from the page text
+  std::int32_t position = 0;
+};
+
+// The words of a page text: maximal runs of characters other than U+0020 that are followed by
+// a space; what follows the last space is no word. A word at index 0 of two or more characters
+// gets the position 1, which a replacement still finds there (it accepts matches that start
+// fewer characters away than the search text is long).
+std::vector<CPageWord> SplitIntoWords(std::u16string_view text);
+
+}  // namespace pdf

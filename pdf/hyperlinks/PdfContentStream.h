@@ -1,0 +1,111 @@
+// The text model of one page: its content stream cut into runs of raw bytes, written back
+// verbatim, and the string operands of text objects, each tagged with the font resource name
+// in force. Through the page's character maps the strings turn from character codes into
+// UTF-16 text and back. Operators, numbers and kerning stay in the raw pieces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf/hyperlinks/CMap.h"
+#include "pdf/hyperlinks/PdfSearchResult.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfObject.h"
+#include "pdf/objects/PdfRenderable.h"
+#include "pdf/objects/PdfString.h"
+
+namespace pdf {
+
+// One piece of a content stream, owned by it: raw bytes, or a string operand (when `string`
+// is set). A string piece is `mapped` while its string holds UTF-16 units (little-endian, two
+// bytes each) instead of character codes.
+struct CPdfContentPiece {
+  std::string raw;
+  std::unique_ptr<CPdfString> string;
+  CPdfName font;  // empty in a raw piece, or when no name came before the string
+  bool mapped = false;
+
+  bool IsString() const { return string != nullptr; }
+  int32_t GetRawLength() const { return static_cast<int32_t>(raw.size()); }
+};
+
+class CPdfContentStream : public IPdfObject, public IPdfRenderable {
+ public:
+  CPdfContentStream() = default;
+  CPdfContentStream(const CPdfContentStream&) = delete;
+  CPdfContentStream& operator=(const CPdfContentStream&) = delete;
+
+  // Cuts content bytes into pieces; `consumed` becomes `length`. The stream is unmapped and
+  // its page 0. Throws the object parser's PdfExcpt for a string or name that does not parse.
+  static std::unique_ptr<CPdfContentStream> ParseFromBuf(const uint8_t* buffer, int length,
+                                                         int& consumed);
+
+  // Character codes to UTF-16 for every string whose font has a map in `charMaps` (the first
+  // map of this page and font); other strings keep their bytes. Throws PdfExcpt ("Character
+  // code cannot be resolved") for a code the map lacks; the stream is then half converted and
+  // must be discarded.
+  void MapCharacterCodes(const std::vector<CMap>& charMaps);
+  // UTF-16 back to character codes for every string whose font has a map; a unit the map
+  // cannot encode becomes its whitespace code, or is dropped when it has none.
+  void MapUnicodeChars(const std::vector<CMap>& charMaps);
+  bool IsMapped() const { return mapped; }
+
+  // Appends the page's plain text: the strings' text one after the other, nothing between
+  // them. Positions in it are what search results and replacements refer to. Throws PdfExcpt
+  // ("Content stream is not mapped to Unicode") on an unmapped stream.
+  void GetPlainText(std::u16string& text) const;
+
+  // Appends one text result (CPdfSearchResult, type 1) per value between the brackets in the
+  // plain text, with the stream's page and the start bracket's position.
+  void SearchText(const std::u16string& startBracket, const std::u16string& endBracket,
+                  CPdfSearchResultList& results) const;
+
+  // Replaces `search` by `replacement` in the text of a mapped stream: with position 0 every
+  // occurrence, otherwise the first that starts fewer than |search| units away from
+  // `position`. A replacement lands in the string where the match begins; the later strings a
+  // match ran over lose its characters. Strings of fonts without a map are changed as code
+  // page 1252 bytes, and only when both texts have such bytes.
+  void ReplaceText(const std::u16string& search, const std::u16string& replacement,
+                   int32_t position);
+  // Fill the character lists from the strings and write them back (used by ReplaceText).
+  void SplitIntoCharacters();
+  void RebuildStrings();
+
+  void SetPage(int32_t value) { page = value; }
+  int32_t GetPage() const { return page; }
+  const std::vector<CPdfContentPiece>& GetPieces() const { return pieces; }
+  int32_t GetStringCount() const;
+
+  int GetType() const override { return pdfContentStream; }
+  // Deep copy of the pieces, page and mapped flag; the character lists start empty.
+  std::unique_ptr<IPdfObject> Clone() const override;
+  // Raw bytes verbatim and every string in hexadecimal form, in piece order. Meant for the
+  // unmapped state: a mapped stream renders its UTF-16 units where codes belong.
+  int GetRenderSize() const override;
+  void Render(uint8_t*& buffer, int& length) const override;
+
+ private:
+  // One character of a string piece and the string index (the piece's number among the
+  // string pieces) it belongs to. `removed` marks a character a shorter replacement took out.
+  struct CUnitNode {
+    uint16_t value;
+    int32_t stringIndex;
+    bool removed;
+  };
+  struct CByteNode {
+    uint8_t value;
+    int32_t stringIndex;
+    bool removed;
+  };
+  class CBuilder;
+
+  std::vector<CUnitNode> unitList;  // characters of mapped strings, in stream order
+  std::vector<CByteNode> byteList;  // characters of unmapped strings, in stream order
+  std::vector<CPdfContentPiece> pieces;
+  int32_t page = 0;
+  bool mapped = false;
+};
+
+}  // namespace pdf

@@ -1,0 +1,151 @@
+#include "pdf/hyperlinks/CMap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdf/hyperlinks/HyperlinkLimits.h"
+#include "pdf/objects/PdfExcpt.h"
+
+namespace pdf {
+namespace {
+
+CMap Load(const std::string& text) {
+  CMap map;
+  map.LoadFromStream(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+  return map;
+}
+
+// The destination of a code as a byte string, or "none".
+std::string Dest(const CMap& map, uint16_t code) {
+  const CPdfString* d = map.Lookup(code);
+  if (d == nullptr) return "none";
+  return std::string(reinterpret_cast<const char*>(d->GetData()), d->GetLength());
+}
+
+std::string LoadError(const std::string& text) {
+  try {
+    Load(text);
+  } catch (const PdfExcpt& e) {
+    EXPECT_EQ(e.GetFunction(), "CMap::LoadFromStream()") << text;
+    return e.GetMessage();
+  }
+  return "no error";
+}
+
+const std::string kWide = "begincodespacerange <0000> <FFFF> endcodespacerange\n";
+const std::string kNarrow = "begincodespacerange <00> <FF> endcodespacerange\n";
+
+TEST(CMap, CodeWidthComesFromTheFirstCodeOfTheRange) {
+  EXPECT_EQ(Load(kNarrow).GetCodeWidth(), 1);
+  EXPECT_EQ(Load(kWide).GetCodeWidth(), 2);
+  EXPECT_EQ(Load("begincodespacerange (ab) (cd) endcodespacerange").GetCodeWidth(), 1);
+  EXPECT_EQ(Load("no sections at all").GetCodeWidth(), 0);
+  // A later section sets the width again; an unterminated one ends the scan quietly.
+  EXPECT_EQ(Load(kNarrow + kWide).GetCodeWidth(), 2);
+  EXPECT_EQ(Load("begincodespacerange <0000> <FFFF> beginbfchar <0001> <0041> endbfchar")
+                .GetEntryCount(),
+            0);
+  EXPECT_EQ(LoadError("begincodespacerange <000000> <FFFFFF> endcodespacerange"),
+            "Strange code space range");
+}
+
+TEST(CMap, RangesRaiseTheLastByteCumulatively) {
+  CMap map = Load(kWide + "2 beginbfrange\n<0041> <0044> <0061>\n<0003><0003><0020> endbfrange");
+  EXPECT_EQ(Dest(map, 0x41), std::string("\x00\x61", 2));
+  EXPECT_EQ(Dest(map, 0x42), std::string("\x00\x62", 2));
+  EXPECT_EQ(Dest(map, 0x43), std::string("\x00\x64", 2));
+  EXPECT_EQ(Dest(map, 0x44), std::string("\x00\x67", 2));
+  EXPECT_EQ(Dest(map, 0x03), std::string("\x00\x20", 2));
+  EXPECT_EQ(Dest(map, 0x45), "none");
+  // The raise wraps within the last byte, without a carry.
+  CMap wrap = Load(kNarrow + "beginbfrange <10> <12> <00FE> endbfrange");
+  EXPECT_EQ(Dest(wrap, 0x12), std::string("\x01\x01", 2));
+}
+
+TEST(CMap, RangeBoundsCompareAsSigned16BitNumbers) {
+  EXPECT_EQ(Load(kWide + "beginbfrange <7F00> <80FF> <0041> endbfrange").GetEntryCount(), 0);
+  CMap top = Load(kWide + "beginbfrange <7FFE> <7FFF> <0041> endbfrange");
+  EXPECT_EQ(top.GetEntryCount(), 2);
+  EXPECT_EQ(Dest(top, 0x7FFF), std::string("\x00\x42", 2));
+  CMap negative = Load(kWide + "beginbfrange <FFFE> <FFFF> [<0041> <0042>] endbfrange");
+  EXPECT_EQ(Dest(negative, 0xFFFF), std::string("\x00\x42", 2));
+}
+
+TEST(CMap, ArrayRangesAndCharacters) {
+  CMap map = Load(kNarrow +
+                  "beginbfrange <01> <02> [<0066 0069> (\\000B)] endbfrange\n"
+                  "beginbfchar <03> <0020> <04><00410042> <03> <0009> endbfchar");
+  EXPECT_EQ(Dest(map, 1), std::string("\x00\x66\x00\x69", 4));
+  EXPECT_EQ(Dest(map, 2), std::string("\x00\x42", 2));
+  EXPECT_EQ(Dest(map, 4), std::string("\x00\x41\x00\x42", 4));
+  // A code that occurs twice keeps its first destination.
+  EXPECT_EQ(Dest(map, 3), std::string("\x00\x20", 2));
+  EXPECT_EQ(map.ReverseLookup(0x00, 0x20), 3);
+  EXPECT_EQ(map.ReverseLookup(0x00, 0x42), 2);
+  EXPECT_EQ(map.ReverseLookup(0x00, 0x41), 0);  // only inside a longer destination
+  EXPECT_EQ(map.FindWhitespaceCode(), 3);
+}
+
+TEST(CMap, WhitespaceCodeFollowsAFixedPreference) {
+  EXPECT_EQ(Load(kNarrow + "beginbfchar <05> <0009> <06> <000A> endbfchar").FindWhitespaceCode(),
+            5);
+  EXPECT_EQ(Load(kNarrow + "beginbfchar <05> <000C> <06> <000D> endbfchar").FindWhitespaceCode(),
+            6);
+  EXPECT_EQ(Load(kNarrow + "beginbfchar <05> <0041> endbfchar").FindWhitespaceCode(), 0);
+}
+
+TEST(CMap, Errors) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"array of the wrong size", kNarrow + "beginbfrange <01> <03> [<0041> <0042>] endbfrange",
+       "Strange number of objects in bfrange array"},
+      {"array of non-strings", kNarrow + "beginbfrange <01> <02> [<0041> 7] endbfrange",
+       "Invalid object in bfrange array"},
+      {"name as destination", kNarrow + "beginbfrange <01> <02> /A endbfrange",
+       "Unexpected object in bfrange section"},
+      {"range cut off", kNarrow + "beginbfrange <01> <02> <0041>", "'endbfrange' expected"},
+      {"range without keyword", kNarrow + "beginbfrange <01> <02> <0041> end", "'endbfrange' expected"},
+      {"character cut off", kNarrow + "beginbfchar <01> <0041>", "'endbfchar' expected"},
+      {"range end cut off", kNarrow + "beginbfrange <01> <02>", "Unexpected object in bfrange section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LoadError(c.text), c.message);
+  }
+}
+
+TEST(CMap, SizeLimitsAreEnforced) {
+  std::string ranges = kWide + "beginbfrange\n";
+  for (int i = 0; i < kMaxCharacterMapEntries / 65536 + 1; ++i) ranges += "<8000> <7FFF> <0041>\n";
+  EXPECT_EQ(LoadError(ranges + "endbfrange"),
+            "Character map exceeds the limit of " + std::to_string(kMaxCharacterMapEntries) +
+                " entries");
+  std::string longDestination = "<" + std::string(514, '4') + ">";
+  EXPECT_EQ(LoadError(kWide + "beginbfrange <8000> <7FFF> " + longDestination + " endbfrange"),
+            "Character map exceeds the limit of " + std::to_string(kMaxCharacterMapBytes) +
+                " destination bytes");
+}
+
+TEST(CMap, CopiesAreIndependent) {
+  CMap original = Load(kNarrow + "beginbfchar <01> <0041> endbfchar");
+  original.SetPage(1);
+  original.SetFontName(CPdfName("F1"));
+  original.SetStreamRef(CPdfIndirectRef(9, 0));
+  CMap copy = original;
+  EXPECT_EQ(copy.GetPage(), 1);
+  EXPECT_EQ(copy.GetFontName().GetName(), "F1");
+  EXPECT_TRUE(copy.GetStreamRef().Equals(CPdfIndirectRef(9, 0)));
+  EXPECT_NE(copy.Lookup(1), nullptr);
+  std::string more = "beginbfchar <02> <0042> endbfchar";
+  copy.LoadFromStream(reinterpret_cast<const uint8_t*>(more.data()), static_cast<int>(more.size()));
+  EXPECT_EQ(Dest(copy, 2), std::string("\x00\x42", 2));
+  EXPECT_EQ(Dest(original, 2), "none");
+  EXPECT_EQ(Dest(original, 1), std::string("\x00\x41", 2));
+}
+
+}  // namespace
+}  // namespace pdf

@@ -1,0 +1,80 @@
+#include "pdf/hyperlinks/HyperlinkText.h"
+
+#include <gtest/gtest.h>
+
+namespace pdf {
+namespace {
+
+using Values = std::vector<std::pair<std::u16string, int>>;
+
+Values Find(std::u16string_view text, std::u16string_view start, std::u16string_view end) {
+  Values values;
+  for (const CBracketedValue& v : FindBracketedValues(text, start, end)) {
+    values.emplace_back(v.value, v.position);
+  }
+  return values;
+}
+
+TEST(FindBracketedValues, Cases) {
+  struct Case {
+    const char* name;
+    std::u16string text, start, end;
+    Values expected;
+  } cases[] = {
+      {"query value", u"http://a/?id=123&x=1", u"id=", u"&", {{u"123", 10}}},
+      {"empty value", u"http://a/?id=&x=1", u"id=", u"&", {{u"", 10}}},
+      {"several values", u"[a] [bc]  [d]x", u"[", u"]", {{u"a", 0}, {u"bc", 4}, {u"d", 10}}},
+      {"nested start is part of the value", u"<<a>b>", u"<", u">", {{u"<a", 0}}},
+      {"no end bracket stops the scan", u"[a [b", u"[", u"]", {}},
+      {"end bracket at the very end", u"x[ab]", u"[", u"]", {{u"ab", 1}}},
+      {"too little text after the start", u"ab[]", u"[", u"]", {}},
+      {"multi-character end", u"{{v}}--{{w}}", u"{{", u"}}", {{u"v", 0}, {u"w", 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Find(c.text, c.start, c.end), c.expected);
+  }
+}
+
+TEST(IsHyperlinkWord, Cases) {
+  struct Case {
+    std::u16string word;
+    bool mailto, hyperlink;
+  } cases[] = {
+      {u"mailto:john.doe@example.com", true, true},
+      {u"mailto:john_doe@example.com", false, false},
+      {u"mailto:john+doe@example.com", false, false},
+      {u"mailto:nobody", false, false},
+      {u"john@example.com", false, false},
+      {u"http://example.com/a?b", false, true},
+      {u"www.example.com", false, true},
+      {u"wwwx", false, true},
+      {u"HTTP://example.com", false, false},
+      {u"https://example.com", false, false},
+      {u"(http://example.com)", false, false},
+      {u"http:/example.com", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word.begin(), c.word.end()));
+    EXPECT_EQ(IsMailtoAddress(c.word), c.mailto);
+    EXPECT_EQ(IsHyperlinkWord(c.word), c.hyperlink);
+  }
+}
+
+TEST(SplitIntoWords, WordsArePositionedAndTheLastNeedsASpace) {
+  using Words = std::vector<std::pair<std::u16string, int>>;
+  auto split = [](std::u16string_view text) {
+    Words words;
+    for (const CPageWord& w : SplitIntoWords(text)) words.emplace_back(w.text, w.position);
+    return words;
+  };
+  EXPECT_EQ(split(u"see http://a.b"), (Words{{u"see", 1}}));
+  EXPECT_EQ(split(u"see http://a.b "), (Words{{u"see", 1}, {u"http://a.b", 4}}));
+  EXPECT_EQ(split(u"http://a.b  x www.c "), (Words{{u"http://a.b", 1}, {u"x", 12}, {u"www.c", 14}}));
+  EXPECT_EQ(split(u"a b "), (Words{{u"a", 0}, {u"b", 2}}));
+  EXPECT_EQ(split(u"  "), Words{});
+  EXPECT_EQ(split(u"nospace"), Words{});
+}
+
+}  // namespace
+}  // namespace pdf
