@@ -89,7 +89,8 @@ class CMap::Loader {
     } else {
       throw PdfExcpt(kWhere, "Strange code space range");
     }
-    while (pos < length && !Skip("endcodespacerange")) ++pos;
+    while (pos < length && !Skip("endcodespacerange"))
+      ++pos;
   }
 
   void ReadBfRanges() {

@@ -43,7 +43,8 @@ bool CContentTokenizer::Next(bool inText, CContentToken& token) {
     case ContentTokenKind::raw: {
       // The text state changes only at the other tokens, so a run can be read under one state.
       int end = pos + 1;
-      while (end < length && KindAt(end, inText) == ContentTokenKind::raw) ++end;
+      while (end < length && KindAt(end, inText) == ContentTokenKind::raw)
+        ++end;
       token.length = end - pos;
       break;
     }

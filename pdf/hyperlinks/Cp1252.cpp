@@ -23,7 +23,8 @@ char16_t WidenCp1252(unsigned char byte) {
 std::u16string WidenCp1252(std::string_view bytes) {
   std::u16string text;
   text.reserve(bytes.size());
-  for (char c : bytes) text.push_back(WidenCp1252(static_cast<unsigned char>(c)));
+  for (char c : bytes)
+    text.push_back(WidenCp1252(static_cast<unsigned char>(c)));
   return text;
 }
 

@@ -33,8 +33,8 @@ std::vector<CBracketedValue> FindBracketedValues(std::u16string_view text,
       if (text.size() - j < end.size()) return values;
       ++j;
     }
-    values.push_back({std::u16string(text.substr(valueStart, j - valueStart)),
-                      static_cast<std::int32_t>(i)});
+    values.push_back(
+        {std::u16string(text.substr(valueStart, j - valueStart)), static_cast<std::int32_t>(i)});
     i = j + end.size();
   }
   return values;

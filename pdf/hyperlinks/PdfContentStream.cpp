@@ -86,7 +86,8 @@ std::unique_ptr<CPdfContentStream> CPdfContentStream::ParseFromBuf(const uint8_t
 
 int32_t CPdfContentStream::GetStringCount() const {
   int32_t count = 0;
-  for (const CPdfContentPiece& piece : pieces) count += piece.IsString() ? 1 : 0;
+  for (const CPdfContentPiece& piece : pieces)
+    count += piece.IsString() ? 1 : 0;
   return count;
 }
 

@@ -80,12 +80,14 @@ void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
     std::string text;
     text.reserve(static_cast<std::size_t>(n) * 2);
     if (map->GetCodeWidth() == 1) {
-      for (int i = 0; i < n; ++i) AppendDestination(text, LookupOrThrow(*map, codes[i]));
+      for (int i = 0; i < n; ++i)
+        AppendDestination(text, LookupOrThrow(*map, codes[i]));
     } else {
       // Two-byte codes are tried low byte first, then high byte first; an odd last byte is
       // ignored.
       for (int i = 0; i + 1 < n; i += 2) {
-        const CPdfString* destination = map->Lookup(static_cast<uint16_t>(codes[i] | codes[i + 1] << 8));
+        const CPdfString* destination =
+            map->Lookup(static_cast<uint16_t>(codes[i] | codes[i + 1] << 8));
         if (destination == nullptr) {
           destination = &LookupOrThrow(*map, static_cast<uint16_t>(codes[i] << 8 | codes[i + 1]));
         }
@@ -145,7 +147,8 @@ void CPdfContentStream::GetPlainText(std::u16string& text) const {
         text.push_back(unit);
       }
     } else {
-      for (int i = 0; i < n && d[i] != 0; ++i) text.push_back(WidenCp1252(d[i]));
+      for (int i = 0; i < n && d[i] != 0; ++i)
+        text.push_back(WidenCp1252(d[i]));
     }
   }
 }

@@ -106,7 +106,8 @@ void CPdfContentStream::SplitIntoCharacters() {
         unitList.push_back({static_cast<uint16_t>(d[i] | d[i + 1] << 8), stringIndex, false});
       }
     } else {
-      for (int i = 0; i < n; ++i) byteList.push_back({d[i], stringIndex, false});
+      for (int i = 0; i < n; ++i)
+        byteList.push_back({d[i], stringIndex, false});
     }
     ++stringIndex;
   }

@@ -43,9 +43,9 @@ TEST(CMap, CodeWidthComesFromTheFirstCodeOfTheRange) {
   EXPECT_EQ(Load("no sections at all").GetCodeWidth(), 0);
   // A later section sets the width again; an unterminated one ends the scan quietly.
   EXPECT_EQ(Load(kNarrow + kWide).GetCodeWidth(), 2);
-  EXPECT_EQ(Load("begincodespacerange <0000> <FFFF> beginbfchar <0001> <0041> endbfchar")
-                .GetEntryCount(),
-            0);
+  EXPECT_EQ(
+      Load("begincodespacerange <0000> <FFFF> beginbfchar <0001> <0041> endbfchar").GetEntryCount(),
+      0);
   EXPECT_EQ(LoadError("begincodespacerange <000000> <FFFFFF> endcodespacerange"),
             "Strange code space range");
 }
@@ -60,7 +60,7 @@ TEST(CMap, RangesRaiseTheLastByteCumulatively) {
   EXPECT_EQ(Dest(map, 0x45), "none");
   // The raise wraps within the last byte, without a carry.
   CMap wrap = Load(kNarrow + "beginbfrange <10> <12> <00FE> endbfrange");
-  EXPECT_EQ(Dest(wrap, 0x12), std::string("\x01\x01", 2));
+  EXPECT_EQ(Dest(wrap, 0x12), std::string("\x00\x01", 2));  // FE + 0 + 1 + 2
 }
 
 TEST(CMap, RangeBoundsCompareAsSigned16BitNumbers) {
@@ -108,9 +108,11 @@ TEST(CMap, Errors) {
       {"name as destination", kNarrow + "beginbfrange <01> <02> /A endbfrange",
        "Unexpected object in bfrange section"},
       {"range cut off", kNarrow + "beginbfrange <01> <02> <0041>", "'endbfrange' expected"},
-      {"range without keyword", kNarrow + "beginbfrange <01> <02> <0041> end", "'endbfrange' expected"},
+      {"range without keyword", kNarrow + "beginbfrange <01> <02> <0041> end",
+       "'endbfrange' expected"},
       {"character cut off", kNarrow + "beginbfchar <01> <0041>", "'endbfchar' expected"},
-      {"range end cut off", kNarrow + "beginbfrange <01> <02>", "Unexpected object in bfrange section"},
+      {"range end cut off", kNarrow + "beginbfrange <01> <02>",
+       "Unexpected object in bfrange section"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,10 +122,11 @@ TEST(CMap, Errors) {
 
 TEST(CMap, SizeLimitsAreEnforced) {
   std::string ranges = kWide + "beginbfrange\n";
-  for (int i = 0; i < kMaxCharacterMapEntries / 65536 + 1; ++i) ranges += "<8000> <7FFF> <0041>\n";
-  EXPECT_EQ(LoadError(ranges + "endbfrange"),
-            "Character map exceeds the limit of " + std::to_string(kMaxCharacterMapEntries) +
-                " entries");
+  for (int i = 0; i < kMaxCharacterMapEntries / 65536 + 1; ++i)
+    ranges += "<8000> <7FFF> <0041>\n";
+  EXPECT_EQ(
+      LoadError(ranges + "endbfrange"),
+      "Character map exceeds the limit of " + std::to_string(kMaxCharacterMapEntries) + " entries");
   std::string longDestination = "<" + std::string(514, '4') + ">";
   EXPECT_EQ(LoadError(kWide + "beginbfrange <8000> <7FFF> " + longDestination + " endbfrange"),
             "Character map exceeds the limit of " + std::to_string(kMaxCharacterMapBytes) +

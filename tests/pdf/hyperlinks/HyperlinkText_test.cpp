@@ -65,12 +65,14 @@ TEST(SplitIntoWords, WordsArePositionedAndTheLastNeedsASpace) {
   using Words = std::vector<std::pair<std::u16string, int>>;
   auto split = [](std::u16string_view text) {
     Words words;
-    for (const CPageWord& w : SplitIntoWords(text)) words.emplace_back(w.text, w.position);
+    for (const CPageWord& w : SplitIntoWords(text))
+      words.emplace_back(w.text, w.position);
     return words;
   };
   EXPECT_EQ(split(u"see http://a.b"), (Words{{u"see", 1}}));
   EXPECT_EQ(split(u"see http://a.b "), (Words{{u"see", 1}, {u"http://a.b", 4}}));
-  EXPECT_EQ(split(u"http://a.b  x www.c "), (Words{{u"http://a.b", 1}, {u"x", 12}, {u"www.c", 14}}));
+  EXPECT_EQ(split(u"http://a.b  x www.c "),
+            (Words{{u"http://a.b", 1}, {u"x", 12}, {u"www.c", 14}}));
   EXPECT_EQ(split(u"a b "), (Words{{u"a", 0}, {u"b", 2}}));
   EXPECT_EQ(split(u"  "), Words{});
   EXPECT_EQ(split(u"nospace"), Words{});

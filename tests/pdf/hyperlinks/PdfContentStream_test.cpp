@@ -73,7 +73,8 @@ std::vector<PieceView> Pieces(const CPdfContentStream& stream) {
     }
     CPdfString copy(*p.string);
     copy.Decode();
-    out.push_back({true, std::string(reinterpret_cast<const char*>(copy.GetData()), copy.GetLength()),
+    out.push_back({true,
+                   std::string(reinterpret_cast<const char*>(copy.GetData()), copy.GetLength()),
                    p.font.GetName()});
   }
   return out;
@@ -109,16 +110,26 @@ TEST(CPdfContentStream, ParsingRules) {
     std::string content;
     std::vector<PieceView> pieces;
   } cases[] = {
-      {"the font survives ET", "BT /F2 1 Tf ET BT (a) Tj ET",
+      {"the font survives ET",
+       "BT /F2 1 Tf ET BT (a) Tj ET",
        {{false, "BT /F2 1 Tf ET BT ", ""}, {true, "a", "F2"}, {false, " Tj ET", ""}}},
-      {"marked-content names become the font", "BT /F1 1 Tf /Span <</MCID 0>> BDC (a) Tj EMC ET",
-       {{false, "BT /F1 1 Tf /Span <</MCID 0>> BDC ", ""}, {true, "a", "MCID"}, {false, " Tj EMC ET", ""}}},
-      {"a name holding E T ends the text object", "BT /GET1 1 Tf (a) Tj ET",
+      {"marked-content names become the font",
+       "BT /F1 1 Tf /Span <</MCID 0>> BDC (a) Tj EMC ET",
+       {{false, "BT /F1 1 Tf /Span <</MCID 0>> BDC ", ""},
+        {true, "a", "MCID"},
+        {false, " Tj EMC ET", ""}}},
+      {"a name holding E T ends the text object",
+       "BT /GET1 1 Tf (a) Tj ET",
        {{false, "BT /GET1 1 Tf (a) Tj ET", ""}}},
-      {"hex strings and dictionaries", "BT <</A<41>>> BDC <4 2>Tj ET",
-       {{false, "BT <</A", ""}, {true, "A", "A"}, {false, ">> BDC ", ""}, {true, "B", "A"},
+      {"hex strings and dictionaries",
+       "BT <</A<41>>> BDC <4 2>Tj ET",
+       {{false, "BT <</A", ""},
+        {true, "A", "A"},
+        {false, ">> BDC ", ""},
+        {true, "B", "A"},
         {false, "Tj ET", ""}}},
-      {"adjacent strings", "BT(see)(http://x.y )Tj ET",
+      {"adjacent strings",
+       "BT(see)(http://x.y )Tj ET",
        {{false, "BT", ""}, {true, "see", ""}, {true, "http://x.y ", ""}, {false, "Tj ET", ""}}},
       {"a trailing B", "BT ET B", {{false, "BT ET B", ""}}},
   };
@@ -170,9 +181,8 @@ TEST(CPdfContentStream, TwoByteCodesAreTriedLowByteFirst) {
 
 TEST(CPdfContentStream, DestinationsEndAtTheirFirstZeroUnit) {
   auto stream = Parse("BT /F1 1 Tf <0102> Tj ET");
-  stream->MapCharacterCodes(
-      {MakeMap(std::string(kNarrow) + "beginbfchar <01> <004100000042> <02> <004300> endbfchar", 1,
-               "F1")});
+  stream->MapCharacterCodes({MakeMap(
+      std::string(kNarrow) + "beginbfchar <01> <004100000042> <02> <004300> endbfchar", 1, "F1")});
   EXPECT_EQ(PlainText(*stream), u"AC");
 }
 
