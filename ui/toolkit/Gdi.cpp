@@ -1,0 +1,39 @@
+#include "ui/toolkit/Gdi.h"
+
+namespace ostrel::ui {
+
+wxSize GetBitmapSize(HBITMAP bitmap) {
+  BITMAP info{};
+  if (bitmap == nullptr || ::GetObjectW(bitmap, sizeof(info), &info) == 0) return {0, 0};
+  return {info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
+}
+
+void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& target, COLORREF transparentColor) {
+  const wxSize size = GetBitmapSize(bitmap);
+  const int width = target.right - target.left;
+  const int height = target.bottom - target.top;
+  if (size.width <= 0 || size.height <= 0 || width <= 0 || height <= 0) return;
+  CMemoryDC source(dc);
+  CSelectObject select(source, bitmap);
+  if (transparentColor == CLR_INVALID) {
+    const int oldMode = ::SetStretchBltMode(dc, COLORONCOLOR);
+    ::StretchBlt(dc, target.left, target.top, width, height, source, 0, 0, size.width, size.height,
+                 SRCCOPY);
+    ::SetStretchBltMode(dc, oldMode);
+  } else {
+    ::TransparentBlt(dc, target.left, target.top, width, height, source, 0, 0, size.width,
+                     size.height, transparentColor);
+  }
+}
+
+void BlitBitmap(HDC dc, HBITMAP bitmap, int x, int y, int width, int height) {
+  const wxSize size = GetBitmapSize(bitmap);
+  if (size.width <= 0 || size.height <= 0) return;
+  if (width == -1) width = size.width;
+  if (height == -1) height = size.height;
+  CMemoryDC source(dc);
+  CSelectObject select(source, bitmap);
+  ::BitBlt(dc, x, y, width, height, source, 0, 0, SRCCOPY);
+}
+
+}  // namespace ostrel::ui
