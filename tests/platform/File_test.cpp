@@ -1,0 +1,97 @@
+#include "platform/File.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test works in a folder of its own, so leftover temporaries are easy to see.
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() /
+              (std::string("ostrel_File_") + info->name() + std::to_string(std::random_device{}()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+  static std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FileTest, ReplacesAnExistingFileAndLeavesNoTemporary) {
+  const fs::path target = folder_ / "out.pdf";
+  std::ofstream(target, std::ios::binary) << "old contents that are longer";
+  const std::string bytes = "new";
+  ASSERT_EQ(ReplaceFileContents(target.u16string(), bytes.data(), bytes.size()),
+            FileWriteResult::kOk);
+  EXPECT_EQ(Contents(target), "new");
+  EXPECT_EQ(Names(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST_F(FileTest, WritesAndReadsBackByUnicodePath) {
+  const std::u16string name = u"Dokument \u00fc\u00df \u4e2d\u6587 \U0001F600.pdf";
+  const std::u16string target = folder_.u16string() + u"/" + name;
+  std::string bytes(100000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7);
+  ASSERT_EQ(ReplaceFileContents(target, bytes.data(), bytes.size()), FileWriteResult::kOk);
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(ReadWholeFile(target, back));
+  EXPECT_EQ(std::string(back.begin(), back.end()), bytes);
+  EXPECT_EQ(fs::path(target).filename().u16string(), name);
+  EXPECT_EQ(Names().size(), 1u);
+}
+
+TEST_F(FileTest, FailuresLeaveTheTargetAndNoTemporary) {
+  // A folder that does not exist: no temporary can be created.
+  const fs::path missing = folder_ / "no such folder" / "out.pdf";
+  EXPECT_EQ(ReplaceFileContents(missing.u16string(), "x", 1), FileWriteResult::kOpenFailed);
+  EXPECT_TRUE(Names().empty());
+
+  // A target that is a folder: the temporary is written, the rename fails, and the temporary
+  // must go again while the folder stays.
+  const fs::path folderTarget = folder_ / "taken";
+  fs::create_directory(folderTarget);
+  std::ofstream(folderTarget / "inside.txt") << "keep";
+  EXPECT_EQ(ReplaceFileContents(folderTarget.u16string(), "x", 1), FileWriteResult::kWriteFailed);
+  EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
+  EXPECT_EQ(Contents(folderTarget / "inside.txt"), "keep");
+}
+
+TEST_F(FileTest, ReadWholeFileRefusesWhatIsNotAFile) {
+  std::vector<uint8_t> contents{1, 2, 3};
+  EXPECT_FALSE(ReadWholeFile((folder_ / "absent.pdf").u16string(), contents));
+  EXPECT_TRUE(contents.empty());
+  EXPECT_FALSE(ReadWholeFile(folder_.u16string(), contents));
+
+  const fs::path empty = folder_ / "empty.pdf";
+  std::ofstream(empty, std::ios::binary).flush();
+  contents = {1};
+  EXPECT_TRUE(ReadWholeFile(empty.u16string(), contents));
+  EXPECT_TRUE(contents.empty());
+}
+
+}  // namespace
+}  // namespace ostrel::platform
