@@ -1,8 +1,9 @@
 #include "platform/Console.h"
 
+#include <windows.h>
+
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdio>
 
