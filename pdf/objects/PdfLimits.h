@@ -10,8 +10,9 @@ inline constexpr int kMaxNestingDepth = 64;
 
 namespace pdf {
 
-// Largest block a Render call reserves up front from the size estimate (estimates of deeply
-// nested containers double per level); a text that needs more grows its block.
-inline constexpr int kMaxRenderReserve = 16 * 1024 * 1024;
+// Largest block a container's Render reserves up front from its size estimate. Estimates
+// double with every level of nesting, so they are no measure of memory to take at once; a
+// text that needs more grows its block.
+inline constexpr int kMaxRenderReserve = 64 * 1024;
 
 }  // namespace pdf

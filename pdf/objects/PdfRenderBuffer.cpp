@@ -12,9 +12,9 @@
 
 namespace pdf {
 
-CPdfRenderBuffer::CPdfRenderBuffer(int reserve) {
+CPdfRenderBuffer::CPdfRenderBuffer(int reserve, bool exact) {
   if (reserve < 1) reserve = 1;
-  if (reserve > kMaxRenderReserve) reserve = kMaxRenderReserve;
+  if (!exact && reserve > kMaxRenderReserve) reserve = kMaxRenderReserve;
   data_ = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(reserve)));
   if (data_ == nullptr) throw std::bad_alloc();
   capacity_ = static_cast<size_t>(reserve);

@@ -8,12 +8,12 @@ namespace pdf {
 
 class IPdfObject;
 
-// The malloc block a Render call fills. It reserves the object's size estimate (capped by
-// kMaxRenderReserve) up front; should a text ever outgrow it, the block grows rather than
-// being overrun. Finish shrinks it to the written length and hands it over.
+// The malloc block a Render call fills. It reserves `reserve` bytes up front (at most
+// kMaxRenderReserve unless `exact`); should a text outgrow the block, the block grows rather
+// than being overrun. Finish shrinks it to the written length and hands it over.
 class CPdfRenderBuffer {
  public:
-  explicit CPdfRenderBuffer(int reserve);
+  explicit CPdfRenderBuffer(int reserve, bool exact = false);
   CPdfRenderBuffer(const CPdfRenderBuffer&) = delete;
   CPdfRenderBuffer& operator=(const CPdfRenderBuffer&) = delete;
   ~CPdfRenderBuffer();

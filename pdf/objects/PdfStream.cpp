@@ -70,8 +70,15 @@ int CPdfStream::GetRenderSize() const {
 }
 
 void CPdfStream::Render(uint8_t*& buffer, int& length) const {
-  CPdfRenderBuffer out(GetRenderSize());
-  out.AppendObject(&dictionary_);
+  // The dictionary's text first, so that the block can be reserved exactly even for data
+  // larger than any up-front reservation.
+  uint8_t* dictionaryText = nullptr;
+  int dictionaryLength = 0;
+  dictionary_.Render(dictionaryText, dictionaryLength);
+  std::unique_ptr<uint8_t, decltype(&std::free)> held(dictionaryText, &std::free);
+  CPdfRenderBuffer out(SaturatingAdd(dictionaryLength, 19, length_), true);
+  out.Append(dictionaryText, static_cast<size_t>(dictionaryLength));
+  held.reset();
   out.Append("\r\nstream\r\n");
   out.Append(data_, static_cast<size_t>(length_));
   out.Append("\r\nendstream");

@@ -55,7 +55,10 @@ void CPdfXref::Render(uint8_t*& buffer, int& length) const {
   out.Append("xref\r\n");
   if (subsections_.size() == 1 && subsections_[0].first == 1) {
     // The form the document writer produces: the free head entry joins the subsection.
-    AppendFormatted(out, "0 %d\r\n0000000000 65535 f\r\n", subsections_[0].count + 1, 0, 0);
+    char head[64];
+    int count = std::snprintf(head, sizeof head, "0 %lld\r\n0000000000 65535 f\r\n",
+                              static_cast<long long>(subsections_[0].count) + 1);
+    out.Append(reinterpret_cast<const uint8_t*>(head), static_cast<size_t>(count));
   } else {
     out.Append("0 1\r\n0000000000 65535 f\r\n");
   }

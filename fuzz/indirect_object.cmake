@@ -1,0 +1,1 @@
+ostrel_fuzz_target(indirect_object LIBS ostrel_pdf_objects)

@@ -1,0 +1,1 @@
+ostrel_fuzz_target(xref LIBS ostrel_pdf_objects)

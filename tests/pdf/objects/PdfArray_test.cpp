@@ -1,0 +1,166 @@
+#include "pdf/objects/PdfArray.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "ObjectTestHelpers.h"
+#include "pdf/objects/PdfBoolean.h"
+#include "pdf/objects/PdfDictionary.h"
+#include "pdf/objects/PdfIndirectRef.h"
+#include "pdf/objects/PdfLimits.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfString.h"
+
+namespace pdf {
+namespace {
+
+using testing::CaptureError;
+using testing::Parse;
+using testing::RenderText;
+
+TEST(CPdfArray, ParsesElementsOfEveryKind) {
+  int consumed = 0;
+  auto box = Parse<CPdfArray>("[ 0 0 595 842] tail", &consumed);
+  EXPECT_EQ(consumed, 14);
+  ASSERT_EQ(box->GetCount(), 4);
+  EXPECT_EQ(dynamic_cast<CPdfNumeric*>(box->GetAt(3))->GetInt(), 842);
+
+  auto refs = Parse<CPdfArray>("[1 0 R 5 0 R]");
+  ASSERT_EQ(refs->GetCount(), 2);
+  EXPECT_TRUE(dynamic_cast<CPdfIndirectRef*>(refs->GetAt(1))->Equals(CPdfIndirectRef(5, 0)));
+
+  // Two spaces or a line end are no reference: three numbers and a bare "R" fail.
+  auto numbers = Parse<CPdfArray>("[1  0 2\n0]");
+  EXPECT_EQ(numbers->GetCount(), 4);
+
+  auto mixed = Parse<CPdfArray>("[/N (s) <41> <</K 1>> [true] false null -.5]");
+  ASSERT_EQ(mixed->GetCount(), 8);
+  const int types[] = {pdfName,  pdfString,  pdfString, pdfDictionary,
+                       pdfArray, pdfBoolean, pdfNull,   pdfNumeric};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(mixed->GetAt(i)->GetType(), types[i]) << i;
+}
+
+TEST(CPdfArray, ParseErrors) {
+  struct Case {
+    std::string input;
+    const char* function;
+    const char* message;
+  } cases[] = {
+      {"1 2]", "CPdfArray::ParseFromBuf()", "Incorrect open bracket"},
+      {"[1 2", "CPdfArray::ParseFromBuf()", "Closing bracket not found"},
+      {"[1 <", "CPdfArray::ParseFromBuf()", "End of buffer reached unexpectedly"},
+      {"[1 (", "CPdfArray::ParseFromBuf()", "End of buffer reached unexpectedly"},
+      {"[1 )]", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
+      {"[%c]", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
+      {"[{]", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
+      {"[1 R]", "CPdfArray::ParseFromBuf()", "Unrecognized object found"},
+      {"[1 (a\\q)]", "CPdfString::ParseFromBuf", "Invalid escape sequence"},
+      {"[1 2x]", "CPdfNumeric::ParseFromBuf()", "Unexpected non-numeric character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto error = CaptureError([&] { Parse<CPdfArray>(c.input); });
+    EXPECT_EQ(error.function, c.function);
+    EXPECT_EQ(error.message, c.message);
+  }
+}
+
+TEST(CPdfArray, CollectionOperations) {
+  CPdfArray array;
+  for (int i = 0; i < 3; ++i)
+    array.Add(std::make_unique<CPdfNumeric>(i));
+  EXPECT_EQ(array.GetAt(-1), nullptr);
+  EXPECT_EQ(array.GetAt(3), nullptr);
+  array.RemoveAt(-1);
+  array.RemoveAt(3);
+  EXPECT_EQ(array.GetCount(), 3);
+  array.RemoveAt(1);
+  ASSERT_EQ(array.GetCount(), 2);
+  EXPECT_EQ(dynamic_cast<CPdfNumeric*>(array.GetAt(1))->GetInt(), 2);
+  array.Clear();
+  EXPECT_EQ(array.GetCount(), 0);
+}
+
+TEST(CPdfArray, CloneAndAssignAreDeep) {
+  auto source = Parse<CPdfArray>("[(a) [1]]");
+  auto clone = source->Clone();
+  auto* copy = dynamic_cast<CPdfArray*>(clone.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->GetAt(0), source->GetAt(0));
+  dynamic_cast<CPdfArray*>(copy->GetAt(1))->Add(std::make_unique<CPdfNumeric>(2));
+  EXPECT_EQ(RenderText(*source), "[ <61> [ 1]]");
+  CPdfArray assigned;
+  assigned.Add(std::make_unique<CPdfNumeric>(9));
+  assigned.Assign(*copy);
+  EXPECT_EQ(RenderText(assigned), "[ <61> [ 1 2]]");
+}
+
+TEST(CPdfArray, Renders) {
+  CPdfArray array;
+  EXPECT_EQ(RenderText(array), "[]");
+  EXPECT_EQ(array.GetRenderSize(), 4);
+  array.Add(std::make_unique<CPdfNumeric>(1));
+  array.Add(std::make_unique<CPdfBoolean>(true));
+  EXPECT_EQ(RenderText(array), "[ 1 true]");
+  EXPECT_EQ(array.GetRenderSize(), 2 * (2 + 102 + 6));
+}
+
+TEST(CPdfArray, CryptReachesNestedStrings) {
+  const uint8_t key[] = {7, 7, 7};
+  auto array = Parse<CPdfArray>("[(ab) 1 [(ab)] <</S (ab)>>]");
+  array->Crypt(key, 3);
+  const std::string once = RenderText(*array);
+  EXPECT_EQ(once.find("<6162>"), std::string::npos);
+  array->Crypt(key, 3);
+  EXPECT_EQ(RenderText(*array), "[ <6162> 1 [ <6162>] <<\r\n/S <6162>\r\n>>]");
+}
+
+std::string Nested(int levels, const std::string& open, const std::string& close) {
+  std::string text;
+  for (int i = 0; i < levels; ++i)
+    text += open;
+  for (int i = 0; i < levels; ++i)
+    text += close;
+  return text;
+}
+
+// Deep nesting is refused with a message naming the limit, not followed into the stack.
+TEST(CPdfArray, NestingLimit) {
+  auto deepest = Parse<CPdfArray>(Nested(kMaxNestingDepth, "[", "]"));
+  EXPECT_EQ(deepest->GetCount(), 1);
+  const std::string limit = std::to_string(kMaxNestingDepth);
+  for (const std::string& input : {Nested(kMaxNestingDepth + 1, "[", "]"), Nested(100000, "[", "]"),
+                                   Nested(50000, "[<</A ", ">>]")}) {
+    SCOPED_TRACE(input.substr(0, 12));
+    auto error = CaptureError([&] { Parse<CPdfArray>(input); });
+    EXPECT_NE(error.message.find(limit), std::string::npos) << error.message;
+    EXPECT_NE(error.message.find("nested"), std::string::npos) << error.message;
+  }
+}
+
+// The worker thread of the program parses; the limit must hold on its (default) stack.
+TEST(CPdfArray, NestingLimitOnWorkerThread) {
+  std::string message;
+  std::thread worker([&] {
+    message = CaptureError([&] { Parse<CPdfArray>(Nested(200000, "[<</K ", ">>]")); }).message;
+    Parse<CPdfArray>(Nested(kMaxNestingDepth / 2, "[<</K ", ">>]"));
+  });
+  worker.join();
+  EXPECT_NE(message.find(std::to_string(kMaxNestingDepth)), std::string::npos);
+}
+
+// The doubling estimates of nested containers saturate instead of overflowing.
+TEST(CPdfArray, DeepEstimatesSaturate) {
+  auto deepest = Parse<CPdfArray>(Nested(kMaxNestingDepth, "[", "]"));
+  EXPECT_GT(deepest->GetRenderSize(), 0);
+  std::string expected = "[]";
+  for (int i = 1; i < kMaxNestingDepth; ++i)
+    expected = "[ " + expected + "]";
+  EXPECT_EQ(RenderText(*deepest), expected);
+}
+
+}  // namespace
+}  // namespace pdf

@@ -1,0 +1,175 @@
+#include "pdf/objects/PdfDictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ObjectTestHelpers.h"
+#include "pdf/objects/PdfArray.h"
+#include "pdf/objects/PdfIndirectRef.h"
+#include "pdf/objects/PdfLimits.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfString.h"
+
+namespace pdf {
+namespace {
+
+using testing::CaptureError;
+using testing::Parse;
+using testing::RenderText;
+
+int IntOf(const IPdfObject* object) {
+  auto* number = dynamic_cast<const CPdfNumeric*>(object);
+  return number != nullptr && number->IsInteger() ? number->GetInt() : -999;
+}
+
+TEST(CPdfDictionary, ParsesEntries) {
+  int consumed = 0;
+  auto count = Parse<CPdfDictionary>("<</Count 24>>trailer", &consumed);
+  EXPECT_EQ(consumed, 13);
+  EXPECT_EQ(IntOf(count->Get("Count")), 24);
+
+  auto refs = Parse<CPdfDictionary>("<</A 1 0 R/B 2>>");
+  auto* a = dynamic_cast<CPdfIndirectRef*>(refs->Get("A"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->Equals(CPdfIndirectRef(1, 0)));
+  EXPECT_EQ(IntOf(refs->Get("B")), 2);
+
+  auto values = Parse<CPdfDictionary>(
+      "<< /Type/Page /S (x) /H <41> /D <</E 1>> /R [1 2] /T true /F false /N null "
+      "/M -1.5 /V /Name >>");
+  EXPECT_EQ(values->GetCount(), 10);
+  EXPECT_EQ(values->Get("N")->GetType(), pdfNull);
+  EXPECT_EQ(dynamic_cast<CPdfName*>(values->Get("V"))->GetName(), "Name");
+
+  // A single ">" is passed over; a key still pending at ">>" is dropped; duplicates stay.
+  auto odd = Parse<CPdfDictionary>("<</A 1 > /A 2 /Lonely>>");
+  ASSERT_EQ(odd->GetCount(), 2);
+  EXPECT_EQ(IntOf(odd->Get("A")), 1);
+  EXPECT_EQ(IntOf(odd->GetEntryAt(1)->GetValue()), 2);
+  EXPECT_EQ(Parse<CPdfDictionary>("<<>>")->GetCount(), 0);
+}
+
+TEST(CPdfDictionary, ParseErrors) {
+  const char* kFunction = "CPdfDictionary::ParseFromBuf()";
+  struct Case {
+    std::string input;
+    const char* function;
+    const char* message;
+  } cases[] = {
+      {"<<>", kFunction, "Not enough data available."},
+      {"<[/A 1]>", kFunction, "Incorrect open bracket"},
+      {"<</A 1  0 R>>", kFunction, "Dictionary key is not a name"},
+      {"<<(k) 1>>", kFunction, "Dictionary key is not a name"},
+      {"<<[1] 1>>", kFunction, "Dictionary key is not a name"},
+      {"<<1 2>>", kFunction, "Dictionary key is not a name"},
+      {"<</A (", kFunction, "End of buffer reached unexpectedly"},
+      {"<</A 1 >", kFunction, "End of buffer reached unexpectedly"},
+      {"<</A 1 ", kFunction, "End of buffer reached unexpectedly"},
+      {"<</A ]>>", kFunction, "Unexpected delimiter in dictionary object"},
+      {"<</A %c\n>>", kFunction, "Unexpected delimiter in dictionary object"},
+      {"<</A {}>>", kFunction, "Unexpected delimiter in dictionary object"},
+      {"<</A x>>", kFunction, "Unrecognized object found"},
+      {"<</A <4G>>>", "CPdfString::ParseFromBuf()",
+       "Invalid character in hex string - not hex digit"},
+      {"<</A [1 )]>>", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
+      {"<</A#0 1>>", "CPdfName::ParseFromBuf()", "Invalid hex digit after '#' sign"},
+      {"<</A tru>>", "CPdfBoolean::ParseFromBuf()", "Failed to parse"},
+      {"<</A nul>>", "CPdfNull::ParseFromBuf()", "Not null object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto error = CaptureError([&] { Parse<CPdfDictionary>(c.input); });
+    EXPECT_EQ(error.function, c.function);
+    EXPECT_EQ(error.message, c.message);
+  }
+}
+
+TEST(CPdfDictionary, GetSetFirstMatch) {
+  auto dictionary = Parse<CPdfDictionary>("<</A 1 /B 2 /A 3>>");
+  EXPECT_EQ(IntOf(dictionary->Get(CPdfName("A"))), 1);
+  EXPECT_EQ(dictionary->Get("a"), nullptr);  // case-sensitive
+
+  const CPdfNumeric ten(10);
+  dictionary->Set("A", ten);  // replaces only the first, in place
+  EXPECT_EQ(dictionary->GetEntryAt(0)->GetKey()->GetName(), "A");
+  EXPECT_EQ(IntOf(dictionary->GetEntryAt(0)->GetValue()), 10);
+  EXPECT_NE(dictionary->GetEntryAt(0)->GetValue(), &ten);
+  EXPECT_EQ(IntOf(dictionary->GetEntryAt(2)->GetValue()), 3);
+
+  dictionary->Set(CPdfName("C"), CPdfString("x"));  // new key: appended
+  ASSERT_EQ(dictionary->GetCount(), 4);
+  EXPECT_EQ(dictionary->GetEntryAt(3)->GetKey()->GetName(), "C");
+
+  auto owned = std::make_unique<CPdfNumeric>(5);
+  CPdfNumeric* raw = owned.get();
+  dictionary->SetOwned("B", std::move(owned));
+  EXPECT_EQ(dictionary->Get("B"), raw);
+  EXPECT_EQ(dictionary->Find("B"), 1);
+  EXPECT_EQ(dictionary->Find("Z"), -1);
+}
+
+TEST(CPdfDictionary, AddAcceptsOnlyEntries) {
+  CPdfDictionary dictionary;
+  dictionary.Add(nullptr);
+  EXPECT_EQ(dictionary.GetCount(), 0);
+  auto error = CaptureError([&] { dictionary.Add(std::make_unique<CPdfNumeric>(1)); });
+  EXPECT_EQ(error.function, "CPdfDictionary::Add()");
+  EXPECT_EQ(dictionary.GetCount(), 0);
+  dictionary.Add(std::make_unique<CPdfDictionaryEntry>(std::make_unique<CPdfName>("K"),
+                                                       std::make_unique<CPdfNumeric>(1)));
+  EXPECT_EQ(dictionary.GetCount(), 1);
+  EXPECT_EQ(dictionary.GetAt(0)->GetType(), pdfDictionaryEntry);
+  EXPECT_EQ(dictionary.GetEntryAt(1), nullptr);
+}
+
+TEST(CPdfDictionary, CloneIsDeep) {
+  auto source = Parse<CPdfDictionary>("<</K [1 (s)] /D <</E 1>>>>");
+  const CPdfDictionary copy(*source);
+  dynamic_cast<CPdfArray*>(source->Get("K"))->Clear();
+  EXPECT_EQ(dynamic_cast<CPdfArray*>(copy.Get("K"))->GetCount(), 2);
+  EXPECT_NE(copy.GetEntryAt(0)->GetKey(), source->GetEntryAt(0)->GetKey());
+}
+
+TEST(CPdfDictionary, Renders) {
+  CPdfDictionary empty;
+  EXPECT_EQ(RenderText(empty), "<<\r\n>>");
+  EXPECT_EQ(empty.GetRenderSize(), 16);
+  auto page = Parse<CPdfDictionary>("<</Type/Page>>");
+  EXPECT_EQ(RenderText(*page), "<<\r\n/Type /Page\r\n>>");
+  EXPECT_EQ(page->GetRenderSize(), 2 * (8 + 10 + 1 + 10 + 2));
+  auto nested = Parse<CPdfDictionary>("<</A <</B 1>> /A 2>>");
+  EXPECT_EQ(RenderText(*nested), "<<\r\n/A <<\r\n/B 1\r\n>>\r\n/A 2\r\n>>");
+}
+
+TEST(CPdfDictionary, NestingLimit) {
+  std::string input;
+  for (int i = 0; i < kMaxNestingDepth + 1; ++i)
+    input += "<</A ";
+  for (int i = 0; i < kMaxNestingDepth + 1; ++i)
+    input += ">>";
+  auto error = CaptureError([&] { Parse<CPdfDictionary>(input); });
+  EXPECT_EQ(error.function, "CPdfDictionary::ParseFromBuf()");
+  EXPECT_EQ(error.message, "Objects nested deeper than the limit of " +
+                               std::to_string(kMaxNestingDepth) + " levels");
+  // One level less is accepted.
+  EXPECT_NO_THROW(Parse<CPdfDictionary>(input.substr(5, input.size() - 7)));
+}
+
+// parse -> render -> parse gives the same text again (strings then in hex form).
+TEST(CPdfDictionary, RoundTrip) {
+  const char* inputs[] = {
+      "<</Type/Annot/Subtype/Link/Rect[ 0 0 595.5 842]/A<</S/URI/URI(http://x.test/a\\(b\\))>>"
+      "/Border[0 0 0]/P 12 0 R/F 4/NM<FEFF0041>/Open false/X null/#41#20B 1>>",
+      "<<>>",
+  };
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    const std::string first = RenderText(*Parse<CPdfDictionary>(input));
+    const std::string second = RenderText(*Parse<CPdfDictionary>(first));
+    EXPECT_EQ(first, second);
+  }
+}
+
+}  // namespace
+}  // namespace pdf

@@ -1,0 +1,81 @@
+#include "pdf/objects/PdfName.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ObjectTestHelpers.h"
+
+namespace pdf {
+namespace {
+
+using testing::CaptureError;
+using testing::Parse;
+using testing::RenderText;
+
+TEST(CPdfName, Parses) {
+  struct Case {
+    std::string input;
+    std::string name;
+    int consumed;
+  } cases[] = {
+      {"/Type/Page", "Type", 5}, {"/A#20B ", "A B", 6},        {"/", "", 1}, {"/ x", "", 1},
+      {"/a\xe9z", "a\xe9z", 4},                                 // bytes above 127 are kept
+      {"/x#2F#2fy", "x//y", 9},  {"/Name\x0c", "Name\x0c", 6},  // form feed is not whitespace
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    int consumed = 0;
+    auto name = Parse<CPdfName>(c.input, &consumed);
+    EXPECT_EQ(name->GetName(), c.name);
+    EXPECT_EQ(consumed, c.consumed);
+    EXPECT_EQ(name->GetLength(), static_cast<int>(c.name.size()));
+  }
+}
+
+TEST(CPdfName, ParseErrors) {
+  struct Case {
+    std::string input;
+    const char* message;
+  } cases[] = {
+      {"Type", "Failed to parse"},
+      {"", "Failed to parse"},
+      {"/A#2", "Invalid hex digit after '#' sign"},
+      {"/A#", "Invalid hex digit after '#' sign"},
+      {"/A#G0", "Invalid hex digit after '#' sign"},
+      {"/A#00", "Failed to convert number after '#' sign"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto error = CaptureError([&] { Parse<CPdfName>(c.input); });
+    EXPECT_EQ(error.function, "CPdfName::ParseFromBuf()");
+    EXPECT_EQ(error.message, c.message);
+  }
+}
+
+TEST(CPdfName, RendersWithEscapes) {
+  struct Case {
+    std::string name;
+    std::string text;
+  } cases[] = {
+      {"A B", "/A#20B"},
+      {"a/b", "/a#2fb"},
+      {"", "/"},
+      {"x#y", "/x#y"},  // "#" itself is written unchanged
+      {std::string("\0\t()<>[]{}%", 11), "/#00#09#28#29#3c#3e#5b#5d#7b#7d#25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(RenderText(CPdfName(c.name), false), c.text);
+  }
+}
+
+// Tripling escapes stay within the 2n + 2 estimate, and the text parses back.
+TEST(CPdfName, RoundTrip) {
+  const CPdfName name(std::string("a b/c\x01\xff", 7));
+  const std::string text = RenderText(name, false);
+  EXPECT_TRUE(Parse<CPdfName>(text)->Equals(name));
+}
+
+}  // namespace
+}  // namespace pdf
