@@ -1,0 +1,1 @@
+ostrel_fuzz_target(cmap LIBS ostrel_pdf_hyperlinks)

@@ -1,0 +1,1 @@
+ostrel_fuzz_target(content_stream LIBS ostrel_pdf_hyperlinks)
