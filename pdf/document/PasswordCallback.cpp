@@ -1,0 +1,32 @@
+#include "pdf/document/PasswordCallback.h"
+
+#include "pdf/document/PdfDocument.h"
+
+namespace pdf {
+
+CPasswordCallback::CPasswordCallback(CPdfDocument& document, const std::string& password,
+                                     bool asUser)
+    : document_(&document), password_(&password), next_(document.GetCallback()), asUser_(asUser) {
+  document.SetCallback(this);
+}
+
+CPasswordCallback::~CPasswordCallback() {
+  document_->SetCallback(next_);
+}
+
+bool CPasswordCallback::ReportProgress(std::string_view stage, int percent) {
+  if (next_ == nullptr) return true;
+  if (!next_->ReportProgress(stage, percent)) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool CPasswordCallback::RequestPassword(CPdfDocument& document, std::string& out) {
+  if (failed_) return false;
+  out = *password_;
+  return asUser_ ? document.CheckUserPassword(out) : document.CheckOwnerPassword(out);
+}
+
+}  // namespace pdf

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pdf/document/PdfDocumentCallback.h"
+
+namespace pdf {
+
+// Supplies one known password while a document loads. Construction installs the callback on
+// the document (keeping the one it replaces, to which progress reports are forwarded);
+// destruction puts the previous callback back. The password is borrowed and must outlive
+// the callback.
+class CPasswordCallback : public IPdfDocumentCallback {
+ public:
+  // asUser: the password is tested as the user password, otherwise as the owner password.
+  CPasswordCallback(CPdfDocument& document, const std::string& password, bool asUser);
+  ~CPasswordCallback() override;
+  CPasswordCallback(const CPasswordCallback&) = delete;
+  CPasswordCallback& operator=(const CPasswordCallback&) = delete;
+
+  // True when the previous callback refused a progress report.
+  bool Failed() const { return failed_; }
+
+  // Forwards to the previous callback (true when there is none); a refusal sets Failed().
+  bool ReportProgress(std::string_view stage, int percent) override;
+  // Copies the password into `out` and returns whether it passes the document's user (or
+  // owner) password test; false at once after a refused progress report. A password that
+  // fails the test therefore ends the load as a cancellation.
+  bool RequestPassword(CPdfDocument& document, std::string& out) override;
+
+ private:
+  CPdfDocument* document_;
+  const std::string* password_;
+  IPdfDocumentCallback* next_;
+  bool failed_ = false;
+  bool asUser_;
+};
+
+}  // namespace pdf

@@ -1,0 +1,145 @@
+#include "pdf/document/PdfDocument.h"
+
+#include <algorithm>
+
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfStream.h"
+
+namespace pdf {
+namespace {
+
+uint64_t NumberKey(int number, int generation) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32) |
+         static_cast<uint32_t>(generation);
+}
+
+// The value of `key` in `dictionary` when it is of type T.
+template <typename T>
+T* GetAs(const CPdfDictionary& dictionary, std::string_view key) {
+  return dynamic_cast<T*>(dictionary.Get(key));
+}
+
+}  // namespace
+
+CPdfDocument::CPdfDocument(IPdfDocumentCallback* callback) : callback_(callback) {}
+
+CPdfDocument::~CPdfDocument() {
+  Clear();
+}
+
+void CPdfDocument::Clear() {
+  pageWalk_.reset();
+  pageTree_.reset();
+  xrefSections_.clear();
+  trailers_.clear();
+  objects_.clear();
+  byNumberAndGeneration_.clear();
+  byNumber_.clear();
+  maxObjectNumber_ = 0;
+  header_.clear();
+  id_.Clear();
+  fileLength_ = 0;
+  keyLength_ = 0;
+  encrypted_ = false;
+  encryptRef_ = CPdfIndirectRef();
+  rootRef_ = CPdfIndirectRef();
+  infoRef_ = CPdfIndirectRef();
+}
+
+void CPdfDocument::AddObject(std::unique_ptr<CPdfIndirect> object) {
+  if (!object) return;
+  objects_.push_back(std::move(object));
+  IndexObject(objects_.size() - 1);
+}
+
+void CPdfDocument::IndexObject(size_t position) {
+  const CPdfIndirect& object = *objects_[position];
+  const int number = object.GetObjNum();
+  byNumberAndGeneration_.try_emplace(NumberKey(number, object.GetGenNum()), position);
+  byNumber_.try_emplace(number, position);
+  maxObjectNumber_ = std::max(maxObjectNumber_, number);
+}
+
+void CPdfDocument::RebuildIndexes() {
+  byNumberAndGeneration_.clear();
+  byNumber_.clear();
+  maxObjectNumber_ = 0;
+  for (size_t i = 0; i < objects_.size(); ++i)
+    IndexObject(i);
+}
+
+IPdfObject* CPdfDocument::FindObject(int number, int generation) const {
+  const auto found = byNumberAndGeneration_.find(NumberKey(number, generation));
+  return found == byNumberAndGeneration_.end() ? nullptr : objects_[found->second]->GetObject();
+}
+
+IPdfObject* CPdfDocument::ResolveReference(const CPdfIndirectRef& reference) const {
+  return FindObject(reference.GetObjNum(), reference.GetGenNum());
+}
+
+CPdfIndirect* CPdfDocument::FindObjectByNumber(int number) const {
+  const auto found = byNumber_.find(number);
+  return found == byNumber_.end() ? nullptr : objects_[found->second].get();
+}
+
+const CPdfIndirectRef* CPdfDocument::GetTrailerRoot() const {
+  for (auto it = trailers_.rbegin(); it != trailers_.rend(); ++it)
+    if (auto* value = GetAs<CPdfIndirectRef>(**it, "Root")) return value;
+  return nullptr;
+}
+
+const CPdfIndirectRef* CPdfDocument::GetTrailerInfo() const {
+  for (auto it = trailers_.rbegin(); it != trailers_.rend(); ++it)
+    if (auto* value = GetAs<CPdfIndirectRef>(**it, "Info")) return value;
+  return nullptr;
+}
+
+const CPdfIndirectRef* CPdfDocument::GetTrailerEncrypt() const {
+  for (auto it = trailers_.rbegin(); it != trailers_.rend(); ++it)
+    if (auto* value = GetAs<CPdfIndirectRef>(**it, "Encrypt")) return value;
+  return nullptr;
+}
+
+const CPdfArray* CPdfDocument::GetTrailerID() const {
+  for (auto it = trailers_.rbegin(); it != trailers_.rend(); ++it)
+    if (auto* value = GetAs<CPdfArray>(**it, "ID")) return value;
+  return nullptr;
+}
+
+CPdfDictionary* CPdfDocument::FindEncryptionDictionary() const {
+  for (auto it = trailers_.rbegin(); it != trailers_.rend(); ++it) {
+    const auto* reference = GetAs<CPdfIndirectRef>(**it, "Encrypt");
+    if (reference == nullptr) continue;
+    const auto found =
+        byNumberAndGeneration_.find(NumberKey(reference->GetObjNum(), reference->GetGenNum()));
+    if (found != byNumberAndGeneration_.end())
+      return dynamic_cast<CPdfDictionary*>(objects_[found->second]->GetObject());
+  }
+  return nullptr;
+}
+
+void CPdfDocument::InflateAllStreams() {
+  for (const auto& object : objects_) {
+    if (auto* stream = dynamic_cast<CPdfStream*>(object->GetObject())) {
+      try {
+        stream->Inflate();
+      } catch (const PdfExcpt&) {
+        // The stream keeps its bytes as loaded and is saved that way.
+      }
+    }
+  }
+}
+
+void CPdfDocument::DeflateAllStreams() {
+  for (const auto& object : objects_) {
+    if (auto* stream = dynamic_cast<CPdfStream*>(object->GetObject())) {
+      try {
+        stream->Deflate();
+      } catch (const PdfExcpt&) {
+        // Already compressed, or not compressible: saved as it is.
+      }
+    }
+  }
+}
+
+}  // namespace pdf

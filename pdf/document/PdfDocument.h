@@ -1,0 +1,247 @@
+// One PDF file held in memory: every indirect object of the file in an object table, the
+// trailers and cross-reference sections that were read, the catalog, information and
+// encryption references, the file identifier and the page tree.
+//
+// A document and everything in it belongs to one thread at a time; nothing is locked. Every
+// failure is a PdfExcpt; a progress report refused through the callback ends a load or save
+// normally, with the document cleared. Pointers returned by lookups are borrowed from the
+// document and stay valid until the document is cleared or reloaded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/document/PageTreeNode.h"
+#include "pdf/document/PageWalk.h"
+#include "pdf/document/PdfDocumentCallback.h"
+#include "pdf/document/PdfPermissions.h"
+#include "pdf/document/StandardSecurity.h"
+#include "pdf/objects/PdfArray.h"
+#include "pdf/objects/PdfDictionary.h"
+#include "pdf/objects/PdfIndirect.h"
+#include "pdf/objects/PdfIndirectRef.h"
+#include "pdf/objects/PdfXref.h"
+
+namespace pdf {
+
+class CPdfDocument {
+ public:
+  // An empty document reporting to `callback` (not owned; may be null).
+  explicit CPdfDocument(IPdfDocumentCallback* callback = nullptr);
+  ~CPdfDocument();
+  CPdfDocument(const CPdfDocument&) = delete;
+  CPdfDocument& operator=(const CPdfDocument&) = delete;
+
+  IPdfDocumentCallback* GetCallback() const { return callback_; }
+  void SetCallback(IPdfDocumentCallback* callback) { callback_ = callback; }
+
+  // ---- Loading (PdfDocument_load.cpp) ----
+
+  // Reads a whole PDF file: scans every byte from the first, keeps every indirect object,
+  // cross-reference section and trailer it meets in file order, finds the catalog, the
+  // information dictionary, the identifier (generating one when the file has none) and the
+  // encryption dictionary, asks the callback for a password and decrypts, expands object
+  // streams, drops cross-reference streams, object streams and the linearization dictionary,
+  // and builds the page tree. Starts with Clear(). The data is only read; nothing points into
+  // it afterwards. Throws PdfExcpt ("CPdfDocument::Load()" or the raising part's function
+  // text); the document is then to be discarded. A refused progress report or password
+  // request returns normally with the document cleared.
+  void Load(const uint8_t* data, int length);
+
+  // Deletes every object, trailer and cross-reference section, the page tree and the
+  // character maps; empties the header and identifier and unsets the references. The
+  // callback stays.
+  void Clear();
+
+  // Inflate / Deflate of every stream in the object table, in table order. A stream that
+  // fails (PdfExcpt) is left as it was and the loop goes on.
+  void InflateAllStreams();
+  void DeflateAllStreams();
+
+  // ---- Object table ----
+  // In file order, then objects taken out of object streams, then objects added later.
+  // Several objects may share a number (every revision of an updated file is kept); lookups
+  // return the first in table order. Lookups take constant time.
+
+  const std::vector<std::unique_ptr<CPdfIndirect>>& GetObjects() const { return objects_; }
+  // Appends an object to the table (the lookups find it unless an earlier object has its
+  // numbers). The only way to add objects, so that the lookups stay right.
+  void AddObject(std::unique_ptr<CPdfIndirect> object);
+  // The held object of the first indirect object with these numbers, or null.
+  IPdfObject* FindObject(int number, int generation) const;
+  IPdfObject* ResolveReference(const CPdfIndirectRef& reference) const;
+  // The first indirect object with this number, whatever its generation, or null.
+  CPdfIndirect* FindObjectByNumber(int number) const;
+  // The highest object number in the table; 0 when it is empty.
+  int GetMaxObjectNumber() const { return maxObjectNumber_; }
+
+  // ---- Trailers ----
+  // Each searches the trailers from the newest (last) to the oldest and returns the value of
+  // the first one that holds the key with the required kind; null if none.
+
+  const std::vector<std::unique_ptr<CPdfDictionary>>& GetTrailers() const { return trailers_; }
+  const std::vector<std::unique_ptr<CPdfXref>>& GetXrefSections() const { return xrefSections_; }
+  const CPdfIndirectRef* GetTrailerRoot() const;
+  const CPdfIndirectRef* GetTrailerInfo() const;
+  const CPdfIndirectRef* GetTrailerEncrypt() const;
+  const CPdfArray* GetTrailerID() const;
+  // The dictionary the newest trailer's /Encrypt leads to (trailers whose reference leads to
+  // no object are passed over); null when it is not a dictionary or there is none.
+  CPdfDictionary* FindEncryptionDictionary() const;
+
+  // ---- Document state ----
+
+  // The first comment line of the loaded file without "%" and line end, e.g. "PDF-1.4".
+  const std::string& GetHeader() const { return header_; }
+  int GetFileLength() const { return fileLength_; }
+  // The objects are encrypted: loaded and not decrypted yet, or encrypted again.
+  bool IsEncrypted() const { return encrypted_; }
+  // The file identifier, normally two strings of 16 bytes.
+  const CPdfArray& GetId() const { return id_; }
+  // 0 0 when unset.
+  const CPdfIndirectRef& GetRootRef() const { return rootRef_; }
+  const CPdfIndirectRef& GetInfoRef() const { return infoRef_; }
+  const CPdfIndirectRef& GetEncryptRef() const { return encryptRef_; }
+
+  // ---- Standard security handler, RC4 (PdfDocument_security.cpp) ----
+
+  // The values of the dictionary `encryptRef` names, checked. Throws PdfExcpt
+  // ("Encryption data verification").
+  EncryptionParameters ReadEncryptionParameters();
+  // Whether the password authenticates as the user (owner) password of the still encrypted
+  // document. Changes nothing; a wrong password is false, never an error. Errors of
+  // ReadEncryptionParameters pass through.
+  bool CheckUserPassword(std::string_view password);
+  bool CheckOwnerPassword(std::string_view password);
+  // Authenticates the password (as user password when asUser, else as owner password; an
+  // empty password is always tried as the empty user password) and decrypts every object
+  // except the encryption dictionary. Sets the key length first. Throws PdfExcpt
+  // ("CPdfDocument::Decrypt()", "Failed to authenticate password") for a wrong password,
+  // leaving the objects as they were; other errors of ReadEncryptionParameters pass through.
+  void Decrypt(std::string_view password, bool asUser);
+  // Encrypts every object and appends a new encryption dictionary (revision 2 for 40 bits,
+  // else revision 3), which encryptRef then names. Throws PdfExcpt ("CPdfDocument::Encrypt()")
+  // for an encrypted document, an identifier that is not 16 bytes, an empty owner password or
+  // a key length outside 40..128; nothing is changed then.
+  void Encrypt(std::string_view ownerPassword, std::string_view userPassword, int keyBits,
+               const PdfPermissions& permissions);
+  // Decodes /P and /R of the dictionary `encryptRef` names into `out`. False when there is
+  // no such dictionary; true, leaving `out` as it was, when /P or /R is not a number.
+  bool GetPermissions(PdfPermissions& out);
+  // Key length in bits found by Decrypt; 0 when the document was not decrypted.
+  int GetKeyLength() const { return keyLength_; }
+
+  // ---- Page tree and page content (PdfDocument_pages.cpp) ----
+  // Page numbers are 1-based and count the leaves depth first, in /Kids order. Page
+  // dictionaries are borrowed from the object table.
+
+  // Builds the tree from the catalog's /Pages. Throws PdfExcpt ("Page tree processing"),
+  // also for a /Kids entry that leads back to one of its ancestors.
+  void BuildPageTree();
+  PageTreeNode* GetPageTree() const { return pageTree_.get(); }
+  // The /Count of the catalog's page tree root. Throws PdfExcpt
+  // ("CPdfDocument::GetPageCount()").
+  int GetPageCount();
+  // Depth-first search below `node` for the leaf that makes `counter` (leaves passed so far)
+  // reach `pageNumber`; null when none does, `counter` then holding the leaves passed. Throws
+  // PdfExcpt ("Page search") for a node met on the way whose /Type is not a name or not
+  // /Pages or /Page. From the root with counter 0 the answer comes from a page list filled
+  // as far as needed, so visiting every page costs linear time in all.
+  CPdfDictionary* FindPage(PageTreeNode* node, int pageNumber, int& counter);
+  // FindPage from the root; null when there is no such page or no tree.
+  CPdfDictionary* GetPage(int pageNumber);
+  // The page's /Resources value, inherited through /Parent; may be a reference. Null when
+  // neither the page nor an ancestor has one (or `page` is null).
+  IPdfObject* GetPageResources(CPdfDictionary* page);
+  // Size protocol: with a null buffer sets `size` to the content's length (the page's content
+  // streams joined, inflated first when compressed); with a buffer of at least that size
+  // copies the bytes and sets `size`. Throws PdfExcpt ("Content extraction"), also for a
+  // buffer that is too small; errors of Inflate pass through.
+  void GetPageContent(CPdfDictionary* page, uint8_t* buffer, int& size);
+  // Replaces the page's content with a copy of `length` bytes. /Contents as an array keeps
+  // only its first stream. Throws PdfExcpt ("Content replacement").
+  void SetPageContent(CPdfDictionary* page, const uint8_t* data, int length, bool compressed);
+
+  // ---- Saving (PdfDocument_save.cpp) ----
+
+  // Writes the document as a complete new file: the header line, every object number's first
+  // object in ascending order, one classic cross-reference table, the trailer (/Root, /Info,
+  // /Size, /ID, and /Encrypt when encrypted), startxref and %%EOF. `size` is the capacity of
+  // `buffer` on entry and the bytes written on return. Size protocol: a null or too small
+  // buffer raises PdfSmallBfrExcpt with the required size (twice the objects' estimates, or
+  // the true size when that is more) and writes nothing. Never writes past `size` bytes.
+  // Throws PdfExcpt ("CPdfDocument::Save()"). A refused progress report clears the document
+  // and returns with `buffer` and `size` untouched.
+  void Save(uint8_t* buffer, int& size);
+
+  // ---- Hyperlink discovery and rewriting (pdf/hyperlinks/) ----
+  // Content streams, the character-map table, search, replacement and link-target decoding
+  // are declared here, in a block of their own, and defined in pdf/hyperlinks/.
+
+ private:
+  // Loading steps (PdfDocument_load.cpp).
+  bool ScanFile(const uint8_t* data, int length);
+  bool IsStreamMode() const;
+  void ReadTrailerKeys(bool streamMode);
+  void FindEncryptionAndId(bool streamMode);
+  bool AskForPasswordAndDecrypt();
+  void ExpandObjectStreams();
+  void DropContainerObjects();
+  // Rebuilds the lookup indexes from the table (after removals).
+  void RebuildIndexes();
+  void IndexObject(size_t position);
+
+  // Rendering of the whole file into `out` (PdfDocument_save.cpp); false when cancelled.
+  bool RenderFile(std::vector<uint8_t>& out);
+  // Twice the summed size estimates of all objects, the size the protocol asks for.
+  int64_t EstimateSize() const;
+  friend bool SaveToFile(CPdfDocument& document, const std::u16string& path);
+
+  std::vector<std::unique_ptr<CPdfXref>> xrefSections_;
+  std::vector<std::unique_ptr<CPdfDictionary>> trailers_;
+  std::vector<std::unique_ptr<CPdfIndirect>> objects_;
+  IPdfDocumentCallback* callback_ = nullptr;
+  std::unique_ptr<PageTreeNode> pageTree_;
+  int32_t fileLength_ = 0;
+  std::string header_;
+  bool encrypted_ = false;
+  CPdfArray id_;
+  CPdfIndirectRef encryptRef_;
+  CPdfIndirectRef rootRef_;
+  CPdfIndirectRef infoRef_;
+  int32_t keyLength_ = 0;
+
+  // Position in objects_ of the first object with a given number and generation, and with a
+  // given number.
+  std::unordered_map<uint64_t, size_t> byNumberAndGeneration_;
+  std::unordered_map<int32_t, size_t> byNumber_;
+  int maxObjectNumber_ = 0;
+  // Pages found so far from the root of pageTree_; reset with the tree.
+  std::optional<CPageWalk> pageWalk_;
+};
+
+// Loads with a known password: installs a CPasswordCallback for the duration of Load (also
+// when Load throws; the exception passes on) and returns false only when the callback that
+// was installed before refused a progress report. A wrong password gives true and an empty
+// document.
+bool LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
+                      const std::string& password, bool asUser);
+
+// Saves the document into the file at `path` (UTF-16), replacing any file of that name only
+// once the new file is complete: on any failure an existing file is left as it was and no
+// temporary file remains. Returns false, writing nothing, when a progress report was refused
+// (the document is then cleared). Throws PdfExcpt ("CPdfDocument::Save()"): "Failed to open
+// file", "File I/O error", or the errors of Save.
+bool SaveToFile(CPdfDocument& document, const std::u16string& path);
+
+// Encrypts the document with a fresh random UUID text as owner password, which is neither
+// kept nor reported. Errors of Encrypt and GenerateUuidText pass through.
+void EncryptWithRandomOwnerPassword(CPdfDocument& document, std::string_view userPassword,
+                                    int keyBits, const PdfPermissions& permissions);
+
+}  // namespace pdf

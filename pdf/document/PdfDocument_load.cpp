@@ -1,0 +1,349 @@
+// Loading: the whole-file scan and the steps that turn its results into a document.
+#include "pdf/document/PdfDocument.h"
+
+#include <cstring>
+
+#include "pdf/document/PasswordCallback.h"
+#include "pdf/objects/PdfBoolean.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNull.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfStream.h"
+#include "pdf/objects/PdfString.h"
+#include "pdf/objects/PdfSyntax.h"
+#include "platform/Random.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kLoad = "CPdfDocument::Load()";
+constexpr const char* kInitialParsing = "Initial parsing";
+constexpr const char* kAuthenticationFailed = "Failed to authenticate password";
+
+bool HasName(const CPdfDictionary& dictionary, std::string_view key, std::string_view value) {
+  const auto* name = dynamic_cast<const CPdfName*>(dictionary.Get(key));
+  return name != nullptr && name->GetName() == value;
+}
+
+// The stream an indirect object holds when its /Type is one of the container kinds the
+// loader expands or drops.
+CPdfStream* ContainerStream(const CPdfIndirect& object, bool objectStreamsOnly) {
+  auto* stream = dynamic_cast<CPdfStream*>(object.GetObject());
+  if (stream == nullptr) return nullptr;
+  const CPdfDictionary& dictionary = stream->GetDictionary();
+  if (HasName(dictionary, "Type", "ObjStm")) return stream;
+  if (!objectStreamsOnly && HasName(dictionary, "Type", "XRef")) return stream;
+  return nullptr;
+}
+
+// Moves past whitespace; stops at the end.
+int SkipWhitespace(const uint8_t* data, int length, int pos) {
+  while (pos < length && syntax::IsWhitespace(data[pos]))
+    ++pos;
+  return pos;
+}
+
+int Percent(int64_t done, int64_t total) {
+  if (total <= 0) return 0;
+  const double percent = static_cast<double>(done) / static_cast<double>(total) * 100.0;
+  if (percent <= 0) return 0;
+  return percent >= 100 ? 100 : static_cast<int>(percent);
+}
+
+// One object of an object stream, chosen by its first byte.
+std::unique_ptr<IPdfObject> ParseEmbeddedObject(const uint8_t* at, int left) {
+  int used = 0;
+  if (left >= 2 && at[0] == '<' && at[1] == '<')
+    return CPdfDictionary::ParseFromBuf(at, left, used);
+  switch (at[0]) {
+    case '[':
+      return CPdfArray::ParseFromBuf(at, left, used);
+    case '<':
+    case '(':
+      return CPdfString::ParseFromBuf(at, left, used);
+    case 't':
+    case 'f':
+      return CPdfBoolean::ParseFromBuf(at, left, used);
+    case '/':
+      return CPdfName::ParseFromBuf(at, left, used);
+    case 'n':
+      return CPdfNull::ParseFromBuf(at, left, used);
+    default:
+      return CPdfNumeric::ParseFromBuf(at, left, used);
+  }
+}
+
+}  // namespace
+
+void CPdfDocument::Load(const uint8_t* data, int length) {
+  Clear();
+  if (data == nullptr || length < 0) length = 0;
+  fileLength_ = length;
+
+  if (!ScanFile(data, length)) {
+    Clear();
+    return;
+  }
+  const bool streamMode = IsStreamMode();
+  ReadTrailerKeys(streamMode);
+  FindEncryptionAndId(streamMode);
+  if (encrypted_ && !AskForPasswordAndDecrypt()) {
+    Clear();
+    return;
+  }
+  ExpandObjectStreams();
+  DropContainerObjects();
+
+  BuildPageTree();
+  GetPageCount();
+
+  // The character maps (BuildCharacterMaps) and the percent-decoding of link targets
+  // (DecodeUrlTargets) of pdf/hyperlinks/ follow here, in that order.
+}
+
+// Every top-level item from the first byte to the last: indirect objects, "xref" sections,
+// "trailer" dictionaries and the "startxref" value, in file order. False when a progress
+// report was refused.
+bool CPdfDocument::ScanFile(const uint8_t* data, int length) {
+  bool inComment = false;
+  bool headerPending = true;
+  int64_t consumedTotal = 0;
+  int pos = 0;
+  while (pos < length) {
+    const uint8_t c = data[pos];
+    if (c == '%') {
+      inComment = true;
+      if (headerPending) {
+        headerPending = false;
+        header_.clear();
+        int end = pos + 1;
+        while (end < length && data[end] != '\r' && data[end] != '\n')
+          ++end;
+        header_.assign(reinterpret_cast<const char*>(data + pos + 1),
+                       static_cast<size_t>(end - pos - 1));
+        consumedTotal = 1 + static_cast<int64_t>(header_.size());
+      }
+    }
+    if (c == '\n' || c == '\r') {
+      inComment = false;
+    } else if (inComment) {
+      ++pos;
+      continue;
+    }
+    if (syntax::IsWhitespace(c)) {
+      ++pos;
+      continue;
+    }
+
+    const uint8_t* at = data + pos;
+    const int left = length - pos;
+    int used = 0;
+    if (c == 'x') {
+      if (left < 4) throw PdfExcpt(kLoad, "Unexpected end of file.");
+      if (std::memcmp(at, "xref", 4) != 0) throw PdfExcpt(kLoad, "xref expected.");
+      xrefSections_.push_back(CPdfXref::ParseFromBuf(at, left, used));
+    } else if (c == 't') {
+      if (left < 7) throw PdfExcpt(kLoad, "Unexpected end of file.");
+      if (std::memcmp(at, "trailer", 7) != 0) throw PdfExcpt(kLoad, "trailer expected");
+      const int start = SkipWhitespace(data, length, pos + 7);
+      trailers_.push_back(CPdfDictionary::ParseFromBuf(data + start, length - start, used));
+      used += start - pos;
+    } else if (c == 's') {
+      if (left < 9) throw PdfExcpt(kLoad, "Unexpected end of file.");
+      if (std::memcmp(at, "startxref", 9) != 0) throw PdfExcpt(kLoad, "'startxref' expected");
+      const int start = SkipWhitespace(data, length, pos + 9);
+      CPdfNumeric::ParseFromBuf(data + start, length - start, used);
+      used += start - pos;
+    } else {
+      AddObject(CPdfIndirect::ParseFromBuf(at, left, used));
+    }
+    // Every parser consumes at least one byte; the guard keeps the scan moving regardless.
+    pos += used > 0 ? used : 1;
+    consumedTotal += used;
+    if (callback_ != nullptr &&
+        !callback_->ReportProgress(kInitialParsing, Percent(consumedTotal, fileLength_)))
+      return false;
+  }
+  return true;
+}
+
+// A file is in stream mode when it holds an object stream or a cross-reference stream; the
+// trailer keys are then read from those streams' dictionaries first.
+bool CPdfDocument::IsStreamMode() const {
+  bool streamMode = false;
+  for (const auto& object : objects_)
+    if (ContainerStream(*object, false) != nullptr) streamMode = true;
+  return streamMode;
+}
+
+void CPdfDocument::ReadTrailerKeys(bool streamMode) {
+  if (streamMode) {
+    for (const auto& object : objects_) {
+      const CPdfStream* stream = ContainerStream(*object, false);
+      if (stream == nullptr) continue;
+      const CPdfDictionary& dictionary = stream->GetDictionary();
+      if (auto* info = dynamic_cast<CPdfIndirectRef*>(dictionary.Get("Info"))) infoRef_ = *info;
+      if (auto* encrypt = dynamic_cast<CPdfIndirectRef*>(dictionary.Get("Encrypt")))
+        encryptRef_ = *encrypt;
+      if (auto* root = dynamic_cast<CPdfIndirectRef*>(dictionary.Get("Root"))) rootRef_ = *root;
+      IPdfObject* id = dictionary.Get("ID");
+      if (auto* idRef = dynamic_cast<CPdfIndirectRef*>(id)) id = ResolveReference(*idRef);
+      if (auto* idArray = dynamic_cast<CPdfArray*>(id)) id_.Assign(*idArray);
+    }
+  }
+
+  const auto unset = [](const CPdfIndirectRef& reference) {
+    return reference.GetObjNum() == 0 && reference.GetGenNum() == 0;
+  };
+  const auto fail = [] { throw PdfExcpt(kLoad, "Info and/or Root dictionaries cannot be found"); };
+  if (!streamMode || unset(rootRef_)) {
+    const CPdfIndirectRef* root = GetTrailerRoot();
+    if (root == nullptr) fail();
+    rootRef_ = *root;
+  }
+  if (!streamMode || unset(infoRef_)) {
+    const CPdfIndirectRef* info = GetTrailerInfo();
+    if (info == nullptr) fail();
+    infoRef_ = *info;
+  }
+  if (streamMode) {
+    if (unset(encryptRef_))
+      if (const CPdfIndirectRef* encrypt = GetTrailerEncrypt()) encryptRef_ = *encrypt;
+    if (id_.GetCount() == 0)
+      if (const CPdfArray* id = GetTrailerID()) id_.Assign(*id);
+  }
+}
+
+void CPdfDocument::FindEncryptionAndId(bool streamMode) {
+  if (!streamMode) {
+    if (FindEncryptionDictionary() != nullptr) {
+      encrypted_ = true;
+      encryptRef_ = *GetTrailerEncrypt();
+    }
+    if (const CPdfArray* id = GetTrailerID()) id_.Assign(*id);
+  } else {
+    encrypted_ = encryptRef_.GetObjNum() != 0;
+  }
+  if (id_.GetCount() > 0) return;
+  if (encrypted_) throw PdfExcpt(kLoad, "Document is encrypted but ID is missing");
+
+  // A generated identifier: 16 random bytes, the same in both strings. Nothing depends on
+  // the values, but identifiers of different files must not repeat.
+  uint8_t bytes[16] = {};
+  if (!ostrel::platform::FillRandomBytes(bytes, sizeof bytes))
+    throw PdfExcpt(kLoad, "Random number source unavailable");
+  id_.Add(std::make_unique<CPdfString>(bytes, 16));
+  id_.Add(std::make_unique<CPdfString>(bytes, 16));
+}
+
+// Asks the callback for passwords until one decrypts the document. False when the callback
+// gives up.
+bool CPdfDocument::AskForPasswordAndDecrypt() {
+  if (callback_ == nullptr)
+    throw PdfExcpt(kLoad, "Document is encrypted but encryption callback is zero");
+  for (;;) {
+    std::string password;
+    if (!callback_->RequestPassword(*this, password)) return false;
+    try {
+      Decrypt(password, false);
+      return true;
+    } catch (const PdfExcpt& error) {
+      if (error.GetMessage() != kAuthenticationFailed) throw;
+    }
+    try {
+      Decrypt(password, true);
+      return true;
+    } catch (const PdfExcpt& error) {
+      if (error.GetMessage() != kAuthenticationFailed) throw;
+    }
+  }
+}
+
+// The objects of every object stream become ordinary objects with generation 0, appended to
+// the table. Objects appended here are visited too; they are never streams.
+void CPdfDocument::ExpandObjectStreams() {
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    CPdfStream* stream = ContainerStream(*objects_[i], true);
+    if (stream == nullptr) continue;
+    if (stream->IsCompressed()) {
+      try {
+        stream->Inflate();
+      } catch (const PdfExcpt&) {
+        throw PdfExcpt(kLoad, "One of object streams cannot be inflated");
+      }
+    }
+    const CPdfDictionary& dictionary = stream->GetDictionary();
+    const auto* n = dynamic_cast<const CPdfNumeric*>(dictionary.Get("N"));
+    if (n == nullptr) throw PdfExcpt(kLoad, "'N' record is missing in object stream");
+    const auto* first = dynamic_cast<const CPdfNumeric*>(dictionary.Get("First"));
+    if (first == nullptr) throw PdfExcpt(kLoad, "'First' record is missing in object stream");
+    const auto* declared = dynamic_cast<const CPdfNumeric*>(dictionary.Get("Length"));
+    if (declared == nullptr) throw PdfExcpt(kLoad, "'Length' record is missing in object stream");
+
+    const int64_t firstOffset = first->GetInt();
+    // The data may be shorter than a /Length the file got wrong: never read past it.
+    const int64_t dataLength = std::min<int64_t>(declared->GetInt(), stream->GetLength());
+    const int64_t area = dataLength - firstOffset;
+    if (firstOffset < 1 || n->GetInt() < 1 || area < 1)
+      throw PdfExcpt(kLoad, "Error in object stream dictionary");
+
+    // The header: pairs of object number and offset.
+    const uint8_t* data = stream->GetData();
+    const int headerLength = static_cast<int>(firstOffset);
+    std::vector<int32_t> numbers;
+    int pos = 0;
+    while (pos < headerLength) {
+      if (syntax::IsWhitespace(data[pos])) {
+        ++pos;
+      } else if (syntax::IsDigit(data[pos])) {
+        int used = 0;
+        numbers.push_back(
+            CPdfNumeric::ParseFromBuf(data + pos, headerLength - pos, used)->GetInt());
+        pos += used;
+      } else {
+        throw PdfExcpt(kLoad, "Unexpected symbol while parsing an object stream");
+      }
+    }
+    if (numbers.size() % 2 != 0) throw PdfExcpt(kLoad, "Malformed object stream");
+
+    for (size_t k = 0; k < numbers.size(); k += 2) {
+      const int64_t offset = numbers[k + 1];
+      if (offset < 0 || offset >= area)
+        throw PdfExcpt(kLoad, "Object offset outside object stream");
+      const uint8_t* at = data + firstOffset + offset;
+      int left = static_cast<int>(area - offset);
+      // Some writers put whitespace before an object.
+      int skip = SkipWhitespace(at, left, 0);
+      if (skip == left) throw PdfExcpt(kLoad, "Parser error");
+      std::unique_ptr<IPdfObject> object = ParseEmbeddedObject(at + skip, left - skip);
+      if (!object) throw PdfExcpt(kLoad, "Parser error");
+      AddObject(std::make_unique<CPdfIndirect>(numbers[k], 0, std::move(object)));
+    }
+  }
+}
+
+// Object streams and cross-reference streams have served their purpose, and the file is
+// written back without linearization.
+void CPdfDocument::DropContainerObjects() {
+  std::erase_if(objects_, [](const std::unique_ptr<CPdfIndirect>& object) {
+    return ContainerStream(*object, false) != nullptr;
+  });
+  for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+    const auto* dictionary = dynamic_cast<const CPdfDictionary*>((*it)->GetObject());
+    if (dictionary != nullptr && dictionary->Get("Linearized") != nullptr) {
+      objects_.erase(it);
+      break;
+    }
+  }
+  RebuildIndexes();
+}
+
+bool LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
+                      const std::string& password, bool asUser) {
+  CPasswordCallback callback(document, password, asUser);
+  document.Load(data, length);
+  return !callback.Failed();
+}
+
+}  // namespace pdf

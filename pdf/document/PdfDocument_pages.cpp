@@ -1,0 +1,201 @@
+// The page tree: building it, finding pages, and reading and replacing page content.
+#include "pdf/document/PdfDocument.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_set>
+
+#include "pdf/document/PdfDocumentLimits.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfStream.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kTreeProcessing = "Page tree processing";
+constexpr const char* kPageCount = "CPdfDocument::GetPageCount()";
+constexpr const char* kExtraction = "Content extraction";
+constexpr const char* kReplacement = "Content replacement";
+
+}  // namespace
+
+void CPdfDocument::BuildPageTree() {
+  pageWalk_.reset();
+  pageTree_.reset();
+  auto* catalog = dynamic_cast<CPdfDictionary*>(ResolveReference(rootRef_));
+  if (catalog == nullptr) throw PdfExcpt(kTreeProcessing, "Catalog object error");
+  const auto* pagesRef = dynamic_cast<const CPdfIndirectRef*>(catalog->Get("Pages"));
+  auto* rootDictionary =
+      pagesRef ? dynamic_cast<CPdfDictionary*>(ResolveReference(*pagesRef)) : nullptr;
+  if (rootDictionary == nullptr) throw PdfExcpt(kTreeProcessing, "Catalog object error");
+
+  auto root = std::make_unique<PageTreeNode>(rootDictionary, *pagesRef);
+  // Processing a node checks its /Type and, for a /Pages node, creates all its children
+  // before any of them is processed, depth first. The walk keeps the path from the root, so
+  // that a /Kids entry naming an ancestor is caught instead of looping.
+  struct Frame {
+    PageTreeNode* node;
+    size_t next;
+  };
+  std::vector<Frame> path;
+  std::unordered_multiset<const CPdfDictionary*> onPath;
+  int nodes = 1;
+  const auto process = [&](PageTreeNode* node) {
+    const auto* type = dynamic_cast<const CPdfName*>(node->dictionary->Get("Type"));
+    if (type == nullptr) throw PdfExcpt(kTreeProcessing, "Type value is not a name");
+    if (type->GetName() == "Pages") {
+      const auto* kids = dynamic_cast<const CPdfArray*>(node->dictionary->Get("Kids"));
+      if (kids == nullptr) throw PdfExcpt(kTreeProcessing, "Invalid kids record");
+      for (int i = 0; i < kids->GetCount(); ++i) {
+        const auto* kidRef = dynamic_cast<const CPdfIndirectRef*>(kids->GetAt(i));
+        if (kidRef == nullptr) throw PdfExcpt(kTreeProcessing, "Bad kid reference encountered");
+        auto* kid = dynamic_cast<CPdfDictionary*>(ResolveReference(*kidRef));
+        if (kid == nullptr) throw PdfExcpt(kTreeProcessing, "Bad kid encountered");
+        if (kid == node->dictionary || onPath.count(kid) != 0)
+          throw PdfExcpt(kTreeProcessing, "Page tree contains a cycle");
+        if (++nodes > kMaxPageTreeNodes)
+          throw PdfExcpt(kTreeProcessing, "Page tree has more nodes than the limit of " +
+                                              std::to_string(kMaxPageTreeNodes));
+        node->children.push_back(std::make_unique<PageTreeNode>(kid, *kidRef));
+      }
+    }
+    path.push_back({node, 0});
+    onPath.insert(node->dictionary);
+  };
+
+  pageTree_ = std::move(root);
+  process(pageTree_.get());
+  while (!path.empty()) {
+    Frame& frame = path.back();
+    if (frame.next >= frame.node->children.size()) {
+      onPath.erase(onPath.find(frame.node->dictionary));
+      path.pop_back();
+      continue;
+    }
+    process(frame.node->children[frame.next++].get());
+  }
+}
+
+int CPdfDocument::GetPageCount() {
+  auto* catalog = dynamic_cast<CPdfDictionary*>(ResolveReference(rootRef_));
+  if (catalog == nullptr) throw PdfExcpt(kPageCount, "Catalog object error");
+  IPdfObject* pages = catalog->Get("Pages");
+  if (auto* reference = dynamic_cast<CPdfIndirectRef*>(pages)) pages = ResolveReference(*reference);
+  auto* root = dynamic_cast<CPdfDictionary*>(pages);
+  if (root == nullptr) throw PdfExcpt(kPageCount, "Catalog object error");
+  const auto* count = dynamic_cast<const CPdfNumeric*>(root->Get("Count"));
+  if (count == nullptr) throw PdfExcpt(kPageCount, "Invalid count record");
+  return count->IsInteger() ? count->GetInt() : static_cast<int>(count->GetReal());
+}
+
+CPdfDictionary* CPdfDocument::FindPage(PageTreeNode* node, int pageNumber, int& counter) {
+  if (node == nullptr) return nullptr;
+  if (node != pageTree_.get() || counter != 0)
+    return CPageWalk::FindBelow(node, pageNumber, counter);
+  if (!pageWalk_) pageWalk_.emplace(pageTree_.get());
+  return pageWalk_->Find(pageNumber, counter);
+}
+
+CPdfDictionary* CPdfDocument::GetPage(int pageNumber) {
+  int counter = 0;
+  return FindPage(pageTree_.get(), pageNumber, counter);
+}
+
+IPdfObject* CPdfDocument::GetPageResources(CPdfDictionary* page) {
+  // A /Parent chain that loops ends the climb: each dictionary is looked at once.
+  std::unordered_set<const CPdfDictionary*> seen;
+  while (page != nullptr && seen.insert(page).second) {
+    if (IPdfObject* resources = page->Get("Resources")) return resources;
+    const auto* parent = dynamic_cast<const CPdfIndirectRef*>(page->Get("Parent"));
+    if (parent == nullptr) return nullptr;
+    page = dynamic_cast<CPdfDictionary*>(ResolveReference(*parent));
+  }
+  return nullptr;
+}
+
+void CPdfDocument::GetPageContent(CPdfDictionary* page, uint8_t* buffer, int& size) {
+  if (page == nullptr) throw PdfExcpt(kExtraction, "Content stream is missing");
+  IPdfObject* contents = page->Get("Contents");
+  if (auto* reference = dynamic_cast<CPdfIndirectRef*>(contents))
+    contents = ResolveReference(*reference);
+  const auto inflate = [](CPdfStream& stream) {
+    if (stream.IsCompressed()) stream.Inflate();
+  };
+
+  if (auto* stream = dynamic_cast<CPdfStream*>(contents)) {
+    inflate(*stream);
+    const int length = stream->GetLength();
+    if (size < length) {
+      if (buffer == nullptr) {
+        size = length;
+        return;
+      }
+      throw PdfExcpt(kExtraction, "Insufficient buffer space");
+    }
+    size = length;
+    if (buffer != nullptr && length > 0) std::memcpy(buffer, stream->GetData(), length);
+    return;
+  }
+
+  auto* array = dynamic_cast<CPdfArray*>(contents);
+  if (array == nullptr) throw PdfExcpt(kExtraction, "Content stream is missing");
+  // The streams are joined with nothing between them. The work buffer is only filled when
+  // the caller gave a buffer.
+  std::vector<uint8_t> joined;
+  int64_t total = 0;
+  for (int i = 0; i < array->GetCount(); ++i) {
+    const auto* reference = dynamic_cast<const CPdfIndirectRef*>(array->GetAt(i));
+    if (reference == nullptr) throw PdfExcpt(kExtraction, "Indirect reference expected");
+    auto* part = dynamic_cast<CPdfStream*>(ResolveReference(*reference));
+    if (part == nullptr) throw PdfExcpt(kExtraction, "Content stream is missing");
+    inflate(*part);
+    total += part->GetLength();
+    if (total > INT32_MAX) throw PdfExcpt(kExtraction, "Insufficient buffer space");
+    if (buffer != nullptr)
+      joined.insert(joined.end(), part->GetData(), part->GetData() + part->GetLength());
+  }
+  if (size < total) {
+    if (buffer == nullptr) {
+      size = static_cast<int>(total);
+      return;
+    }
+    throw PdfExcpt(kExtraction, "Insufficient buffer space");
+  }
+  size = static_cast<int>(total);
+  if (buffer != nullptr && !joined.empty()) std::memcpy(buffer, joined.data(), joined.size());
+}
+
+void CPdfDocument::SetPageContent(CPdfDictionary* page, const uint8_t* data, int length,
+                                  bool compressed) {
+  if (page == nullptr) throw PdfExcpt(kReplacement, "Page content is missing");
+  IPdfObject* contents = page->Get("Contents");
+  IPdfObject* target = nullptr;
+  if (dynamic_cast<CPdfStream*>(contents) != nullptr) {
+    target = contents;
+  } else if (auto* array = dynamic_cast<CPdfArray*>(contents)) {
+    // Only the first stream stays; the others remain in the table, no longer used here.
+    IPdfObject* first = array->GetAt(0);
+    std::unique_ptr<IPdfObject> clone = first ? first->Clone() : nullptr;
+    auto* reference = dynamic_cast<CPdfIndirectRef*>(clone.get());
+    if (reference == nullptr) throw PdfExcpt(kReplacement, "Indirect erference expected");
+    target = ResolveReference(*reference);
+    page->SetOwned("Contents", std::move(clone));  // deletes the array
+  } else if (auto* reference = dynamic_cast<CPdfIndirectRef*>(contents)) {
+    target = ResolveReference(*reference);
+  }
+  auto* stream = dynamic_cast<CPdfStream*>(target);
+  if (stream == nullptr) throw PdfExcpt(kReplacement, "Page content is missing");
+
+  if (length < 0) length = 0;
+  uint8_t* block = nullptr;
+  if (length > 0) {
+    block = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(length)));
+    if (block == nullptr) throw std::bad_alloc();
+    std::memcpy(block, data, static_cast<size_t>(length));
+  }
+  stream->SetData(block, length, !compressed);
+}
+
+}  // namespace pdf

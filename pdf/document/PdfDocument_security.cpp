@@ -1,0 +1,183 @@
+// The standard security handler on the document: reading the encryption dictionary, the
+// password tests, decryption and encryption of the object table.
+#include "pdf/document/PdfDocument.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "pdf/document/Uuid.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfString.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kVerification = "Encryption data verification";
+constexpr const char* kDecrypt = "CPdfDocument::Decrypt()";
+constexpr const char* kEncrypt = "CPdfDocument::Encrypt()";
+
+int NumberValue(const CPdfNumeric& number) {
+  if (number.IsInteger()) return number.GetInt();
+  const double value = number.GetReal();
+  if (!std::isfinite(value) || value >= 2147483647.0 || value <= -2147483648.0) return 0;
+  return static_cast<int>(value);
+}
+
+// The 32 bytes of an /O or /U string.
+void ReadDigest(const CPdfDictionary& dictionary, std::string_view key, const char* missing,
+                const char* wrongLength, SecurityDigest& out) {
+  auto* value = dynamic_cast<CPdfString*>(dictionary.Get(key));
+  if (value == nullptr) throw PdfExcpt(kVerification, missing);
+  value->Decode();
+  if (value->GetLength() != static_cast<int>(out.size()))
+    throw PdfExcpt(kVerification, wrongLength);
+  std::memcpy(out.data(), value->GetData(), out.size());
+}
+
+// The first element of the identifier as the 16 bytes the keys are made from.
+FileId ReadFileId(CPdfArray& id, const char* function) {
+  auto* first = dynamic_cast<CPdfString*>(id.GetAt(0));
+  if (first == nullptr) throw PdfExcpt(function, "Document ID error");
+  first->Decode();
+  FileId fileId{};
+  if (first->GetLength() != static_cast<int>(fileId.size()))
+    throw PdfExcpt(function, "Document ID error (wrong length)");
+  std::memcpy(fileId.data(), first->GetData(), fileId.size());
+  return fileId;
+}
+
+}  // namespace
+
+EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
+  auto* dictionary = dynamic_cast<CPdfDictionary*>(ResolveReference(encryptRef_));
+  if (dictionary == nullptr)
+    throw PdfExcpt(kVerification, "Failed to locate encryption dictionary");
+
+  const auto* filter = dynamic_cast<const CPdfName*>(dictionary->Get("Filter"));
+  if (filter == nullptr) throw PdfExcpt(kVerification, "No filter record in encryption dictionary");
+  if (filter->GetName() != "Standard")
+    throw PdfExcpt(kVerification, "Unsupported encryption filter");
+
+  EncryptionParameters params;
+  ReadDigest(*dictionary, "O", "No owner digest record in encryption dictionary",
+             "Incorrect owner digest", params.ownerValue);
+  ReadDigest(*dictionary, "U", "No user digest record in encryption dictionary",
+             "Incorrect user digest", params.userValue);
+
+  params.keyBits = 40;
+  if (const auto* length = dynamic_cast<const CPdfNumeric*>(dictionary->Get("Length"))) {
+    params.keyBits = NumberValue(*length);
+    if (params.keyBits < kMinKeyBits || params.keyBits > kMaxKeyBits)
+      throw PdfExcpt(kVerification, "Incorrect or unsupported key length");
+  }
+  const auto* version = dynamic_cast<const CPdfNumeric*>(dictionary->Get("V"));
+  if (version == nullptr) throw PdfExcpt(kVerification, "Encryption version undefined");
+  params.version = NumberValue(*version);
+  if (params.version != 1 && params.version != 2)
+    throw PdfExcpt(kVerification, "Unsupported version of encryption");
+  const auto* revision = dynamic_cast<const CPdfNumeric*>(dictionary->Get("R"));
+  if (revision == nullptr) throw PdfExcpt(kVerification, "Encryption revision undefined");
+  params.revision = NumberValue(*revision);
+  if (params.revision != 2 && params.revision != 3)
+    throw PdfExcpt(kVerification, "Unsupported revision");
+  if ((params.version == 1) != (params.revision == 2))
+    throw PdfExcpt(kVerification, "Incompatible version/revision numbers");
+  const auto* permissions = dynamic_cast<const CPdfNumeric*>(dictionary->Get("P"));
+  if (permissions == nullptr) throw PdfExcpt(kVerification, "Permissions undefined");
+  params.permissions = NumberValue(*permissions);
+
+  params.fileId = ReadFileId(id_, kVerification);
+  return params;
+}
+
+bool CPdfDocument::CheckUserPassword(std::string_view password) {
+  const EncryptionParameters params = ReadEncryptionParameters();
+  return AuthenticateUserPassword(password, params).has_value();
+}
+
+bool CPdfDocument::CheckOwnerPassword(std::string_view password) {
+  const EncryptionParameters params = ReadEncryptionParameters();
+  return AuthenticateOwnerPassword(password, params).has_value();
+}
+
+void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
+  if (!encrypted_) throw PdfExcpt(kDecrypt, "Document is not currently encrypted");
+  const EncryptionParameters params = ReadEncryptionParameters();
+  keyLength_ = params.keyBits;
+
+  const std::optional<FileKey> key = password.empty() || asUser
+                                         ? AuthenticateUserPassword(password, params)
+                                         : AuthenticateOwnerPassword(password, params);
+  if (!key) throw PdfExcpt(kDecrypt, "Failed to authenticate password");
+
+  // The encryption dictionary itself is not encrypted.
+  for (const auto& object : objects_) {
+    if (object->GetObjNum() == encryptRef_.GetObjNum() &&
+        object->GetGenNum() == encryptRef_.GetGenNum())
+      continue;
+    object->Crypt(key->data(), key->size());
+  }
+  encrypted_ = false;
+}
+
+void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
+                           int keyBits, const PdfPermissions& permissions) {
+  if (encrypted_) throw PdfExcpt(kEncrypt, "Document is already encrypted");
+  const FileId fileId = ReadFileId(id_, kEncrypt);
+  if (ownerPassword.empty())
+    throw PdfExcpt(kEncrypt, "Document cannot be encrypted without owner password");
+  const NewEncryption fresh =
+      ComputeNewEncryption(ownerPassword, userPassword, keyBits, permissions, fileId);
+  const EncryptionParameters& params = fresh.params;
+
+  const size_t count = objects_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (callback_ != nullptr) {
+      // Encryption cannot be cancelled: the answer is not used.
+      const double percent = static_cast<double>(i) / static_cast<double>(count) * 100.0;
+      callback_->ReportProgress("Encrypting", static_cast<int>(percent));
+    }
+    CPdfIndirect& object = *objects_[i];
+    if (encryptRef_.GetObjNum() > 0 && object.GetObjNum() == encryptRef_.GetObjNum() &&
+        object.GetGenNum() == encryptRef_.GetGenNum())
+      continue;
+    object.Crypt(fresh.fileKey.data(), fresh.fileKey.size());
+  }
+  encrypted_ = true;
+
+  auto dictionary = std::make_unique<CPdfDictionary>();
+  dictionary->SetOwned("Filter", std::make_unique<CPdfName>("Standard"));
+  dictionary->SetOwned("O",
+                       std::make_unique<CPdfString>(params.ownerValue.data(),
+                                                    static_cast<int>(params.ownerValue.size())));
+  dictionary->SetOwned("U",
+                       std::make_unique<CPdfString>(params.userValue.data(),
+                                                    static_cast<int>(params.userValue.size())));
+  dictionary->SetOwned("Length", std::make_unique<CPdfNumeric>(params.keyBits));
+  dictionary->SetOwned("P", std::make_unique<CPdfNumeric>(params.permissions));
+  dictionary->SetOwned("V", std::make_unique<CPdfNumeric>(params.version));
+  dictionary->SetOwned("R", std::make_unique<CPdfNumeric>(params.revision));
+  const int number = GetMaxObjectNumber() + 1;
+  AddObject(std::make_unique<CPdfIndirect>(number, 0, std::move(dictionary)));
+  encryptRef_ = CPdfIndirectRef(number, 0);
+}
+
+bool CPdfDocument::GetPermissions(PdfPermissions& out) {
+  const auto* dictionary = dynamic_cast<const CPdfDictionary*>(ResolveReference(encryptRef_));
+  if (dictionary == nullptr) return false;
+  const auto* p = dynamic_cast<const CPdfNumeric*>(dictionary->Get("P"));
+  const auto* r = dynamic_cast<const CPdfNumeric*>(dictionary->Get("R"));
+  if (p == nullptr || r == nullptr) return true;
+  out = DecodePermissions(NumberValue(*p), NumberValue(*r));
+  return true;
+}
+
+void EncryptWithRandomOwnerPassword(CPdfDocument& document, std::string_view userPassword,
+                                    int keyBits, const PdfPermissions& permissions) {
+  const std::string owner = GenerateUuidText();
+  document.Encrypt(owner, userPassword, keyBits, permissions);
+}
+
+}  // namespace pdf
