@@ -1,7 +1,12 @@
 #include "pdf/objects/StreamFilters.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+
+#include "ostrel/BuildSettings.h"
 
 namespace pdf::filters {
 namespace {
@@ -149,10 +154,27 @@ DecodeStatus FromFlate(flate::Status status) {
   }
 }
 
+// The plain form must fit a stream's int length as well as the build's bound.
+std::size_t DefaultMaxInflatedStreamSize() {
+  const long long bound = std::min<long long>(ostrel::settings::kMaxInflatedSize, INT_MAX);
+  return bound <= 0 ? 0 : static_cast<std::size_t>(bound);
+}
+
+std::atomic<std::size_t> maxInflatedStreamSize{DefaultMaxInflatedStreamSize()};
+
 }  // namespace
 
+std::size_t MaxInflatedStreamSize() {
+  return maxInflatedStreamSize.load();
+}
+
+std::size_t SetMaxInflatedStreamSizeForTesting(std::size_t maxSize) {
+  return maxInflatedStreamSize.exchange(maxSize);
+}
+
 bool IsSupportedPredictor(const PredictorParams& p) {
-  if (p.predictor != 1 && p.predictor != 2 && (p.predictor < 10 || p.predictor > 15)) return false;
+  if (p.predictor == 1) return true;  // the other parameters matter only to a predictor
+  if (p.predictor != 2 && (p.predictor < 10 || p.predictor > 15)) return false;
   if (p.colors < 1 || p.colors > kMaxPredictorColors) return false;
   if (p.columns < 1 || p.columns > kMaxPredictorColumns) return false;
   const int b = p.bitsPerComponent;

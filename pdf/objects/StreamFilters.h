@@ -12,6 +12,12 @@
 
 namespace pdf::filters {
 
+// The most bytes a stream's plain form may have: the build setting kMaxInflatedSize, and never
+// more than a stream's int length can count.
+std::size_t MaxInflatedStreamSize();
+// Replaces that bound (for tests only); returns the previous one.
+std::size_t SetMaxInflatedStreamSizeForTesting(std::size_t maxSize);
+
 enum class FilterKind { asciiHex, ascii85, flate };
 
 // The /DecodeParms entries that matter to a predictor, with the format's defaults.
@@ -31,8 +37,9 @@ struct FilterStep {
 inline constexpr int kMaxPredictorColors = 32;
 inline constexpr int kMaxPredictorColumns = 1 << 24;
 
-// True when the predictor parameters can be undone: predictor 1, 2 or 10 to 15, colors 1 to
-// kMaxPredictorColors, bits per component 1, 2, 4, 8 or 16, columns 1 to kMaxPredictorColumns.
+// True when the predictor parameters can be undone: predictor 1 (whatever the rest says), or
+// predictor 2 or 10 to 15 with colors 1 to kMaxPredictorColors, bits per component 1, 2, 4, 8
+// or 16 and columns 1 to kMaxPredictorColumns.
 bool IsSupportedPredictor(const PredictorParams& params);
 
 // ASCIIHexDecode: pairs of hex digits, white space ignored, ">" ends the data (and its
