@@ -10,6 +10,6 @@ inline constexpr int kMaxObjectNumber = 8388607;
 
 // Most nodes a page tree may have. A tree whose /Kids name the same subtrees again and again
 // would otherwise grow exponentially from a small file.
-inline constexpr int kMaxPageTreeNodes = 1 << 21;
+inline constexpr int kMaxPageTreeNodes = 1 << 20;
 
 }  // namespace pdf

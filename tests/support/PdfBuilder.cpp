@@ -59,32 +59,18 @@ std::string CPdfBuilder::Emit(std::string out, long long prev) const {
   const size_t xrefAt = out.size();
   out += "xref\n";
   char line[32];
-  if (prev < 0) {
-    // One subsection from object 0, free entries for the numbers not used.
-    out += "0 " + std::to_string(size) + "\n";
-    out += "0000000000 65535 f \n";
-    for (int number = 1; number < size; ++number) {
-      const auto found = offsets.find(number);
-      if (found == offsets.end())
-        std::snprintf(line, sizeof line, "%010d %05d f \n", 0, 0);
-      else
-        std::snprintf(line, sizeof line, "%010llu %05d n \n",
-                      static_cast<unsigned long long>(found->second.first), found->second.second);
+  // Object 0 heads the free list of a new file; then one subsection per run of numbers.
+  if (prev < 0) out += "0 1\n0000000000 65535 f \n";
+  for (auto it = offsets.begin(); it != offsets.end();) {
+    auto end = it;
+    int count = 0;
+    while (end != offsets.end() && end->first == it->first + count)
+      ++end, ++count;
+    out += std::to_string(it->first) + " " + std::to_string(count) + "\n";
+    for (; it != end; ++it) {
+      std::snprintf(line, sizeof line, "%010llu %05d n \n",
+                    static_cast<unsigned long long>(it->second.first), it->second.second);
       out += line;
-    }
-  } else {
-    // An update lists only its own objects, one subsection per run of numbers.
-    for (auto it = offsets.begin(); it != offsets.end();) {
-      auto end = it;
-      int count = 0;
-      while (end != offsets.end() && end->first == it->first + count)
-        ++end, ++count;
-      out += std::to_string(it->first) + " " + std::to_string(count) + "\n";
-      for (; it != end; ++it) {
-        std::snprintf(line, sizeof line, "%010llu %05d n \n",
-                      static_cast<unsigned long long>(it->second.first), it->second.second);
-        out += line;
-      }
     }
   }
   out += "trailer\n<< /Size " + std::to_string(size);

@@ -38,8 +38,8 @@ TEST(PdfBuilderTest, OffsetsLengthsAndTrailerAreComputed) {
   EXPECT_NE(file.find("trailer\n<< /Size 10 /Root 1 0 R /Info 3 0 R >>"), std::string::npos);
   const size_t xrefAt = StartXref(file);
   ASSERT_EQ(file.compare(xrefAt, 5, "xref\n"), 0);
-  EXPECT_NE(file.find("0 10\n0000000000 65535 f \n"), std::string::npos);
-  EXPECT_NE(file.find("0000000000 00000 f \n"), std::string::npos) << "8 is free";
+  EXPECT_NE(file.find("xref\n0 1\n0000000000 65535 f \n1 7\n"), std::string::npos);
+  EXPECT_NE(file.find("\n9 1\n"), std::string::npos) << "8 is left out";
   ExpectOffsetsPointAtObjects(file, xrefAt);
   EXPECT_EQ(file.substr(file.size() - 6), "%%EOF\n");
 }

@@ -1,0 +1,295 @@
+#include "pdf/document/PdfDocument.h"
+
+#include <gtest/gtest.h>
+
+#include "pdf/document/PasswordCallback.h"
+#include "pdf/objects/Flate.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfStream.h"
+#include "pdf/objects/PdfString.h"
+#include "tests/pdf/document/DocumentTestSupport.h"
+
+namespace pdf::testing {
+namespace {
+
+std::string Compress(const std::string& plain) {
+  auto result = flate::Deflate(Bytes(plain), plain.size(), plain.size() + 64);
+  return std::string(reinterpret_cast<const char*>(result.data.get()), result.size);
+}
+
+// An object stream's header and bodies: "number offset ..." then the objects.
+std::pair<std::string, int> ObjectStreamData(
+    const std::vector<std::pair<int, std::string>>& objects) {
+  std::string header, bodies;
+  for (const auto& [number, body] : objects) {
+    header += std::to_string(number) + " " + std::to_string(bodies.size()) + " ";
+    bodies += body + " ";
+  }
+  return {header + bodies, static_cast<int>(header.size())};
+}
+
+int IntOf(IPdfObject* object) {
+  auto* number = dynamic_cast<CPdfNumeric*>(object);
+  return number ? number->GetInt() : -999;
+}
+
+TEST(PdfDocumentLoadTest, ReadsHeaderObjectsTrailerKeysAndGeneratesAnIdentifier) {
+  CPdfBuilder builder("PDF-1.4");
+  builder.Raw("%\x80\x81\xfe comment line\n")
+      .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+      .Object(3, "<< /Title (t) >>")
+      .Trailer("/Root 1 0 R /Info 3 0 R");
+  const std::string file = builder.Build();
+  CPdfDocument document;
+  LoadString(document, file);
+  EXPECT_EQ(document.GetHeader(), "PDF-1.4");
+  EXPECT_EQ(document.GetFileLength(), Length(file));
+  EXPECT_EQ(document.GetObjects().size(), 3u);
+  EXPECT_EQ(document.GetXrefSections().size(), 1u);
+  EXPECT_EQ(document.GetTrailers().size(), 1u);
+  EXPECT_EQ(document.GetRootRef().GetObjNum(), 1);
+  EXPECT_EQ(document.GetInfoRef().GetObjNum(), 3);
+  EXPECT_FALSE(document.IsEncrypted());
+  EXPECT_EQ(document.GetMaxObjectNumber(), 3);
+
+  // No /ID: two equal strings of 16 bytes, different from one load to the next.
+  ASSERT_EQ(document.GetId().GetCount(), 2);
+  auto* first = dynamic_cast<CPdfString*>(document.GetId().GetAt(0));
+  auto* second = dynamic_cast<CPdfString*>(document.GetId().GetAt(1));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->GetLength(), 16);
+  EXPECT_TRUE(first->Equals(*second));
+  const std::string firstId = first->GetBytes();
+  LoadString(document, file);
+  EXPECT_NE(dynamic_cast<CPdfString*>(document.GetId().GetAt(0))->GetBytes(), firstId);
+}
+
+TEST(PdfDocumentLoadTest, KeepsEveryRevisionAndFindsTheFirst) {
+  const std::string base = SimpleDocument({"q Q"}).Object(7, "(old)").Build();
+  CPdfBuilder update("");
+  update.Object(7, "(new)").Object(8, "<< /Title (second) >>").Trailer("/Root 1 0 R /Info 8 0 R");
+  CPdfDocument document;
+  LoadString(document, update.BuildUpdate(base));
+  EXPECT_EQ(document.GetTrailers().size(), 2u);
+  EXPECT_EQ(RenderText(document.FindObject(7, 0)), "<6f6c64>");
+  EXPECT_EQ(document.FindObjectByNumber(7), document.GetObjects()[5].get());
+  EXPECT_EQ(document.GetInfoRef().GetObjNum(), 8) << "the newest trailer wins";
+  EXPECT_EQ(document.FindObject(7, 1), nullptr);
+  EXPECT_EQ(document.FindObjectByNumber(99), nullptr);
+  EXPECT_EQ(document.GetMaxObjectNumber(), 8);
+}
+
+TEST(PdfDocumentLoadTest, ScanAndTrailerErrors) {
+  const std::string good = SimpleDocument({"q Q"}).Build();
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"x near the end", "1 0 obj null endobj xre", "Unexpected end of file."},
+      {"t near the end", "1 0 obj null endobj traile", "Unexpected end of file."},
+      {"s near the end", "1 0 obj null endobj startxre", "Unexpected end of file."},
+      {"x not xref", "1 0 obj null endobj xrex\n", "xref expected."},
+      {"t not trailer", "1 0 obj null endobj trailex <<>>", "trailer expected"},
+      {"s not startxref", "1 0 obj null endobj startxrez 12", "'startxref' expected"},
+      {"no trailer at all", "1 0 obj null endobj", "Info and/or Root dictionaries cannot be found"},
+      {"trailer without /Info",
+       "1 0 obj <</Type/Catalog>> endobj trailer\n<< /Root 1 0 R >>\nstartxref\n0\n",
+       "Info and/or Root dictionaries cannot be found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfDocument document;
+    const auto error = ErrorOf([&] { LoadString(document, c.file); });
+    EXPECT_EQ(error.first, "CPdfDocument::Load()");
+    EXPECT_EQ(error.second, c.message);
+  }
+  // A complete startxref line is read and its number dropped.
+  CPdfDocument document;
+  EXPECT_NO_THROW(LoadString(document, good));
+}
+
+TEST(PdfDocumentLoadTest, ExpandsObjectStreamsAndDropsContainersAndLinearization) {
+  const auto [data, first] = ObjectStreamData(
+      {{4, "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>"}, {5, "[1 2 (x)]"}, {9, "42"}});
+  CPdfBuilder builder("PDF-1.6");
+  builder.Object(10, "<< /Linearized 1 /L 1000 >>")
+      .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+      .Object(3, "<< /Producer (p) >>")
+      .Stream(6, "", "BT ET")
+      .Stream(7, "/Type /ObjStm /N 3 /First " + std::to_string(first) + " /Filter /FlateDecode",
+              Compress(data))
+      .Stream(8,
+              "/Type /XRef /Root 1 0 R /Info 3 0 R /ID [<00112233445566778899aabbccddeeff> "
+              "<00112233445566778899aabbccddeeff>] /W [1 2 1] /Size 11",
+              "garbage")
+      .WithoutClassicXref(8);
+  CPdfDocument document;
+  LoadString(document, builder.Build());
+  EXPECT_EQ(document.GetHeader(), "PDF-1.6");
+  EXPECT_EQ(document.GetRootRef().GetObjNum(), 1);
+  EXPECT_EQ(document.GetInfoRef().GetObjNum(), 3);
+  EXPECT_EQ(dynamic_cast<CPdfString*>(document.GetId().GetAt(0))->GetLength(), 32)
+      << "the identifier comes from the cross-reference stream, as read";
+  for (const auto& object : document.GetObjects()) {
+    SCOPED_TRACE(object->GetObjNum());
+    EXPECT_NE(object->GetObjNum(), 7);
+    EXPECT_NE(object->GetObjNum(), 8);
+    EXPECT_NE(object->GetObjNum(), 10);
+  }
+  EXPECT_EQ(document.FindObject(7, 0), nullptr);
+  EXPECT_EQ(document.GetPageCount(), 1);
+  ASSERT_NE(document.GetPage(1), nullptr);
+  EXPECT_EQ(RenderText(document.FindObject(5, 0)), "[ 1 2 <78>]");
+  EXPECT_EQ(IntOf(document.FindObject(9, 0)), 42);
+  EXPECT_EQ(document.GetMaxObjectNumber(), 9);
+}
+
+TEST(PdfDocumentLoadTest, ObjectStreamErrors) {
+  struct Case {
+    const char* name;
+    std::string entries;
+    std::string data;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no /N", "/First 4", "1 0 null", "'N' record is missing in object stream"},
+      {"no /First", "/N 1", "1 0 null", "'First' record is missing in object stream"},
+      {"/First 0", "/N 1 /First 0", "1 0 null", "Error in object stream dictionary"},
+      {"/First past the data", "/N 1 /First 40", "1 0 null", "Error in object stream dictionary"},
+      {"three numbers", "/N 1 /First 6", "1 0 2 null", "Malformed object stream"},
+      {"bad header byte", "/N 1 /First 5", "1 0 x null",
+       "Unexpected symbol while parsing an object stream"},
+      {"offset past the data", "/N 1 /First 6", "1 900 null",
+       "Object offset outside object stream"},
+      {"not inflatable", "/N 1 /First 4 /Filter /FlateDecode", "1 0 null",
+       "One of object streams cannot be inflated"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfBuilder builder;
+    builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+        .Object(3, "<<>>")
+        .Stream(5, "/Type /ObjStm " + c.entries, c.data)
+        .Trailer("/Root 1 0 R /Info 3 0 R");
+    CPdfDocument document;
+    const auto error = ErrorOf([&] { LoadString(document, builder.Build()); });
+    EXPECT_EQ(error.first, "CPdfDocument::Load()");
+    EXPECT_EQ(error.second, c.message);
+  }
+}
+
+TEST(PdfDocumentLoadTest, ProgressAndCancellation) {
+  const std::string file = SimpleDocument({"a", "b", "c", "d"}).Build();
+  CRecordingCallback recorder;
+  CPdfDocument document(&recorder);
+  LoadString(document, file);
+  ASSERT_FALSE(recorder.reports.empty());
+  int last = 0;
+  for (const auto& [stage, percent] : recorder.reports) {
+    EXPECT_EQ(stage, "Initial parsing");
+    EXPECT_GE(percent, last);
+    EXPECT_LE(percent, 100);
+    last = percent;
+  }
+  EXPECT_GT(last, 90);
+
+  // A refusal at 40 % leaves an empty document; through LoadWithPassword the result is false
+  // and the caller's callback is back in place afterwards.
+  recorder.reports.clear();
+  recorder.refuseAt = 40;
+  EXPECT_FALSE(LoadWithPassword(document, Bytes(file), Length(file), "", true));
+  EXPECT_TRUE(document.GetObjects().empty());
+  EXPECT_TRUE(document.GetTrailers().empty());
+  EXPECT_EQ(document.GetPageTree(), nullptr);
+  EXPECT_EQ(document.GetHeader(), "");
+  EXPECT_EQ(document.GetCallback(), &recorder);
+  EXPECT_GE(recorder.reports.back().second, 40);
+
+  recorder.refuseAt = -1;
+  EXPECT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), "", true));
+  EXPECT_EQ(document.GetPageCount(), 4);
+}
+
+TEST(PdfDocumentLoadTest, LoadWithPasswordRestoresTheCallbackWhenLoadThrows) {
+  CRecordingCallback recorder;
+  CPdfDocument document(&recorder);
+  const std::string broken = "1 0 obj null endobj xre";
+  EXPECT_THROW(LoadWithPassword(document, Bytes(broken), Length(broken), "", true), PdfExcpt);
+  EXPECT_EQ(document.GetCallback(), &recorder);
+}
+
+TEST(PdfDocumentLoadTest, EmptyAndCommentOnlyInputs) {
+  CPdfDocument document;
+  EXPECT_EQ(ErrorOf([&] { document.Load(nullptr, 0); }).second,
+            "Info and/or Root dictionaries cannot be found");
+  EXPECT_EQ(ErrorOf([&] { LoadString(document, "%PDF-1.7"); }).second,
+            "Info and/or Root dictionaries cannot be found");
+  EXPECT_EQ(document.GetHeader(), "PDF-1.7");
+}
+
+TEST(PdfDocumentLoadTest, ClearEmptiesEverythingButTheCallback) {
+  CRecordingCallback recorder;
+  CPdfDocument document(&recorder);
+  LoadString(document, SimpleDocument({"q"}).Build());
+  document.Clear();
+  EXPECT_TRUE(document.GetObjects().empty());
+  EXPECT_TRUE(document.GetXrefSections().empty());
+  EXPECT_EQ(document.GetId().GetCount(), 0);
+  EXPECT_EQ(document.GetRootRef().GetObjNum(), 0);
+  EXPECT_EQ(document.GetInfoRef().GetObjNum(), 0);
+  EXPECT_EQ(document.GetFileLength(), 0);
+  EXPECT_EQ(document.GetMaxObjectNumber(), 0);
+  EXPECT_EQ(document.FindObject(1, 0), nullptr);
+  EXPECT_EQ(document.GetPage(1), nullptr);
+  EXPECT_EQ(document.GetCallback(), &recorder);
+}
+
+TEST(PdfDocumentLoadTest, InflatesAndDeflatesEveryStreamItCan) {
+  CPdfBuilder builder = SimpleDocument({"BT (plain) Tj ET"});
+  const std::string plain = "q 1 0 0 1 0 0 cm Q q 1 0 0 1 0 0 cm Q q 1 0 0 1 0 0 cm Q";
+  builder.Stream(20, "/Filter /FlateDecode", Compress(plain))
+      .Stream(21, "/Filter /DCTDecode", "\xff\xd8 not zlib");
+  CPdfDocument document;
+  LoadString(document, builder.Build());
+  document.InflateAllStreams();
+  auto* flate = dynamic_cast<CPdfStream*>(document.FindObject(20, 0));
+  auto* jpeg = dynamic_cast<CPdfStream*>(document.FindObject(21, 0));
+  ASSERT_TRUE(flate && jpeg);
+  EXPECT_FALSE(flate->IsCompressed());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(flate->GetData()), flate->GetLength()),
+            plain);
+  EXPECT_TRUE(jpeg->IsCompressed());
+  document.DeflateAllStreams();
+  EXPECT_TRUE(flate->IsCompressed());
+  EXPECT_NE(flate->GetDictionary().Get("Filter"), nullptr);
+  EXPECT_EQ(jpeg->GetLength(), 11);
+}
+
+TEST(PdfDocumentLoadTest, LargeTablesStayIndexed) {
+  // 20,000 objects, one revision updated: every lookup must find the first in table order.
+  CPdfBuilder builder = SimpleDocument({"q"});
+  for (int k = 100; k < 20100; ++k)
+    builder.Object(k, "(" + std::to_string(k) + ")");
+  const std::string base = builder.Build();
+  CPdfBuilder update("");
+  update.Object(5000, "(newer)").Trailer("/Root 1 0 R /Info 3 0 R");
+  CPdfDocument document;
+  LoadString(document, update.BuildUpdate(base));
+  EXPECT_EQ(document.GetMaxObjectNumber(), 20099);
+  for (int k = 100; k < 20100; k += 997) {
+    auto* value = dynamic_cast<CPdfString*>(document.FindObject(k, 0));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetBytes(), std::to_string(k));
+    EXPECT_EQ(document.FindObjectByNumber(k)->GetObject(), value);
+  }
+  EXPECT_EQ(dynamic_cast<CPdfString*>(document.FindObject(5000, 0))->GetBytes(), "5000");
+}
+
+}  // namespace
+}  // namespace pdf::testing

@@ -1,0 +1,368 @@
+#include "pdf/document/PdfDocument.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfString.h"
+#include "tests/pdf/document/DocumentTestSupport.h"
+
+namespace pdf::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::path Fixture(const std::string& name) {
+  const char* root = std::getenv("OSTREL_SOURCE_DIR");
+  return fs::path(root ? root : ".") / "tests/pdf/document/fixtures" / name;
+}
+
+// Every object's text, by number and generation, the encryption dictionary left out.
+std::map<std::pair<int, int>, std::string> ObjectTexts(const CPdfDocument& document) {
+  std::map<std::pair<int, int>, std::string> texts;
+  for (const auto& object : document.GetObjects()) {
+    if (object->GetObjNum() == document.GetEncryptRef().GetObjNum()) continue;
+    texts.emplace(std::make_pair(object->GetObjNum(), object->GetGenNum()),
+                  RenderText(object->GetObject()));
+  }
+  return texts;
+}
+
+// Answers password requests with a function of the still encrypted document.
+class CFunctionCallback : public IPdfDocumentCallback {
+ public:
+  explicit CFunctionCallback(std::function<bool(CPdfDocument&, std::string&)> answer)
+      : answer_(std::move(answer)) {}
+  bool ReportProgress(std::string_view, int) override { return true; }
+  bool RequestPassword(CPdfDocument& document, std::string& out) override {
+    return answer_(document, out);
+  }
+
+ private:
+  std::function<bool(CPdfDocument&, std::string&)> answer_;
+};
+
+CPdfDictionary* EncryptionDictionary(CPdfDocument& document) {
+  return dynamic_cast<CPdfDictionary*>(document.ResolveReference(document.GetEncryptRef()));
+}
+
+int NumberOf(CPdfDictionary* dictionary, const char* key) {
+  auto* number = dictionary ? dynamic_cast<CPdfNumeric*>(dictionary->Get(key)) : nullptr;
+  return number ? number->GetInt() : -999;
+}
+
+std::string TemporaryPath(const std::string& stem) {
+  return (fs::temp_directory_path() / (stem + std::to_string(std::random_device{}()) + ".pdf"))
+      .string();
+}
+
+bool QpdfAvailable() {
+#ifdef _WIN32
+  return false;
+#else
+  return std::system("qpdf --version >/dev/null 2>&1") == 0;
+#endif
+}
+
+TEST(PdfDocumentSecurityTest, QpdfFixturesOpenWithTheRightPasswordAndMatchThePlainOriginal) {
+  const std::string plainFile = ReadFile(Fixture("plain.pdf"));
+  ASSERT_FALSE(plainFile.empty()) << Fixture("plain.pdf");
+  CPdfDocument plain;
+  LoadString(plain, plainFile);
+  const auto expected = ObjectTexts(plain);
+  plain.InflateAllStreams();
+  const auto expectedInflated = ObjectTexts(plain);
+
+  struct Case {
+    const char* file;
+    const char* password;
+    bool asUser;
+    int keyBits;
+  };
+  const Case cases[] = {
+      {"r2-40-user.pdf", "user", true, 40},     {"r2-40-user.pdf", "owner", false, 40},
+      {"r3-128-user.pdf", "user", true, 128},   {"r3-128-user.pdf", "owner", false, 128},
+      {"r2-40-owner-only.pdf", "", true, 40},   {"r2-40-owner-only.pdf", "owner", false, 40},
+      {"r3-128-owner-only.pdf", "", true, 128}, {"r3-128-owner-only.pdf", "owner", false, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " with '" + c.password + "'");
+    const std::string file = ReadFile(Fixture(c.file));
+    CPdfDocument document;
+    ASSERT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), c.password, c.asUser));
+    ASSERT_FALSE(document.GetObjects().empty());
+    EXPECT_FALSE(document.IsEncrypted());
+    EXPECT_EQ(document.GetKeyLength(), c.keyBits);
+    EXPECT_EQ(ObjectTexts(document), expected);
+    document.InflateAllStreams();
+    EXPECT_EQ(ObjectTexts(document), expectedInflated);
+  }
+
+  // A wrong password: a normal return with an empty document.
+  for (const char* name : {"r2-40-user.pdf", "r3-128-user.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string file = ReadFile(Fixture(name));
+    CPdfDocument document;
+    EXPECT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), "wrong", true));
+    EXPECT_TRUE(document.GetObjects().empty());
+    EXPECT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), "user", false))
+        << "the user password is not the owner password";
+    EXPECT_TRUE(document.GetObjects().empty());
+  }
+}
+
+TEST(PdfDocumentSecurityTest, TheLoaderTriesOwnerThenUserAndAsksUntilAPasswordFits) {
+  const std::string file = ReadFile(Fixture("r3-128-user.pdf"));
+  CRecordingCallback recorder;
+  recorder.passwords = {"user"};
+  CPdfDocument document(&recorder);
+  LoadString(document, file);
+  EXPECT_EQ(recorder.passwordRequests, 1);
+  EXPECT_FALSE(document.GetObjects().empty());
+
+  recorder.passwordRequests = 0;
+  recorder.passwords = {"nope", "also wrong", "owner"};
+  LoadString(document, file);
+  EXPECT_EQ(recorder.passwordRequests, 3);
+  EXPECT_FALSE(document.GetObjects().empty());
+
+  recorder.passwords = {"nope"};
+  recorder.passwordRequests = 0;
+  LoadString(document, file);
+  EXPECT_EQ(recorder.passwordRequests, 2) << "the second request was refused";
+  EXPECT_TRUE(document.GetObjects().empty());
+
+  CPdfDocument without;
+  EXPECT_EQ(ErrorOf([&] { LoadString(without, file); }).second,
+            "Document is encrypted but encryption callback is zero");
+}
+
+TEST(PdfDocumentSecurityTest, EncryptSaveAndLoadGivesTheSameObjects) {
+  struct Case {
+    int keyBits;
+    int version;
+    int revision;
+  };
+  for (const Case c : {Case{40, 1, 2}, Case{56, 2, 3}, Case{128, 2, 3}}) {
+    SCOPED_TRACE(c.keyBits);
+    CPdfDocument document;
+    LoadString(document,
+               SimpleDocument({"BT (secret text) Tj ET"}).Object(9, "[(a) <62> /N]").Build());
+    const auto before = ObjectTexts(document);
+    PdfPermissions permissions;
+    permissions.print = true;
+    document.Encrypt("owner pw", "user pw", c.keyBits, permissions);
+    EXPECT_TRUE(document.IsEncrypted());
+    CPdfDictionary* dictionary = EncryptionDictionary(document);
+    ASSERT_NE(dictionary, nullptr);
+    EXPECT_EQ(document.GetEncryptRef().GetObjNum(), 10);
+    EXPECT_EQ(NumberOf(dictionary, "V"), c.version);
+    EXPECT_EQ(NumberOf(dictionary, "R"), c.revision);
+    EXPECT_EQ(NumberOf(dictionary, "Length"), c.keyBits);
+    EXPECT_EQ(NumberOf(dictionary, "P"), c.revision == 3 ? -3900 : -3904);
+    auto* u = dynamic_cast<CPdfString*>(dictionary->Get("U"));
+    ASSERT_TRUE(u && u->GetLength() == 32);
+    if (c.revision == 3) {
+      EXPECT_EQ(u->GetBytes().substr(16), std::string(16, '\x01'));
+    }
+    EXPECT_NE(ObjectTexts(document), before);
+
+    const std::string saved = SaveToString(document);
+    EXPECT_NE(saved.find("/Encrypt 10 0 R"), std::string::npos);
+
+    // The reloaded file, still encrypted: the owner test fails for the user password and
+    // the user test succeeds; the permissions read back are those given.
+    bool checked = false;
+    CFunctionCallback check([&](CPdfDocument& encrypted, std::string& out) {
+      EXPECT_FALSE(encrypted.CheckOwnerPassword("user pw"));
+      EXPECT_TRUE(encrypted.CheckUserPassword("user pw"));
+      EXPECT_TRUE(encrypted.CheckOwnerPassword("owner pw"));
+      EXPECT_FALSE(encrypted.CheckUserPassword("owner pw"));
+      PdfPermissions read;
+      EXPECT_TRUE(encrypted.GetPermissions(read));
+      // Revision 2 has no bit for plain printing.
+      EXPECT_EQ(read, c.revision == 3 ? permissions : PdfPermissions{});
+      checked = true;
+      out = "user pw";
+      return true;
+    });
+    CPdfDocument reloaded(&check);
+    LoadString(reloaded, saved);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(reloaded.GetKeyLength(), c.keyBits);
+    EXPECT_EQ(ObjectTexts(reloaded), before);
+    EXPECT_EQ(SaveToString(reloaded).find("/Encrypt"), std::string::npos)
+        << "a decrypted document is written without /Encrypt";
+  }
+}
+
+TEST(PdfDocumentSecurityTest, EncryptErrorsChangeNothing) {
+  struct Case {
+    const char* name;
+    std::string id;
+    const char* owner;
+    int keyBits;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"short identifier", "/ID [(short) (short)]", "o", 40, "Document ID error (wrong length)"},
+      {"identifier not a string", "/ID [1 2]", "o", 40, "Document ID error"},
+      {"empty owner password", "", "", 40, "Document cannot be encrypted without owner password"},
+      {"key length 0", "", "o", 0, "Incorrect or unsupported key length"},
+      {"key length 256", "", "o", 256, "Incorrect or unsupported key length"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfBuilder builder = SimpleDocument({"q"});
+    builder.Trailer("/Root 1 0 R /Info 3 0 R " + c.id);
+    CPdfDocument document;
+    LoadString(document, builder.Build());
+    const auto before = ObjectTexts(document);
+    const auto error = ErrorOf([&] { document.Encrypt(c.owner, "", c.keyBits, PdfPermissions{}); });
+    EXPECT_EQ(error.first, "CPdfDocument::Encrypt()");
+    EXPECT_EQ(error.second, c.message);
+    EXPECT_FALSE(document.IsEncrypted());
+    EXPECT_EQ(ObjectTexts(document), before);
+    EXPECT_EQ(document.GetObjects().size(), 5u);
+  }
+
+  CPdfDocument document;
+  LoadString(document, SimpleDocument({"q"}).Build());
+  PdfPermissions none;
+  EXPECT_FALSE(document.GetPermissions(none));
+  EXPECT_EQ(ErrorOf([&] { document.Decrypt("x", true); }).second,
+            "Document is not currently encrypted");
+  EncryptWithRandomOwnerPassword(document, "", 40, none);
+  EXPECT_EQ(ErrorOf([&] { document.Encrypt("o", "", 40, none); }).second,
+            "Document is already encrypted");
+}
+
+// A file whose encryption dictionary is object 9 with `entries`.
+std::string WithEncryption(
+    const std::string& entries,
+    const std::string& id = "/ID [<00112233445566778899aabbccddeeff> <00>]") {
+  CPdfBuilder builder = SimpleDocument({"q"});
+  builder.Object(9, "<< " + entries + " >>")
+      .Trailer("/Root 1 0 R /Info 3 0 R /Encrypt 9 0 R " + id);
+  return builder.Build();
+}
+
+TEST(PdfDocumentSecurityTest, EncryptionDictionaryErrors) {
+  const std::string o = "/O <" + std::string(64, 'a') + ">";
+  const std::string u = "/U <" + std::string(64, 'b') + ">";
+  const std::string good = "/Filter /Standard " + o + " " + u + " /V 2 /R 3 /Length 128 /P -4";
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no filter", WithEncryption(o + " " + u), "No filter record in encryption dictionary"},
+      {"other filter", WithEncryption("/Filter /Other"), "Unsupported encryption filter"},
+      {"no /O", WithEncryption("/Filter /Standard"),
+       "No owner digest record in encryption dictionary"},
+      {"short /O", WithEncryption("/Filter /Standard /O <00>"), "Incorrect owner digest"},
+      {"no /U", WithEncryption("/Filter /Standard " + o),
+       "No user digest record in encryption dictionary"},
+      {"short /U", WithEncryption("/Filter /Standard " + o + " /U (x)"), "Incorrect user digest"},
+      {"key too long", WithEncryption("/Filter /Standard " + o + " " + u + " /Length 256"),
+       "Incorrect or unsupported key length"},
+      {"key too short", WithEncryption("/Filter /Standard " + o + " " + u + " /Length 32"),
+       "Incorrect or unsupported key length"},
+      {"no /V", WithEncryption("/Filter /Standard " + o + " " + u), "Encryption version undefined"},
+      {"AES (/V 4)", WithEncryption("/Filter /Standard " + o + " " + u + " /V 4"),
+       "Unsupported version of encryption"},
+      {"no /R", WithEncryption("/Filter /Standard " + o + " " + u + " /V 2"),
+       "Encryption revision undefined"},
+      {"/R 4", WithEncryption("/Filter /Standard " + o + " " + u + " /V 2 /R 4"),
+       "Unsupported revision"},
+      {"V 1 with R 3", WithEncryption("/Filter /Standard " + o + " " + u + " /V 1 /R 3"),
+       "Incompatible version/revision numbers"},
+      {"no /P", WithEncryption("/Filter /Standard " + o + " " + u + " /V 2 /R 3"),
+       "Permissions undefined"},
+      {"short identifier", WithEncryption(good, "/ID [<0011> <0011>]"),
+       "Document ID error (wrong length)"},
+      {"identifier not a string", WithEncryption(good, "/ID [/N /N]"), "Document ID error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRecordingCallback recorder;
+    recorder.passwords = {"x"};
+    CPdfDocument document(&recorder);
+    const auto error = ErrorOf([&] { LoadString(document, c.file); });
+    EXPECT_EQ(error.first, "Encryption data verification");
+    EXPECT_EQ(error.second, c.message);
+  }
+
+  CPdfDocument document;
+  EXPECT_EQ(ErrorOf([&] { LoadString(document, WithEncryption(good, "")); }).second,
+            "Document is encrypted but ID is missing");
+}
+
+TEST(PdfDocumentSecurityTest, Revision2WithA128BitKeyNeverAuthenticates) {
+  const std::string dictionary = "/Filter /Standard /O <" + std::string(64, 'a') + "> /U <" +
+                                 std::string(64, 'b') + "> /V 1 /R 2 /Length 128 /P -4";
+  int requests = 0;
+  CFunctionCallback callback([&](CPdfDocument& document, std::string& out) {
+    EXPECT_NO_THROW(document.ReadEncryptionParameters());
+    EXPECT_FALSE(document.CheckUserPassword(""));
+    out = "";
+    return ++requests == 1;
+  });
+  CPdfDocument document(&callback);
+  LoadString(document, WithEncryption(dictionary));
+  EXPECT_EQ(requests, 2);
+  EXPECT_TRUE(document.GetObjects().empty());
+}
+
+// Our encrypted output, opened by an independent implementation.
+TEST(PdfDocumentSecurityTest, QpdfOpensWhatEncryptWrites) {
+  if (!QpdfAvailable()) GTEST_SKIP() << "qpdf is not installed";
+  for (int keyBits : {40, 128}) {
+    SCOPED_TRACE(keyBits);
+    CPdfDocument document;
+    const std::string file = ReadFile(Fixture("plain.pdf"));
+    LoadString(document, file);
+    document.Encrypt("owner", "user", keyBits, PdfPermissions{});
+    const std::string encrypted = TemporaryPath("ostrel_qpdf_in_");
+    const std::string decrypted = TemporaryPath("ostrel_qpdf_out_");
+    ASSERT_TRUE(SaveToFile(document, fs::path(encrypted).u16string()));
+    EXPECT_EQ(std::system(("qpdf --check --password=user " + encrypted + " >/dev/null").c_str()),
+              0);
+    EXPECT_EQ(
+        std::system(("qpdf --password=user --decrypt " + encrypted + " " + decrypted).c_str()), 0);
+    CPdfDocument back;
+    LoadString(back, ReadFile(decrypted));
+    back.InflateAllStreams();
+    CPdfDocument original;
+    LoadString(original, file);
+    original.InflateAllStreams();
+    auto* title = dynamic_cast<CPdfDictionary*>(back.ResolveReference(back.GetInfoRef()));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(
+        RenderText(title->Get("Title")),
+        RenderText(dynamic_cast<CPdfDictionary*>(original.ResolveReference(original.GetInfoRef()))
+                       ->Get("Title")));
+    int size = 0, originalSize = 0;
+    back.GetPageContent(back.GetPage(1), nullptr, size);
+    original.GetPageContent(original.GetPage(1), nullptr, originalSize);
+    EXPECT_EQ(size, originalSize);
+    fs::remove(encrypted);
+    fs::remove(decrypted);
+  }
+}
+
+}  // namespace
+}  // namespace pdf::testing
