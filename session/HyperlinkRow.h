@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "pdf/hyperlinks/PdfSearchResult.h"
+
+namespace ostrel {
+
+// One row of the hyperlink table: a rebrandable search result and the value the user
+// wants in its place.
+class CHyperlinkRow {
+ public:
+  // The result the row stands for; owned by the session's result list, not by the row.
+  const pdf::CPdfSearchResult* result = nullptr;
+  // Index of the first row with exactly the same URL text (the row itself for a leader).
+  int group = 0;
+  // The result is a link annotation (CAnnotatedHyperlink).
+  bool annotated = false;
+  // Starts as the URL text found.
+  std::u16string value;
+
+  // The value differs from the URL text found (exact comparison of UTF-16 units).
+  bool IsChanged() const { return value != result->GetValue(); }
+  bool IsGroupLeader(int index) const { return group == index; }
+};
+
+}  // namespace ostrel

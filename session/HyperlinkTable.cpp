@@ -1,0 +1,213 @@
+#include "session/HyperlinkTable.h"
+
+#include <algorithm>
+#include <map>
+
+#include "pdf/hyperlinks/AnnotatedHyperlink.h"
+
+namespace ostrel {
+
+void CHyperlinkTable::BuildRows(const pdf::CPdfSearchResultList& results) {
+  hideDuplicates_ = false;
+  editingRow_ = -1;
+  rows_.clear();
+  visible_.clear();
+  requests_.clear();
+  std::map<std::u16string, int> leaders;
+  for (const auto& result : results) {
+    const int index = static_cast<int>(rows_.size());
+    CHyperlinkRow row;
+    row.result = result.get();
+    row.annotated = dynamic_cast<const pdf::CAnnotatedHyperlink*>(result.get()) != nullptr;
+    row.value = result->GetValue();
+    row.group = leaders.emplace(result->GetValue(), index).first->second;
+    visible_.push_back(index);
+    rows_.push_back(std::move(row));
+  }
+  RowsReset();
+}
+
+void CHyperlinkTable::SetHideDuplicates(bool on) {
+  if (on == hideDuplicates_) return;
+  hideDuplicates_ = on;
+  if (on) {
+    for (size_t position = 0; position < visible_.size();) {
+      CHyperlinkRow& row = rows_[visible_[position]];
+      if (row.IsGroupLeader(visible_[position])) {
+        ++position;
+        continue;
+      }
+      row.value = rows_[row.group].value;
+      visible_.erase(visible_.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    RowsReset();
+  } else {
+    for (int index = 0; index < RowCount(); ++index) {
+      if (!rows_[index].IsGroupLeader(index)) visible_.push_back(index);
+    }
+    RowsReset();
+    ApplySort();
+  }
+}
+
+std::u16string CHyperlinkTable::BeginEdit(int row) {
+  if (row < 0 || row >= RowCount()) return {};
+  editingRow_ = row;
+  RowsChanged({row});
+  return rows_[row].value;
+}
+
+bool CHyperlinkTable::EndEdit(int row, const std::optional<std::u16string>& text) {
+  if (row < 0 || row >= RowCount()) return false;
+  std::vector<int> changed{row};
+  if (text) {
+    rows_[row].value = *text;
+    if (hideDuplicates_ && rows_[row].IsGroupLeader(row)) {
+      for (int index = 0; index < RowCount(); ++index) {
+        if (index != row && rows_[index].group == row) {
+          rows_[index].value = *text;
+          changed.push_back(index);
+        }
+      }
+    }
+  }
+  if (editingRow_ == row) editingRow_ = -1;
+  RowsChanged(changed);
+  if (sortMode_ == static_cast<int>(SortMode::ValueAscending) ||
+      sortMode_ == static_cast<int>(SortMode::ValueDescending)) {
+    // The list must not be reordered under the edit control: a view defers the sort.
+    if (view_ != nullptr) {
+      view_->OnResortRequested();
+    } else {
+      ApplySort();
+    }
+  }
+  return true;
+}
+
+void CHyperlinkTable::ResetValues() {
+  std::vector<int> changed;
+  for (int index = 0; index < RowCount(); ++index) {
+    rows_[index].value = rows_[index].result->GetValue();
+    changed.push_back(index);
+  }
+  editingRow_ = -1;
+  RowsChanged(changed);
+  if (sortMode_ == static_cast<int>(SortMode::ValueAscending) ||
+      sortMode_ == static_cast<int>(SortMode::ValueDescending)) {
+    ApplySort();
+  }
+}
+
+void CHyperlinkTable::SortByValueColumn() {
+  SetSortModeAndSort(sortMode_ == static_cast<int>(SortMode::ValueAscending)
+                         ? static_cast<int>(SortMode::ValueDescending)
+                         : static_cast<int>(SortMode::ValueAscending));
+}
+
+void CHyperlinkTable::SortByTypeColumn() {
+  SetSortModeAndSort(sortMode_ == static_cast<int>(SortMode::TypeLinksFirst)
+                         ? static_cast<int>(SortMode::TypePlainFirst)
+                         : static_cast<int>(SortMode::TypeLinksFirst));
+}
+
+void CHyperlinkTable::SortByPageColumn() {
+  SetSortModeAndSort(sortMode_ == static_cast<int>(SortMode::PageAscending)
+                         ? static_cast<int>(SortMode::PageDescending)
+                         : static_cast<int>(SortMode::PageAscending));
+}
+
+void CHyperlinkTable::SetSortModeAndSort(int mode) {
+  sortMode_ = mode;
+  if (view_ != nullptr) view_->OnSortArrowChanged();
+  ApplySort();
+}
+
+void CHyperlinkTable::ApplySort() {
+  if (sortMode_ < 0 || sortMode_ > static_cast<int>(SortMode::ValueDescending)) return;
+  const auto mode = static_cast<SortMode>(sortMode_);
+  auto before = [this, mode](int a, int b) {
+    const CHyperlinkRow& ra = rows_[a];
+    const CHyperlinkRow& rb = rows_[b];
+    switch (mode) {
+      case SortMode::PageAscending:
+        if (ra.result->GetPage() != rb.result->GetPage()) {
+          return ra.result->GetPage() < rb.result->GetPage();
+        }
+        return a < b;
+      case SortMode::PageDescending:
+        if (ra.result->GetPage() != rb.result->GetPage()) {
+          return ra.result->GetPage() > rb.result->GetPage();
+        }
+        return a > b;
+      case SortMode::TypeLinksFirst:
+        if (ra.annotated != rb.annotated) return ra.annotated;
+        return a < b;
+      case SortMode::TypePlainFirst:
+        if (ra.annotated != rb.annotated) return rb.annotated;
+        return a > b;
+      case SortMode::ValueAscending:
+        if (ra.value != rb.value) return ra.value < rb.value;
+        return a < b;
+      case SortMode::ValueDescending:
+        if (ra.value != rb.value) return ra.value > rb.value;
+        return a > b;
+    }
+    return a < b;
+  };
+  std::sort(visible_.begin(), visible_.end(), before);
+  RowsReset();
+}
+
+SortArrowPlace CHyperlinkTable::SortArrow() const {
+  switch (sortMode_) {
+    case 0:
+      return {SortColumn::Page, SortDirection::Ascending};
+    case 1:
+      return {SortColumn::Page, SortDirection::Descending};
+    case 2:
+      return {SortColumn::Type, SortDirection::Ascending};
+    case 3:
+      return {SortColumn::Type, SortDirection::Descending};
+    case 4:
+      return {SortColumn::Value, SortDirection::Ascending};
+    case 5:
+      return {SortColumn::Value, SortDirection::Descending};
+    default:
+      return {};
+  }
+}
+
+void CHyperlinkTable::BuildRequests() {
+  requests_.clear();
+  for (const CHyperlinkRow& row : rows_) {
+    if (!row.IsChanged()) continue;
+    pdf::CPdfReplacementRequest request(*row.result);
+    request.SetReplacement(row.value);
+    requests_.push_back(request);
+  }
+}
+
+int CHyperlinkTable::StateImage(int row) const {
+  if (row == editingRow_) return kImageEditing;
+  return rows_.at(row).IsChanged() ? kImageChanged : kImageUnchanged;
+}
+
+int CHyperlinkTable::KindImage(int row) const {
+  return rows_.at(row).annotated ? kImageAnnotation : kImagePlainText;
+}
+
+std::u16string CHyperlinkTable::PageText(int row) const {
+  const std::string digits = std::to_string(rows_.at(row).result->GetPage());
+  return std::u16string(digits.begin(), digits.end());
+}
+
+void CHyperlinkTable::RowsReset() {
+  if (view_ != nullptr) view_->OnRowsReset();
+}
+
+void CHyperlinkTable::RowsChanged(const std::vector<int>& rows) {
+  if (view_ != nullptr) view_->OnRowsChanged(rows);
+}
+
+}  // namespace ostrel

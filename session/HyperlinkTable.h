@@ -1,0 +1,90 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf/hyperlinks/PdfReplacementRequest.h"
+#include "pdf/hyperlinks/PdfSearchResult.h"
+#include "session/HyperlinkRow.h"
+#include "session/HyperlinkTableView.h"
+#include "session/SortMode.h"
+
+namespace ostrel {
+
+// The table the user edits: one row per rebrandable search result, in search order,
+// grouped by equal URL text, with the list of visible rows, the sort mode and the
+// replacement requests a rebrand is made of. It needs no window: an attached view is told
+// what to redraw.
+class CHyperlinkTable {
+ public:
+  // Images of a visible row (the window's image list indices).
+  static constexpr int kImageUnchanged = 0;
+  static constexpr int kImageEditing = 1;
+  static constexpr int kImageChanged = 2;
+  static constexpr int kImageAnnotation = 3;
+  static constexpr int kImagePlainText = 4;
+
+  // The view is borrowed; null detaches it.
+  void SetView(IHyperlinkTableView* view) { view_ = view; }
+
+  // One row per result, in list order, all visible; hide duplicates is switched off. The
+  // results must outlive the table's use of them. Does not sort: ApplySort follows.
+  void BuildRows(const pdf::CPdfSearchResultList& results);
+
+  int GetSortMode() const { return sortMode_; }
+  void SetSortMode(int mode) { sortMode_ = mode; }
+
+  // On: every duplicate takes its group leader's value and leaves the visible list. Off:
+  // the duplicates come back at the end, then the list is sorted. Setting the current
+  // state again changes nothing.
+  void SetHideDuplicates(bool on);
+  bool HideDuplicates() const { return hideDuplicates_; }
+
+  // In-place edit of a row's value: returns the text the edit starts with.
+  std::u16string BeginEdit(int row);
+  // text is null when the edit was abandoned. While duplicates are hidden, a group
+  // leader's new value reaches its whole group. Always accepted.
+  bool EndEdit(int row, const std::optional<std::u16string>& text);
+
+  // Every row gets its URL text back.
+  void ResetValues();
+
+  // Header clicks: select the column's ascending mode, or flip it when it was selected.
+  void SortByValueColumn();
+  void SortByTypeColumn();
+  void SortByPageColumn();
+  // Orders the visible list by the sort mode; modes outside 0-5 leave it as it is.
+  void ApplySort();
+  SortArrowPlace SortArrow() const;
+
+  // Rebuilds the request list: one request per changed row, in row order, hidden
+  // duplicates included.
+  void BuildRequests();
+  const std::vector<pdf::CPdfReplacementRequest>& Requests() const { return requests_; }
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  const CHyperlinkRow& Row(int row) const { return rows_.at(row); }
+  // Row indices in the order they are shown.
+  const std::vector<int>& VisibleRows() const { return visible_; }
+
+  // What a visible row shows.
+  int StateImage(int row) const;
+  int KindImage(int row) const;
+  std::u16string PageText(int row) const;
+
+ private:
+  void SetSortModeAndSort(int mode);
+  void RowsReset();
+  void RowsChanged(const std::vector<int>& rows);
+
+  std::vector<CHyperlinkRow> rows_;
+  std::vector<int> visible_;
+  bool hideDuplicates_ = false;
+  int sortMode_ = 0;
+  int editingRow_ = -1;
+  std::vector<pdf::CPdfReplacementRequest> requests_;
+  IHyperlinkTableView* view_ = nullptr;
+};
+
+}  // namespace ostrel

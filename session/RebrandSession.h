@@ -1,0 +1,136 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "package/EmbeddedPackage.h"
+#include "session/HyperlinkTable.h"
+#include "session/SessionDocumentCallback.h"
+#include "session/SessionOwner.h"
+#include "session/SessionState.h"
+#include "session/WorkerThread.h"
+
+namespace pdf {
+class CPdfDocument;
+class CPdfSearchResult;
+}  // namespace pdf
+
+namespace ostrel {
+
+// The non-visual core of the program: opens the package, runs the load, extract (preview
+// copy) and rebrand jobs on one worker thread, maps their progress, and applies the cancel
+// and close rules. It talks to its owner only through ISessionOwner.
+//
+// Every operation runs on the owner thread, except the job bodies, which run on the worker.
+// The worker writes the phases, the job result and the job data while it runs; the owner
+// thread reads them only after the completion handler has joined it.
+class CRebrandSession {
+ public:
+  explicit CRebrandSession(ISessionOwner& owner);
+  // Joins a job that may still run, then closes the package.
+  virtual ~CRebrandSession();
+  CRebrandSession(const CRebrandSession&) = delete;
+  CRebrandSession& operator=(const CRebrandSession&) = delete;
+
+  // Opens the package of the executable at path (the program passes its own module path;
+  // the tool a packed file), requires exactly one entry, builds the affiliate address and
+  // starts the load job. False (after a message) means the window must not be created.
+  bool Start(const std::u16string& path);
+  // Start the extract or the rebrand job writing to path. False when no job was started
+  // (not Ready, or the thread could not be created: the state goes back to Ready).
+  bool StartPreview(const std::u16string& path);
+  bool StartRebrand(const std::u16string& path);
+
+  // File names the save dialogs start with. Both are reduced to the last component of the
+  // entry's name, so a crafted name cannot point the dialog at another folder.
+  std::u16string ProposedPreviewName() const;
+  std::u16string ProposedRebrandName() const;
+
+  void Cancel();
+  // The close rule: true when no job runs; otherwise asks whether to cancel and exit.
+  bool CanClose();
+
+  // Completion handlers, on the owner thread when the job's notice arrives.
+  void OnLoadDone();
+  void OnExtractDone();
+  void OnRebrandDone();
+  void OnCompletion(CompletionKind kind);
+
+  // A progress report of the running job, on the owner thread while the worker waits.
+  // Returns false once the job was cancelled.
+  bool OnProgress(const std::string& text, int percent);
+
+  // Progress phases, set by the job bodies: a percentage reported inside the current phase
+  // maps to (percent x weight + base x 100) / count overall.
+  void SetPhases(unsigned count, unsigned base, unsigned weight);
+  void NextPhase(unsigned weight);
+
+  SessionState State() const { return state_; }
+  bool IsJobRunning() const { return worker_.IsRunning(); }
+  const std::u16string& AffiliateAddress() const { return affiliateAddress_; }
+  static std::u16string HelpAddress();
+  // Entry 0's name as the package stores it (the status line in Ready).
+  std::u16string EntryName() const;
+  const std::u16string& OutputPath() const { return outputPath_; }
+
+  // The hyperlink table, built after a successful load.
+  CHyperlinkTable& Table() { return table_; }
+  const CHyperlinkTable& Table() const { return table_; }
+
+  // Result of the last job: read after its completion handler ran.
+  bool JobSucceeded() const { return succeeded_; }
+  const std::u16string& ErrorText() const { return errorText_; }
+
+ protected:
+  // Job bodies (worker thread). Each returns normally; failures end in the error text.
+  virtual void LoadJob(CWorkerThread& worker) = 0;
+  virtual void ExtractJob(CWorkerThread& worker) = 0;
+  virtual void RebrandJob(CWorkerThread& worker) = 0;
+  // Owner-thread steps around the jobs.
+  virtual void OnLoadSucceeded();
+  virtual void PrepareRebrand();
+
+  // Helpers of the job protocol, for the bodies.
+  bool ReportProgress(const char* text, int percent);
+  void BeginJob(const char16_t* defaultError);
+  void EndJob();
+  void SetError(std::u16string text) { errorText_ = std::move(text); }
+  void SetSucceeded() { succeeded_ = true; }
+  const CEmbeddedPackage& Package() const { return package_; }
+
+ private:
+  using Body = void (CRebrandSession::*)(CWorkerThread&);
+  bool StartJob(Body body, CompletionKind kind);
+  void RunJob(Body body, CompletionKind kind, CWorkerThread& worker);
+  void SetState(SessionState state);
+  void ShowError(const std::u16string& text);
+  void OnJobDone();
+
+  // Job steps shared by the bodies (RebrandSession_jobs.cpp).
+  bool LoadEntry(pdf::CPdfDocument& document);
+  void SaveDocument(pdf::CPdfDocument& document);
+  void CatchJobException();
+  void ClearResults();
+
+  ISessionOwner& owner_;
+  CEmbeddedPackage package_;
+  SessionState state_ = SessionState::None;
+  CWorkerThread worker_;
+  CSessionDocumentCallback callback_;
+  bool succeeded_ = false;
+  std::u16string errorText_;
+  bool exitRequested_ = false;
+  unsigned phaseCount_ = 1;
+  unsigned phaseBase_ = 0;
+  unsigned phaseWeight_ = 1;
+  std::u16string outputPath_;
+  std::u16string affiliateAddress_;
+
+  // Job data.
+  int sortMode_ = 0;
+  std::vector<std::unique_ptr<pdf::CPdfSearchResult>> results_;
+  CHyperlinkTable table_;
+};
+
+}  // namespace ostrel

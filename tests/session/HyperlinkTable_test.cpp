@@ -1,0 +1,302 @@
+#include "session/HyperlinkTable.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
+#include "session/TextConversion.h"
+
+namespace ostrel {
+namespace {
+
+// Records what the table asks its view to do.
+class CRecordingView : public IHyperlinkTableView {
+ public:
+  void OnRowsReset() override { ++resets; }
+  void OnRowsChanged(const std::vector<int>& rows) override {
+    changed.insert(changed.end(), rows.begin(), rows.end());
+  }
+  void OnResortRequested() override { ++resorts; }
+  void OnSortArrowChanged() override { ++arrows; }
+
+  int resets = 0;
+  int resorts = 0;
+  int arrows = 0;
+  std::vector<int> changed;
+};
+
+struct ResultSpec {
+  const char16_t* url;
+  bool annotated;
+  int page;
+};
+
+pdf::CPdfSearchResultList MakeResults(const std::vector<ResultSpec>& specs) {
+  pdf::CPdfSearchResultList results;
+  int id = 10;
+  for (const ResultSpec& spec : specs) {
+    std::unique_ptr<pdf::CPdfSearchResult> result;
+    if (spec.annotated) {
+      result = std::make_unique<pdf::CAnnotatedHyperlink>();
+    } else {
+      result = std::make_unique<pdf::CPlainTextHyperlink>();
+    }
+    result->SetValue(spec.url);
+    result->SetType(pdf::kResultHyperlink);
+    result->SetPage(spec.page);
+    result->SetIds({id++});
+    results.push_back(std::move(result));
+  }
+  return results;
+}
+
+// One step of a scenario and what the table shows after it: the visible rows in order,
+// every row's value and, for the visible rows, their state images.
+struct Step {
+  const char* what;
+  std::function<void(CHyperlinkTable&)> act;
+  std::vector<int> visible;
+  std::vector<std::u16string> values;
+  std::vector<int> images;  // state image of each visible row, in visible order
+};
+
+void RunSteps(const std::vector<ResultSpec>& specs, int sortMode, const std::vector<Step>& steps) {
+  const pdf::CPdfSearchResultList results = MakeResults(specs);
+  CHyperlinkTable table;
+  table.SetSortMode(sortMode);
+  table.BuildRows(results);
+  table.ApplySort();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(table);
+    EXPECT_EQ(table.VisibleRows(), step.visible);
+    std::vector<std::u16string> values;
+    for (int row = 0; row < table.RowCount(); ++row)
+      values.push_back(table.Row(row).value);
+    EXPECT_EQ(values, step.values);
+    if (!step.images.empty()) {
+      std::vector<int> images;
+      for (int row : table.VisibleRows())
+        images.push_back(table.StateImage(row));
+      EXPECT_EQ(images, step.images);
+    }
+  }
+}
+
+auto Hide(bool on) {
+  return [on](CHyperlinkTable& t) { t.SetHideDuplicates(on); };
+}
+auto Edit(int row, std::optional<std::u16string> text) {
+  return [row, text](CHyperlinkTable& t) {
+    EXPECT_EQ(t.BeginEdit(row), t.Row(row).value);
+    EXPECT_EQ(t.StateImage(row), CHyperlinkTable::kImageEditing);
+    EXPECT_TRUE(t.EndEdit(row, text));
+  };
+}
+void Nothing(CHyperlinkTable&) {}
+
+const std::vector<ResultSpec> kABA = {{u"A", true, 1}, {u"B", true, 1}, {u"A", false, 2}};
+
+TEST(HyperlinkTable, GroupsByUrlText) {
+  const pdf::CPdfSearchResultList results = MakeResults(kABA);
+  CHyperlinkTable table;
+  table.BuildRows(results);
+  ASSERT_EQ(table.RowCount(), 3);
+  EXPECT_EQ(table.Row(0).group, 0);
+  EXPECT_EQ(table.Row(1).group, 1);
+  EXPECT_EQ(table.Row(2).group, 0) << "annotation and page text with one address are one group";
+  EXPECT_EQ(table.KindImage(0), CHyperlinkTable::kImageAnnotation);
+  EXPECT_EQ(table.KindImage(2), CHyperlinkTable::kImagePlainText);
+  EXPECT_EQ(table.PageText(2), u"2");
+  EXPECT_FALSE(table.HideDuplicates());
+}
+
+TEST(HyperlinkTable, HiddenDuplicatesFollowTheirLeader) {
+  RunSteps(
+      kABA, 0,
+      {
+          {"built", Nothing, {0, 1, 2}, {u"A", u"B", u"A"}, {0, 0, 0}},
+          {"edit the duplicate while shown",
+           Edit(2, u"Y"),
+           {0, 1, 2},
+           {u"A", u"B", u"Y"},
+           {0, 0, 2}},
+          {"hiding overwrites it with the leader's value",
+           Hide(true),
+           {0, 1},
+           {u"A", u"B", u"A"},
+           {0, 0}},
+          {"hiding again changes nothing", Hide(true), {0, 1}, {u"A", u"B", u"A"}, {}},
+          {"a leader's edit reaches its group", Edit(0, u"X"), {0, 1}, {u"X", u"B", u"X"}, {2, 0}},
+          {"showing brings the duplicate back, changed",
+           Hide(false),
+           {0, 1, 2},
+           {u"X", u"B", u"X"},
+           {2, 0, 2}},
+          {"showing again adds nothing", Hide(false), {0, 1, 2}, {u"X", u"B", u"X"}, {}},
+          {"shown, a leader's edit stays its own",
+           Edit(0, u"Z"),
+           {0, 1, 2},
+           {u"Z", u"B", u"X"},
+           {2, 0, 2}},
+          {"abandoned edit keeps the value",
+           Edit(1, std::nullopt),
+           {0, 1, 2},
+           {u"Z", u"B", u"X"},
+           {2, 0, 2}},
+          {"editing back to the URL is unchanged",
+           Edit(2, u"A"),
+           {0, 1, 2},
+           {u"Z", u"B", u"A"},
+           {2, 0, 0}},
+          {"reset",
+           [](CHyperlinkTable& t) { t.ResetValues(); },
+           {0, 1, 2},
+           {u"A", u"B", u"A"},
+           {0, 0, 0}},
+      });
+}
+
+TEST(HyperlinkTable, ShownDuplicatesGoToTheEndThenSort) {
+  // Sorted by page descending: the duplicate (page 2) comes back first, not at the end.
+  RunSteps(kABA, 1,
+           {
+               {"built", Nothing, {2, 1, 0}, {u"A", u"B", u"A"}, {}},
+               {"hide", Hide(true), {1, 0}, {u"A", u"B", u"A"}, {}},
+               {"show", Hide(false), {2, 1, 0}, {u"A", u"B", u"A"}, {}},
+           });
+  // Without a valid sort mode nothing reorders: the duplicate stays at the end.
+  RunSteps({{u"A", true, 1}, {u"A", true, 1}, {u"B", true, 1}}, 7,
+           {
+               {"hide", Hide(true), {0, 2}, {u"A", u"A", u"B"}, {}},
+               {"show", Hide(false), {0, 2, 1}, {u"A", u"A", u"B"}, {}},
+           });
+}
+
+TEST(HyperlinkTable, SortModesAndHeaderClicks) {
+  const std::vector<ResultSpec> specs = {{u"www.b", false, 2},
+                                         {u"http://a", true, 1},
+                                         {u"www.b", true, 2},
+                                         {u"http://a/x", false, 1},
+                                         {u"Z", true, 3}};
+  auto click = [](void (CHyperlinkTable::*header)()) {
+    return [header](CHyperlinkTable& t) { (t.*header)(); };
+  };
+  const std::vector<std::u16string> values = {u"www.b", u"http://a", u"www.b", u"http://a/x", u"Z"};
+  RunSteps(specs, 7,
+           {
+               {"mode 7 keeps search order", Nothing, {0, 1, 2, 3, 4}, values, {}},
+               {"page header selects page ascending",
+                click(&CHyperlinkTable::SortByPageColumn),
+                {1, 3, 0, 2, 4},
+                values,
+                {}},
+               {"page header again: descending, ties descending",
+                click(&CHyperlinkTable::SortByPageColumn),
+                {4, 2, 0, 3, 1},
+                values,
+                {}},
+               {"type header: links first, ties ascending",
+                click(&CHyperlinkTable::SortByTypeColumn),
+                {1, 2, 4, 0, 3},
+                values,
+                {}},
+               {"type header again: plain first, ties descending",
+                click(&CHyperlinkTable::SortByTypeColumn),
+                {3, 0, 4, 2, 1},
+                values,
+                {}},
+               {"value header: code units, prefix first",
+                click(&CHyperlinkTable::SortByValueColumn),
+                {4, 1, 3, 0, 2},
+                values,
+                {}},
+               {"value header again: descending, ties descending",
+                click(&CHyperlinkTable::SortByValueColumn),
+                {2, 0, 3, 1, 4},
+                values,
+                {}},
+           });
+}
+
+TEST(HyperlinkTable, SortArrows) {
+  CHyperlinkTable table;
+  const struct {
+    int mode;
+    SortArrowPlace arrow;
+  } cases[] = {
+      {0, {SortColumn::Page, SortDirection::Ascending}},
+      {1, {SortColumn::Page, SortDirection::Descending}},
+      {2, {SortColumn::Type, SortDirection::Ascending}},
+      {3, {SortColumn::Type, SortDirection::Descending}},
+      {4, {SortColumn::Value, SortDirection::Ascending}},
+      {5, {SortColumn::Value, SortDirection::Descending}},
+      {7, {SortColumn::None, SortDirection::Ascending}},
+      {-1, {SortColumn::None, SortDirection::Ascending}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    table.SetSortMode(c.mode);
+    EXPECT_EQ(table.SortArrow(), c.arrow);
+  }
+}
+
+TEST(HyperlinkTable, ValueSortWaitsForTheEditToFinish) {
+  const pdf::CPdfSearchResultList results = MakeResults({{u"b", true, 1}, {u"c", true, 1}});
+  CHyperlinkTable table;
+  CRecordingView view;
+  table.SetView(&view);
+  table.SetSortMode(4);
+  table.BuildRows(results);
+  table.ApplySort();
+  table.BeginEdit(1);
+  table.EndEdit(1, u"a");
+  EXPECT_EQ(view.resorts, 1);
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{0, 1})) << "not reordered under the edit";
+  EXPECT_EQ(view.changed, (std::vector<int>{1, 1}));
+  table.ApplySort();
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{1, 0}));
+  // Without a view the sort follows at once; a page sort needs no re-sort at all.
+  table.SetView(nullptr);
+  table.EndEdit(0, u"0");
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{0, 1}));
+  table.SetView(&view);
+  table.SortByPageColumn();
+  EXPECT_EQ(view.arrows, 1);
+  table.EndEdit(0, u"z");
+  EXPECT_EQ(view.resorts, 1);
+}
+
+TEST(HyperlinkTable, RequestsComeFromChangedRowsOnly) {
+  const pdf::CPdfSearchResultList results = MakeResults(kABA);
+  CHyperlinkTable table;
+  table.BuildRows(results);
+  table.BuildRequests();
+  EXPECT_TRUE(table.Requests().empty()) << "nothing changed: an empty list is valid";
+
+  table.SetHideDuplicates(true);
+  table.EndEdit(0, u"NEW");
+  table.EndEdit(1, u"B");  // edited back to its own URL
+  table.BuildRequests();
+  ASSERT_EQ(table.Requests().size(), 2u) << "the hidden duplicate is included";
+  const pdf::CPdfReplacementRequest& leader = table.Requests()[0];
+  EXPECT_EQ(leader.GetValue(), u"A");
+  EXPECT_EQ(leader.GetReplacement(), u"NEW");
+  EXPECT_EQ(leader.GetIds(), std::vector<int32_t>{10});
+  EXPECT_TRUE(leader.IsAnnotated());
+  const pdf::CPdfReplacementRequest& duplicate = table.Requests()[1];
+  EXPECT_EQ(duplicate.GetIds(), std::vector<int32_t>{12});
+  EXPECT_EQ(duplicate.GetPage(), 2);
+  EXPECT_TRUE(duplicate.IsPlainText());
+  EXPECT_EQ(duplicate.GetReplacement(), u"NEW");
+
+  // Each rebrand replaces the list.
+  table.ResetValues();
+  table.BuildRequests();
+  EXPECT_TRUE(table.Requests().empty());
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,313 @@
+#include "session/RebrandSession.h"
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "ostrel/BuildSettings.h"
+#include "package/PackageFormat.h"
+#include "package/PackageWriter.h"
+#include "platform/Utf8.h"
+#include "session/TextConversion.h"
+#include "tests/package/TestImage.h"
+#include "tests/session/TestOwner.h"
+
+namespace ostrel {
+namespace {
+
+using testing::CTempFile;
+using testing::CTestOwner;
+
+// How a scripted job ends.
+enum class Outcome { Succeed, Fail, Throw, WaitForCancel };
+
+// The session's machinery (states, worker, progress, cancel, close rule) with job bodies
+// that follow the job protocol but do scripted work instead of PDF work.
+class CScriptedSession : public CRebrandSession {
+ public:
+  using CRebrandSession::CRebrandSession;
+  using CRebrandSession::NextPhase;
+  using CRebrandSession::SetPhases;
+
+  Outcome outcome = Outcome::Succeed;
+  int loadSucceededCalls = 0;
+  int prepareCalls = 0;
+
+ protected:
+  void LoadJob(CWorkerThread& worker) override { Run(worker, u"Error loading embedded PDF"); }
+  void ExtractJob(CWorkerThread& worker) override { Run(worker, u"Error extracting pdf"); }
+  void RebrandJob(CWorkerThread& worker) override { Run(worker, u"Unknown error"); }
+  void OnLoadSucceeded() override { ++loadSucceededCalls; }
+  void PrepareRebrand() override { ++prepareCalls; }
+
+ private:
+  void Run(CWorkerThread& worker, const char16_t* defaultError) {
+    SetPhases(1, 0, 1);
+    ReportProgress("Starting", 0);
+    BeginJob(defaultError);
+    switch (outcome) {
+      case Outcome::Succeed:
+        ReportProgress("Working", 50);
+        EndJob();
+        break;
+      case Outcome::Fail:
+        SetError(u"engine said no");
+        break;
+      case Outcome::Throw:
+        throw std::runtime_error("escaped");
+      case Outcome::WaitForCancel:
+        while (ReportProgress("Working", 50) && !worker.IsCancelled()) {
+        }
+        break;
+    }
+  }
+};
+
+// A packed executable with the given number of entries.
+class RebrandSessionTest : public ::testing::Test {
+ protected:
+  void WritePackage(int entries, const std::string& affiliate = "aff1",
+                    const std::u16string& name = u"report.pdf") {
+    CPackageWriter writer;
+    writer.SetTag(package_format::kRebrandTag);
+    writer.SetAffiliateValue(affiliate);
+    const testing::Bytes data{'%', 'P', 'D', 'F'};
+    for (int i = 0; i < entries; ++i)
+      writer.AddEntry(name, false, "", data, {});
+    file_.Write(testing::WithPackage(testing::MakeImage(), writer.Build()));
+  }
+  CScriptedSession& Session() {
+    if (session_ == nullptr) session_ = &owner_.CreateSession<CScriptedSession>();
+    return *session_;
+  }
+  // Starts the session and runs the load to Ready.
+  void StartReady() {
+    WritePackage(1);
+    ASSERT_TRUE(Session().Start(file_.U16()));
+    owner_.RunUntilIdle();
+    ASSERT_EQ(Session().State(), SessionState::Ready);
+    owner_.states.clear();
+    owner_.progress.clear();
+  }
+
+  CTempFile file_;
+  CTestOwner owner_;
+  CScriptedSession* session_ = nullptr;
+};
+
+TEST_F(RebrandSessionTest, StartRefusesAnythingButOneEntry) {
+  for (int entries : {0, 2, -1}) {
+    SCOPED_TRACE(entries);
+    CTestOwner owner;
+    auto& session = owner.CreateSession<CScriptedSession>();
+    if (entries >= 0) WritePackage(entries);
+    const std::u16string path = entries >= 0 ? file_.U16() : u"/nonexistent/ostrel.exe";
+    EXPECT_FALSE(session.Start(path));
+    ASSERT_EQ(owner.messages.size(), 1u);
+    EXPECT_EQ(owner.messages[0].text, u"Error loading embedded PDF");
+    EXPECT_EQ(owner.messages[0].caption, u"Ostrel");
+    EXPECT_EQ(owner.messages[0].style, MessageStyle::Ok);
+    EXPECT_FALSE(session.IsJobRunning());
+    EXPECT_EQ(owner.states, std::vector<SessionState>{SessionState::Starting});
+  }
+}
+
+TEST_F(RebrandSessionTest, LoadRunsToReady) {
+  WritePackage(1, "aff 1&x=2");
+  ASSERT_TRUE(Session().Start(file_.U16()));
+  EXPECT_EQ(Session().State(), SessionState::Loading);
+  EXPECT_TRUE(Session().IsJobRunning());
+  owner_.RunUntilIdle();
+  EXPECT_EQ(owner_.states, (std::vector<SessionState>{SessionState::Starting, SessionState::Loading,
+                                                      SessionState::Ready}));
+  EXPECT_EQ(Session().loadSucceededCalls, 1);
+  EXPECT_TRUE(owner_.messages.empty());
+  EXPECT_FALSE(owner_.Closed());
+  // The affiliate value is one query value: its reserved characters are escaped.
+  EXPECT_EQ(Session().AffiliateAddress(),
+            AnsiToUtf16(settings::kProductSite) + u"/VantryEdition/?affId=aff%201%26x%3D2");
+  EXPECT_EQ(CRebrandSession::HelpAddress(),
+            AnsiToUtf16(settings::kProductSite) + u"/help#Application");
+  ASSERT_FALSE(owner_.progress.empty());
+  EXPECT_EQ(owner_.progress.front(), (std::pair<std::u16string, int>{u"Starting", 0}));
+  EXPECT_EQ(owner_.progress.back(), (std::pair<std::u16string, int>{u"Done", 100}));
+}
+
+TEST_F(RebrandSessionTest, FailedOrCancelledLoadCloses) {
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    bool cancel;
+    std::vector<std::u16string> messages;
+  };
+  const Case cases[] = {
+      {"failure shows the job's error", Outcome::Fail, false, {u"engine said no"}},
+      {"cancel closes silently", Outcome::WaitForCancel, true, {}},
+      {"an escaping exception counts as a cancel", Outcome::Throw, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WritePackage(1);
+    CTestOwner owner;
+    auto& session = owner.CreateSession<CScriptedSession>();
+    session.outcome = c.outcome;
+    if (c.cancel) {
+      owner.onProgress = [&](const std::u16string& text, int) {
+        if (text == u"Working") session.Cancel();
+      };
+    }
+    ASSERT_TRUE(session.Start(file_.U16()));
+    owner.RunUntilIdle();
+    EXPECT_TRUE(owner.Closed());
+    EXPECT_EQ(session.State(), SessionState::Starting);
+    EXPECT_EQ(session.loadSucceededCalls, 0);
+    std::vector<std::u16string> texts;
+    for (const auto& m : owner.messages) {
+      texts.push_back(m.text);
+      EXPECT_EQ(m.caption, u"Ostrel");
+      EXPECT_EQ(m.style, MessageStyle::OkForeground);
+    }
+    EXPECT_EQ(texts, c.messages);
+  }
+}
+
+TEST_F(RebrandSessionTest, PreviewAndRebrandReturnToReady) {
+  StartReady();
+  struct Case {
+    const char* name;
+    bool rebrand;
+    Outcome outcome;
+    std::vector<std::u16string> messages;
+  };
+  const Case cases[] = {
+      {"preview succeeds silently", false, Outcome::Succeed, {}},
+      {"rebrand succeeds silently", true, Outcome::Succeed, {}},
+      {"preview failure", false, Outcome::Fail, {u"engine said no"}},
+      {"rebrand failure", true, Outcome::Fail, {u"engine said no"}},
+      {"cancelled preview", false, Outcome::WaitForCancel, {}},
+      {"cancelled rebrand", true, Outcome::WaitForCancel, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner_.states.clear();
+    owner_.messages.clear();
+    Session().outcome = c.outcome;
+    owner_.onProgress = [&](const std::u16string& text, int) {
+      if (text == u"Working" && c.outcome == Outcome::WaitForCancel) Session().Cancel();
+    };
+    const int prepared = Session().prepareCalls;
+    ASSERT_TRUE(c.rebrand ? Session().StartRebrand(u"out.pdf")
+                          : Session().StartPreview(u"out.pdf"));
+    EXPECT_EQ(Session().OutputPath(), u"out.pdf");
+    EXPECT_EQ(Session().prepareCalls, prepared + (c.rebrand ? 1 : 0));
+    EXPECT_FALSE(Session().StartPreview(u"again.pdf")) << "one job at a time";
+    owner_.RunUntilIdle();
+    const SessionState running = c.rebrand ? SessionState::Rebranding : SessionState::Extracting;
+    EXPECT_EQ(owner_.states, (std::vector<SessionState>{running, SessionState::Ready}));
+    std::vector<std::u16string> texts;
+    for (const auto& m : owner_.messages)
+      texts.push_back(m.text);
+    EXPECT_EQ(texts, c.messages);
+    EXPECT_FALSE(owner_.Closed());
+  }
+}
+
+TEST_F(RebrandSessionTest, CloseRule) {
+  StartReady();
+  EXPECT_TRUE(Session().CanClose()) << "no job runs";
+  EXPECT_TRUE(owner_.messages.empty());
+
+  // Answering No lets the job finish; the window stays.
+  Session().outcome = Outcome::WaitForCancel;
+  owner_.answer = MessageAnswer::No;
+  int reports = 0;
+  owner_.onProgress = [&](const std::u16string& text, int) {
+    if (text != u"Working") return;
+    if (++reports == 1) {
+      EXPECT_FALSE(Session().CanClose());
+    }
+    if (reports == 3) Session().Cancel();  // the user presses Cancel later
+  };
+  ASSERT_TRUE(Session().StartRebrand(u"out.pdf"));
+  owner_.RunUntilIdle();
+  ASSERT_EQ(owner_.messages.size(), 1u);
+  EXPECT_EQ(owner_.messages[0].text, u"Operation in progress.\r\nDo you want to cancel and exit?");
+  EXPECT_EQ(owner_.messages[0].caption, u"Warning");
+  EXPECT_EQ(owner_.messages[0].style, MessageStyle::YesNo);
+  EXPECT_GE(reports, 3) << "the job went on after No";
+  EXPECT_FALSE(owner_.Closed());
+
+  // Answering Yes cancels; the window closes when the job has ended.
+  owner_.answer = MessageAnswer::Yes;
+  owner_.messages.clear();
+  owner_.onProgress = [&](const std::u16string& text, int) {
+    if (text == u"Working") {
+      EXPECT_FALSE(Session().CanClose());
+      EXPECT_FALSE(owner_.Closed()) << "the close waits for the job";
+    }
+  };
+  ASSERT_TRUE(Session().StartRebrand(u"out.pdf"));
+  owner_.RunUntil([] { return false; });
+  EXPECT_TRUE(owner_.Closed());
+  EXPECT_FALSE(Session().IsJobRunning());
+  EXPECT_EQ(owner_.messages.size(), 1u) << "only the question, no error";
+}
+
+TEST_F(RebrandSessionTest, ProgressMapping) {
+  CTestOwner owner;
+  auto& session = owner.CreateSession<CScriptedSession>();
+  struct Step {
+    int nextPhase;  // -1: none
+    int percent;
+    int position;
+  };
+  const struct {
+    const char* name;
+    unsigned count, base, weight;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"eleven phases", 11, 0, 1, {{-1, 100, 9}, {10, 0, 9}, {-1, 50, 54}, {-1, 100, 100}}},
+      {"one phase follows the reports", 1, 0, 1, {{-1, 0, 0}, {-1, 37, 37}, {-1, 100, 100}}},
+      {"reports are clamped", 1, 0, 1, {{-1, 150, 100}, {-1, -20, 0}}},
+      {"first half of two", 2, 0, 1, {{-1, 100, 50}, {-1, 51, 25}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.SetPhases(c.count, c.base, c.weight);
+    for (const Step& step : c.steps) {
+      if (step.nextPhase >= 0) session.NextPhase(static_cast<unsigned>(step.nextPhase));
+      owner.progress.clear();
+      EXPECT_TRUE(session.OnProgress("Stage \xE9", step.percent));
+      ASSERT_EQ(owner.progress.size(), 1u);
+      EXPECT_EQ(owner.progress[0].first, u"Stage \u00e9") << "ANSI (1252) text";
+      EXPECT_EQ(owner.progress[0].second, step.position) << step.percent;
+    }
+  }
+}
+
+TEST_F(RebrandSessionTest, ProposedNames) {
+  const struct {
+    std::u16string entry, preview, rebrand;
+  } cases[] = {
+      {u"a.b.pdf", u"a.b.pdf", u"a.b_Rebranded.pdf"},
+      {u"report", u"report", u"report_Rebranded.pdf"},
+      {u"dir/x.pdf", u"x.pdf", u"x_Rebranded.pdf"},
+      {u"..\\..\\Windows\\evil.pdf", u"evil.pdf", u"evil_Rebranded.pdf"},
+      {u"C:evil.pdf", u"evil.pdf", u"evil_Rebranded.pdf"},
+      {u"dir.d/name", u"name", u"name_Rebranded.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.entry));
+    WritePackage(1, "a", c.entry);
+    CTestOwner owner;
+    auto& session = owner.CreateSession<CScriptedSession>();
+    ASSERT_TRUE(session.Start(file_.U16()));
+    owner.RunUntilIdle();
+    EXPECT_EQ(session.ProposedPreviewName(), c.preview);
+    EXPECT_EQ(session.ProposedRebrandName(), c.rebrand);
+    EXPECT_EQ(session.EntryName(), c.entry);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

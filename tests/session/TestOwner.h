@@ -1,0 +1,46 @@
+#pragma once
+// A session owner for tests: the portable session loop, recording what the window would
+// show, answering Yes/No questions as told, and running a hook on every progress shown
+// (on the owner thread, where a window would react to a click).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "session/SessionLoop.h"
+
+namespace ostrel::testing {
+
+struct ShownMessage {
+  std::u16string text;
+  std::u16string caption;
+  MessageStyle style;
+};
+
+class CTestOwner : public CSessionLoop {
+ public:
+  void SetState(SessionState state) override { states.push_back(state); }
+  void ShowProgress(const std::u16string& text, int position) override {
+    progress.emplace_back(text, position);
+    if (onProgress) onProgress(text, position);
+  }
+  MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
+                            MessageStyle style) override {
+    messages.push_back({text, caption, style});
+    return style == MessageStyle::YesNo ? answer : MessageAnswer::Ok;
+  }
+
+  // Runs the loop until the session is back in Ready with no job, or the owner closed.
+  void RunUntilIdle() {
+    RunUntil(
+        [this] { return !Session().IsJobRunning() && Session().State() == SessionState::Ready; });
+  }
+
+  std::vector<SessionState> states;
+  std::vector<std::pair<std::u16string, int>> progress;
+  std::vector<ShownMessage> messages;
+  MessageAnswer answer = MessageAnswer::No;
+  std::function<void(const std::u16string&, int)> onProgress;
+};
+
+}  // namespace ostrel::testing
