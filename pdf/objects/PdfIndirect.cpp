@@ -65,8 +65,14 @@ int CPdfIndirect::GetRenderSize() const {
   if (!object_) return 0;
   auto* renderable = dynamic_cast<const IPdfRenderable*>(object_.get());
   if (renderable == nullptr) throw PdfExcpt("Error: NULL in indirect object");
+  int objectSize = 0;
+  try {
+    objectSize = renderable->GetRenderSize();
+  } catch (const PdfExcpt&) {
+    throw PdfExcpt("Error: NULL in indirect object");
+  }
   int sum = SaturatingAdd(objNum_.GetRenderSize(), 1, genNum_.GetRenderSize());
-  sum = SaturatingAdd(sum, 6, renderable->GetRenderSize());
+  sum = SaturatingAdd(sum, 6, objectSize);
   return SaturatingAdd(sum, sum, 16);
 }
 

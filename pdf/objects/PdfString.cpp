@@ -220,12 +220,18 @@ int CPdfString::GetRenderSize() const {
 
 void CPdfString::Render(uint8_t*& buffer, int& length) const {
   static const char kHex[] = "0123456789abcdef";
-  CPdfRenderBuffer out(GetRenderSize());
+  // A string's estimate is its exact (decoded) or a near size, never a doubled one.
+  CPdfRenderBuffer out(GetRenderSize(), true);
   out.Append("<");
   if (isDecoded_) {
-    for (int k = 0; k < length_; ++k) {
-      const char pair[2] = {kHex[data_[k] >> 4], kHex[data_[k] & 15]};
-      out.Append(std::string_view(pair, 2));
+    uint8_t chunk[512];
+    for (int k = 0; k < length_;) {
+      size_t used = 0;
+      for (; k < length_ && used < sizeof chunk; ++k) {
+        chunk[used++] = static_cast<uint8_t>(kHex[data_[k] >> 4]);
+        chunk[used++] = static_cast<uint8_t>(kHex[data_[k] & 15]);
+      }
+      out.Append(chunk, used);
     }
   } else {
     out.Append(data_, static_cast<size_t>(length_));

@@ -120,6 +120,13 @@ TEST(CPdfIndirect, Renders) {
   auto error = CaptureError([&] { odd.GetRenderSize(); });
   EXPECT_EQ(error.function, "unknown");
   EXPECT_EQ(error.message, "Error: NULL in indirect object");
+  // ... also when the failure lies deeper inside the object.
+  auto array = std::make_unique<CPdfArray>();
+  array->Add(std::make_unique<CPdfDictionaryEntry>());
+  CPdfIndirect deep(2, 0, std::move(array));
+  auto deepError = CaptureError([&] { deep.GetRenderSize(); });
+  EXPECT_EQ(deepError.function, "unknown");
+  EXPECT_EQ(deepError.message, "Error: NULL in indirect object");
 }
 
 TEST(CPdfIndirect, CloneAndSetObject) {
