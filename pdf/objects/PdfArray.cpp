@@ -46,13 +46,17 @@ int CPdfArray::GetRenderSize() const {
 
 void CPdfArray::Render(uint8_t*& buffer, int& length) const {
   CPdfRenderBuffer out(GetRenderSize());
+  AppendTo(out);
+  out.Finish(buffer, length);
+}
+
+void CPdfArray::AppendTo(CPdfRenderBuffer& out) const {
   out.Append("[");
   for (const auto& element : elements_) {
     out.Append(" ");
     out.AppendObject(element.get());
   }
   out.Append("]");
-  out.Finish(buffer, length);
 }
 
 std::unique_ptr<CPdfArray> CPdfArray::ParseFromBuf(const uint8_t* buffer, int length, int& consumed,

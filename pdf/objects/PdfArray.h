@@ -9,6 +9,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // An array of any objects, in order; owns its elements.
 class CPdfArray : public IPdfObject,
                   public IPdfCryptable,
@@ -29,6 +31,8 @@ class CPdfArray : public IPdfObject,
   int GetRenderSize() const override;
   // "[", then a space and the element's text for each element, then "]".
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // "[" elements "]" (consumed through the "]"). `depth` is the number of enclosing
   // containers (callers pass 0); deeper than kMaxNestingDepth throws. Throws PdfExcpt

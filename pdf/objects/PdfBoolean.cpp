@@ -17,8 +17,12 @@ int CPdfBoolean::GetRenderSize() const {
 
 void CPdfBoolean::Render(uint8_t*& buffer, int& length) const {
   CPdfRenderBuffer out(GetRenderSize());
-  out.Append(value_ ? "true" : "false");
+  AppendTo(out);
   out.Finish(buffer, length);
+}
+
+void CPdfBoolean::AppendTo(CPdfRenderBuffer& out) const {
+  out.Append(value_ ? "true" : "false");
 }
 
 std::unique_ptr<CPdfBoolean> CPdfBoolean::ParseFromBuf(const uint8_t* buffer, int length,

@@ -99,6 +99,11 @@ int CPdfDictionary::GetRenderSize() const {
 
 void CPdfDictionary::Render(uint8_t*& buffer, int& length) const {
   CPdfRenderBuffer out(GetRenderSize());
+  AppendTo(out);
+  out.Finish(buffer, length);
+}
+
+void CPdfDictionary::AppendTo(CPdfRenderBuffer& out) const {
   out.Append("<<\r\n");
   for (int index = 0; index < GetCount(); ++index) {
     const CPdfDictionaryEntry* entry = GetEntryAt(index);
@@ -108,7 +113,6 @@ void CPdfDictionary::Render(uint8_t*& buffer, int& length) const {
     out.Append("\r\n");
   }
   out.Append(">>");
-  out.Finish(buffer, length);
 }
 
 std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buffer, int length,

@@ -12,6 +12,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // A dictionary: CPdfDictionaryEntry elements in the order they were added. Keys need not be
 // unique; lookups and stores act on the first entry with the key (linear, case-sensitive).
 class CPdfDictionary : public IPdfObject,
@@ -52,6 +54,8 @@ class CPdfDictionary : public IPdfObject,
   int GetRenderSize() const override;
   // "<<\r\n", then "key value\r\n" for each entry, then ">>".
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // "<<" key/value pairs ">>" (consumed through the second ">"). `depth` is the number of
   // enclosing containers (callers pass 0); deeper than kMaxNestingDepth throws. Throws

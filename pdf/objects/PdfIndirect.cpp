@@ -83,13 +83,18 @@ void CPdfIndirect::Render(uint8_t*& buffer, int& length) const {
     return;
   }
   CPdfRenderBuffer out(GetRenderSize());
-  out.AppendObject(&objNum_);
+  AppendTo(out);
+  out.Finish(buffer, length);
+}
+
+void CPdfIndirect::AppendTo(CPdfRenderBuffer& out) const {
+  if (!object_) return;
+  objNum_.AppendTo(out);
   out.Append(" ");
-  out.AppendObject(&genNum_);
+  genNum_.AppendTo(out);
   out.Append(" obj\r\n");
   out.AppendObject(object_.get());
   out.Append("\r\nendobj");
-  out.Finish(buffer, length);
 }
 
 std::unique_ptr<CPdfIndirect> CPdfIndirect::ParseFromBuf(const uint8_t* buffer, int length,

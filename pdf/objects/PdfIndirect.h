@@ -10,6 +10,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // An indirect object "objNum genNum obj <object> endobj". Owns its object, which may be
 // absent (an empty indirect object renders as nothing).
 class CPdfIndirect : public IPdfObject, public IPdfCryptable, public IPdfRenderable {
@@ -45,6 +47,8 @@ class CPdfIndirect : public IPdfObject, public IPdfCryptable, public IPdfRendera
   int GetRenderSize() const override;
   // "objNum genNum obj\r\n", the object, "\r\nendobj"; nothing without object.
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // Object number, generation, "obj", one object, "endobj" (consumed through "endobj").
   // Throws PdfExcpt ("CPdfIndirect::ParseFromBuf()", or a nested parser's).

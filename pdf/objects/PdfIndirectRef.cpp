@@ -1,6 +1,6 @@
 #include "pdf/objects/PdfIndirectRef.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfRenderBuffer.h"
@@ -19,12 +19,21 @@ std::unique_ptr<IPdfObject> CPdfIndirectRef::Clone() const {
 }
 
 void CPdfIndirectRef::Render(uint8_t*& buffer, int& length) const {
-  char text[40];
-  int textLength = std::snprintf(text, sizeof text, "%d %d R", static_cast<int>(GetObjNum()),
-                                 static_cast<int>(GetGenNum()));
   CPdfRenderBuffer out(100);
-  out.Append(reinterpret_cast<const uint8_t*>(text), static_cast<size_t>(textLength));
+  AppendTo(out);
   out.Finish(buffer, length);
+}
+
+void CPdfIndirectRef::AppendTo(CPdfRenderBuffer& out) const {
+  // Each number takes at most 11 characters.
+  char text[32] = {};
+  char* end = std::to_chars(text, text + 11, GetObjNum()).ptr;
+  end[0] = ' ';
+  end = std::to_chars(end + 1, end + 12, GetGenNum()).ptr;
+  end[0] = ' ';
+  end[1] = 'R';
+  end += 2;
+  out.Append(reinterpret_cast<const uint8_t*>(text), static_cast<size_t>(end - text));
 }
 
 std::unique_ptr<CPdfIndirectRef> CPdfIndirectRef::ParseFromBuf(const uint8_t* buffer, int length,

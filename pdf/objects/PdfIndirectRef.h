@@ -9,6 +9,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // A reference "objNum genNum R".
 class CPdfIndirectRef : public IPdfObject, public IPdfRenderable {
  public:
@@ -31,6 +33,8 @@ class CPdfIndirectRef : public IPdfObject, public IPdfRenderable {
   int GetRenderSize() const override { return 100; }
   // "%d %d R" with the integer values of the two numbers.
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // Number, one space, number, one space, "R" (consumed through the "R").
   // Throws PdfExcpt ("CPdfIndirectRef::ParseFromBuf()", or the number parser's).

@@ -20,22 +20,30 @@ int CPdfName::GetRenderSize() const {
 }
 
 void CPdfName::Render(uint8_t*& buffer, int& length) const {
-  static const char kHex[] = "0123456789abcdef";
-  std::string text = "/";
-  text.reserve(name_.size() + 1);
+  // Exactly the text: escapes may need more than the 2n + 2 estimate.
+  int size = 1;
   for (char ch : name_) {
     auto c = static_cast<uint8_t>(ch);
-    if (syntax::IsDelimiter(c) || syntax::IsWhitespace(c)) {
-      text += '#';
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    } else {
-      text += ch;
-    }
+    size += syntax::IsDelimiter(c) || syntax::IsWhitespace(c) ? 3 : 1;
   }
-  CPdfRenderBuffer out(static_cast<int>(text.size()));
-  out.Append(text);
+  CPdfRenderBuffer out(size, true);
+  AppendTo(out);
   out.Finish(buffer, length);
+}
+
+void CPdfName::AppendTo(CPdfRenderBuffer& out) const {
+  static const char kHex[] = "0123456789abcdef";
+  out.Append("/");
+  size_t plainFrom = 0;
+  for (size_t k = 0; k < name_.size(); ++k) {
+    auto c = static_cast<uint8_t>(name_[k]);
+    if (!syntax::IsDelimiter(c) && !syntax::IsWhitespace(c)) continue;
+    out.Append(std::string_view(name_).substr(plainFrom, k - plainFrom));
+    const char escape[3] = {'#', kHex[c >> 4], kHex[c & 15]};
+    out.Append(std::string_view(escape, 3));
+    plainFrom = k + 1;
+  }
+  out.Append(std::string_view(name_).substr(plainFrom));
 }
 
 std::unique_ptr<CPdfName> CPdfName::ParseFromBuf(const uint8_t* buffer, int length, int& consumed) {

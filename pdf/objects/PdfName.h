@@ -9,6 +9,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // A name: its characters without the leading "/", escapes ("#xx") resolved.
 class CPdfName : public IPdfObject, public IPdfString, public IPdfRenderable {
  public:
@@ -30,6 +32,8 @@ class CPdfName : public IPdfObject, public IPdfString, public IPdfRenderable {
   int GetRenderSize() const override;
   // "/" and the name, delimiters and whitespace written as "#xx".
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // "/" and a name up to the first whitespace or delimiter (or the end).
   // Throws PdfExcpt ("CPdfName::ParseFromBuf()").

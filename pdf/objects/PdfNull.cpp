@@ -13,8 +13,12 @@ std::unique_ptr<IPdfObject> CPdfNull::Clone() const {
 
 void CPdfNull::Render(uint8_t*& buffer, int& length) const {
   CPdfRenderBuffer out(4);
-  out.Append("null");
+  AppendTo(out);
   out.Finish(buffer, length);
+}
+
+void CPdfNull::AppendTo(CPdfRenderBuffer& out) const {
+  out.Append("null");
 }
 
 std::unique_ptr<CPdfNull> CPdfNull::ParseFromBuf(const uint8_t* buffer, int length, int& consumed) {

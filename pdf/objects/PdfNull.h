@@ -7,6 +7,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 class CPdfNull : public IPdfObject, public IPdfRenderable {
  public:
   CPdfNull() = default;
@@ -15,6 +17,8 @@ class CPdfNull : public IPdfObject, public IPdfRenderable {
   std::unique_ptr<IPdfObject> Clone() const override;
   int GetRenderSize() const override { return 4; }
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // The four bytes "null" (consumed 4). Throws PdfExcpt otherwise.
   static std::unique_ptr<CPdfNull> ParseFromBuf(const uint8_t* buffer, int length, int& consumed);

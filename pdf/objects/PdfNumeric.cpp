@@ -108,6 +108,12 @@ int CPdfNumeric::GetRenderSize() const {
 }
 
 void CPdfNumeric::Render(uint8_t*& buffer, int& length) const {
+  CPdfRenderBuffer out(GetRenderSize());
+  AppendTo(out);
+  out.Finish(buffer, length);
+}
+
+void CPdfNumeric::AppendTo(CPdfRenderBuffer& out) const {
   char text[kMaxRealText];
   int textLength;
   if (isInteger_) {
@@ -115,9 +121,7 @@ void CPdfNumeric::Render(uint8_t*& buffer, int& length) const {
   } else {
     textLength = FormatReal(realValue_, text, kMaxRealText);
   }
-  CPdfRenderBuffer out(textLength > 100 ? textLength : 100);
   out.Append(reinterpret_cast<const uint8_t*>(text), static_cast<size_t>(textLength));
-  out.Finish(buffer, length);
 }
 
 int CPdfNumeric::MeasureText(const uint8_t* buffer, int length) {

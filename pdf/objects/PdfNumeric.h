@@ -8,6 +8,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // A number: either an integer (signed 32 bits; the real part is 0.0) or a real (the
 // integer part is 0).
 class CPdfNumeric : public IPdfObject, public IPdfRenderable {
@@ -37,6 +39,8 @@ class CPdfNumeric : public IPdfObject, public IPdfRenderable {
   int GetRenderSize() const override;
   // "%d" for an integer, "%f" (six decimals) for a real.
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // A run of digits, "+", "-", "." up to the first whitespace or delimiter (or the end).
   // Integers from 2^31 to 2^32-1 wrap to their 32-bit two's complement; larger ones

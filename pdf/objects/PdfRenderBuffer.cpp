@@ -5,10 +5,21 @@
 #include <cstring>
 #include <new>
 
+#include "pdf/objects/PdfArray.h"
+#include "pdf/objects/PdfBoolean.h"
+#include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfIndirect.h"
+#include "pdf/objects/PdfIndirectRef.h"
 #include "pdf/objects/PdfLimits.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNull.h"
+#include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfObject.h"
 #include "pdf/objects/PdfRenderable.h"
+#include "pdf/objects/PdfStream.h"
+#include "pdf/objects/PdfString.h"
+#include "pdf/objects/PdfXref.h"
 
 namespace pdf {
 
@@ -44,6 +55,34 @@ void CPdfRenderBuffer::AppendObject(const IPdfObject* object) {
   if (object == nullptr) {
     Append("null");
     return;
+  }
+  // The classes of this layer write straight into this block; others (the content stream)
+  // render into a block of their own that is copied in.
+  switch (object->GetType()) {
+    case pdfString:
+      return static_cast<const CPdfString*>(object)->AppendTo(*this);
+    case pdfName:
+      return static_cast<const CPdfName*>(object)->AppendTo(*this);
+    case pdfArray:
+      return static_cast<const CPdfArray*>(object)->AppendTo(*this);
+    case pdfBoolean:
+      return static_cast<const CPdfBoolean*>(object)->AppendTo(*this);
+    case pdfNumeric:
+      return static_cast<const CPdfNumeric*>(object)->AppendTo(*this);
+    case pdfDictionary:
+      return static_cast<const CPdfDictionary*>(object)->AppendTo(*this);
+    case pdfStream:
+      return static_cast<const CPdfStream*>(object)->AppendTo(*this);
+    case pdfIndirect:
+      return static_cast<const CPdfIndirect*>(object)->AppendTo(*this);
+    case pdfIndirectRef:
+      return static_cast<const CPdfIndirectRef*>(object)->AppendTo(*this);
+    case pdfXref:
+      return static_cast<const CPdfXref*>(object)->AppendTo(*this);
+    case pdfNull:
+      return static_cast<const CPdfNull*>(object)->AppendTo(*this);
+    default:
+      break;
   }
   auto* renderable = dynamic_cast<const IPdfRenderable*>(object);
   if (renderable == nullptr) throw PdfExcpt("Error: object cannot be rendered");

@@ -22,8 +22,10 @@ class CPdfRenderBuffer {
   void Append(std::string_view text) {
     Append(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   }
-  // Renders `object` (null renders as "null") into its own block, copies it in and frees
-  // the block. Throws PdfExcpt ("unknown") for an object that is not renderable.
+  // Appends the text of `object` (null writes "null"). The object layer's own classes (told
+  // by their type tag) write in place; any other renderable object renders into a block of
+  // its own that is copied in and freed. Throws PdfExcpt ("unknown") for an object that is
+  // not renderable.
   void AppendObject(const IPdfObject* object);
   // Hands the block over (null when nothing was written).
   void Finish(uint8_t*& buffer, int& length);

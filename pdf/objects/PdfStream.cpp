@@ -1,11 +1,13 @@
 #include "pdf/objects/PdfStream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
 
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfLimits.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfRenderBuffer.h"
 #include "pdf/objects/PdfSyntax.h"
@@ -70,19 +72,19 @@ int CPdfStream::GetRenderSize() const {
 }
 
 void CPdfStream::Render(uint8_t*& buffer, int& length) const {
-  // The dictionary's text first, so that the block can be reserved exactly even for data
-  // larger than any up-front reservation.
-  uint8_t* dictionaryText = nullptr;
-  int dictionaryLength = 0;
-  dictionary_.Render(dictionaryText, dictionaryLength);
-  std::unique_ptr<uint8_t, decltype(&std::free)> held(dictionaryText, &std::free);
-  CPdfRenderBuffer out(SaturatingAdd(dictionaryLength, 19, length_), true);
-  out.Append(dictionaryText, static_cast<size_t>(dictionaryLength));
-  held.reset();
+  // The data's size is known exactly; only the dictionary's part of the reservation is
+  // bounded like any container's.
+  const int dictionaryReserve = std::min(dictionary_.GetRenderSize(), kMaxRenderReserve);
+  CPdfRenderBuffer out(SaturatingAdd(dictionaryReserve, 19, length_), true);
+  AppendTo(out);
+  out.Finish(buffer, length);
+}
+
+void CPdfStream::AppendTo(CPdfRenderBuffer& out) const {
+  dictionary_.AppendTo(out);
   out.Append("\r\nstream\r\n");
   out.Append(data_, static_cast<size_t>(length_));
   out.Append("\r\nendstream");
-  out.Finish(buffer, length);
 }
 
 std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int length,

@@ -10,6 +10,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // A stream: its dictionary and its data (a malloc block owned here, null when empty).
 // `inflated`: the data is plain; `recompress`: Deflate compresses it again.
 class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderable {
@@ -49,6 +51,8 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   int GetRenderSize() const override;
   // The dictionary, "\r\nstream\r\n", the data, "\r\nendstream".
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // From the "<<" of the stream dictionary through "endstream"; the data ends at the first
   // "endstream", whatever /Length says. `depth` as for CPdfDictionary::ParseFromBuf.

@@ -219,9 +219,14 @@ int CPdfString::GetRenderSize() const {
 }
 
 void CPdfString::Render(uint8_t*& buffer, int& length) const {
-  static const char kHex[] = "0123456789abcdef";
   // A string's estimate is its exact (decoded) or a near size, never a doubled one.
   CPdfRenderBuffer out(GetRenderSize(), true);
+  AppendTo(out);
+  out.Finish(buffer, length);
+}
+
+void CPdfString::AppendTo(CPdfRenderBuffer& out) const {
+  static const char kHex[] = "0123456789abcdef";
   out.Append("<");
   if (isDecoded_) {
     uint8_t chunk[512];
@@ -237,7 +242,6 @@ void CPdfString::Render(uint8_t*& buffer, int& length) const {
     out.Append(data_, static_cast<size_t>(length_));
   }
   out.Append(">");
-  out.Finish(buffer, length);
 }
 
 std::unique_ptr<CPdfString> CPdfString::ParseFromBuf(const uint8_t* buffer, int length,

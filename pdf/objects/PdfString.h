@@ -12,6 +12,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // A string in one of two forms: decoded bytes, or the hex digits of a hexadecimal string as
 // read (whitespace dropped; GetLength counts digits). Data is a malloc block owned here.
 class CPdfString : public IPdfObject,
@@ -63,6 +65,8 @@ class CPdfString : public IPdfObject,
   int GetRenderSize() const override;
   // Always hexadecimal: "<" lower-case digits ">" when decoded, the stored digits otherwise.
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // A literal string "(...)" (decoded) or a hexadecimal string "<...>" (hex form), consumed
   // through the closing bracket. Throws PdfExcpt ("CPdfString::ParseFromBuf()").

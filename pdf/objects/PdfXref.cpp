@@ -51,7 +51,12 @@ int CPdfXref::GetRenderSize() const {
 }
 
 void CPdfXref::Render(uint8_t*& buffer, int& length) const {
-  CPdfRenderBuffer out(GetRenderSize());
+  CPdfRenderBuffer out(GetRenderSize(), true);  // linear in the entries, not doubled
+  AppendTo(out);
+  out.Finish(buffer, length);
+}
+
+void CPdfXref::AppendTo(CPdfRenderBuffer& out) const {
   out.Append("xref\r\n");
   if (subsections_.size() == 1 && subsections_[0].first == 1) {
     // The form the document writer produces: the free head entry joins the subsection.
@@ -69,7 +74,6 @@ void CPdfXref::Render(uint8_t*& buffer, int& length) const {
       AppendFormatted(out, "%010d %05d %c\r\n", entry.offset, entry.generation,
                       static_cast<unsigned char>(entry.type));
   }
-  out.Finish(buffer, length);
 }
 
 std::unique_ptr<CPdfXref> CPdfXref::ParseFromBuf(const uint8_t* buffer, int length, int& consumed) {

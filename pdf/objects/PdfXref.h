@@ -8,6 +8,8 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
+
 // One entry of a classic cross-reference table: the object's byte offset (or, for a free
 // entry, the next free object number), its generation and 'n' (in use) or 'f' (free).
 struct CPdfXrefEntry {
@@ -42,6 +44,8 @@ class CPdfXref : public IPdfObject, public IPdfRenderable {
   int GetRenderSize() const override;
   // "xref\r\n", subsections and entries with CR LF line ends; no trailer.
   void Render(uint8_t*& buffer, int& length) const override;
+  // Appends the same text to `out` (containers write their children this way).
+  void AppendTo(CPdfRenderBuffer& out) const;
 
   // `buffer` at the "x" of "xref"; `consumed` runs to the first line that is not part of the
   // section (normally the "t" of "trailer"). Throws PdfExcpt ("CPdfXref::ParseFromBuf()",
