@@ -117,16 +117,20 @@ class CMap::Loader {
     }
   }
 
-  // Each code's destination is the previous one with its last byte raised by the code's
-  // distance from the low code (modulo 256): the raises accumulate, 0, 1, 3, 6, ...
+  // Each code's destination is the range's destination with its last byte raised by the
+  // code's distance from the low code (modulo 256, no carry into the byte before it), so
+  // <41> <44> <0061> maps to a, b, c, d. (Raising the previous code's destination instead, so
+  // that the raises accumulate to 0, 1, 3, 6 ..., would garble the text of every font whose
+  // map uses ranges, and a replacement on such a page would write wrong glyphs.)
   void ReadRangeWithDestination(int low, int high) {
-    std::unique_ptr<CPdfString> work = ParseDecodedString();
+    std::unique_ptr<CPdfString> first = ParseDecodedString();
     for (int k = low; k <= high; ++k) {
-      if (work->GetLength() > 0) {
-        uint8_t* last = work->GetData() + work->GetLength() - 1;
+      auto destination = std::make_unique<CPdfString>(*first);
+      if (destination->GetLength() > 0) {
+        uint8_t* last = destination->GetData() + destination->GetLength() - 1;
         *last = static_cast<uint8_t>(*last + (k - low));
       }
-      map.Append(static_cast<uint16_t>(k), std::make_unique<CPdfString>(*work));
+      map.Append(static_cast<uint16_t>(k), std::move(destination));
     }
   }
 

@@ -50,17 +50,17 @@ TEST(CMap, CodeWidthComesFromTheFirstCodeOfTheRange) {
             "Strange code space range");
 }
 
-TEST(CMap, RangesRaiseTheLastByteCumulatively) {
+TEST(CMap, RangesRaiseTheLastByteByTheDistanceFromTheLowCode) {
   CMap map = Load(kWide + "2 beginbfrange\n<0041> <0044> <0061>\n<0003><0003><0020> endbfrange");
   EXPECT_EQ(Dest(map, 0x41), std::string("\x00\x61", 2));
   EXPECT_EQ(Dest(map, 0x42), std::string("\x00\x62", 2));
-  EXPECT_EQ(Dest(map, 0x43), std::string("\x00\x64", 2));
-  EXPECT_EQ(Dest(map, 0x44), std::string("\x00\x67", 2));
+  EXPECT_EQ(Dest(map, 0x43), std::string("\x00\x63", 2));
+  EXPECT_EQ(Dest(map, 0x44), std::string("\x00\x64", 2));
   EXPECT_EQ(Dest(map, 0x03), std::string("\x00\x20", 2));
   EXPECT_EQ(Dest(map, 0x45), "none");
   // The raise wraps within the last byte, without a carry.
   CMap wrap = Load(kNarrow + "beginbfrange <10> <12> <00FE> endbfrange");
-  EXPECT_EQ(Dest(wrap, 0x12), std::string("\x00\x01", 2));  // FE + 0 + 1 + 2
+  EXPECT_EQ(Dest(wrap, 0x12), std::string("\x00\x00", 2));  // FE + 2
 }
 
 TEST(CMap, RangeBoundsCompareAsSigned16BitNumbers) {
