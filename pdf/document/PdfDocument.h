@@ -21,6 +21,12 @@
 #include "pdf/document/PdfDocumentCallback.h"
 #include "pdf/document/PdfPermissions.h"
 #include "pdf/document/StandardSecurity.h"
+#include "pdf/hyperlinks/CMap.h"
+#include "pdf/hyperlinks/PdfContentStream.h"
+#include "pdf/hyperlinks/PdfReplacementRequest.h"
+#include "pdf/hyperlinks/PdfSearchRequest.h"
+#include "pdf/hyperlinks/PdfSearchResult.h"
+#include "pdf/hyperlinks/UrlTargets.h"
 #include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfIndirect.h"
@@ -182,6 +188,45 @@ class CPdfDocument {
   // ---- Hyperlink discovery and rewriting (pdf/hyperlinks/) ----
   // Content streams, the character-map table, search, replacement and link-target decoding
   // are declared here, in a block of their own, and defined in pdf/hyperlinks/.
+
+  // ---- Hyperlink discovery and rewriting (pdf/hyperlinks/PdfDocument_*.cpp) ----
+
+  // Load step: the character-map table, one CMap per page and font with a ToUnicode stream
+  // (a stream shared by several fonts or pages is parsed once). Throws PdfExcpt
+  // ("CPdfDocument::Load()", "CMap::LoadFromStream()", or "unknown" for a font that is no
+  // dictionary).
+  void BuildCharacterMaps();
+  const std::vector<CMap>& GetCharacterMaps() const { return charMaps; }
+  // Load step: records the percent-decoded form of every link target. Search and Replace see
+  // targets decoded; the annotations keep their bytes, so a target no replacement changes is
+  // saved as it was loaded. Throws PdfExcpt ("CPdfDocument::DecodeUrlTargets()").
+  void DecodeUrlTargets();
+  const CUrlTargets& GetUrlTargets() const { return urlTargets; }
+  // A new, mapped text model of the page; the caller owns it. Errors of GetPageContent,
+  // parsing and character mapping pass through.
+  std::unique_ptr<CPdfContentStream> GetContentStream(CPdfDictionary* page, int32_t pageNumber);
+  // Appends to `results` (the caller owns them) the values the requests ask for: text between
+  // brackets in page text, link-annotation targets, typed addresses, in that order; then
+  // removes text results duplicated by typed addresses and orders each page's neighbouring
+  // annotation results top to bottom, left to right. Reports progress; a refused report ends
+  // the search normally with the results found so far. An empty request list does nothing.
+  // Throws PdfExcpt ("CPdfDocument::Search()") for an invalid request; errors of the parts
+  // it calls pass through.
+  void Search(CPdfSearchResultList& results, const std::vector<CPdfSearchRequest>& requests);
+  // Writes the requests' replacements into page text (through the character maps) and link
+  // targets. Invalid requests throw PdfExcpt ("CPdfDocument::Replace()") before anything
+  // changes. A refused progress report ends it normally: page text is then left unchanged,
+  // link targets rewritten so far stay rewritten.
+  void Replace(const std::vector<CPdfReplacementRequest>& requests);
+
+ private:
+  bool ReportHyperlinkProgress(std::string_view stage, int64_t percent);
+
+  std::vector<CMap> charMaps;
+  CUrlTargets urlTargets;
+
+ public:
+  // ---- End of the hyperlink block ----
 
  private:
   // Loading steps (PdfDocument_load.cpp).

@@ -98,8 +98,9 @@ void CPdfDocument::Load(const uint8_t* data, int length) {
   BuildPageTree();
   GetPageCount();
 
-  // The character maps (BuildCharacterMaps) and the percent-decoding of link targets
-  // (DecodeUrlTargets) of pdf/hyperlinks/ follow here, in that order.
+  // The character maps and the percent-decoding of link targets (pdf/hyperlinks/).
+  BuildCharacterMaps();
+  DecodeUrlTargets();
 }
 
 // Every top-level item from the first byte to the last: indirect objects, "xref" sections,

@@ -1,0 +1,25 @@
+// The text model of a page.
+#include "pdf/document/PdfDocument.h"
+
+#include <vector>
+
+#include "pdf/objects/PdfExcpt.h"
+
+namespace pdf {
+
+std::unique_ptr<CPdfContentStream> CPdfDocument::GetContentStream(CPdfDictionary* page,
+                                                                  int32_t pageNumber) {
+  if (page == nullptr) throw PdfExcpt("Content extraction", "Content stream is missing");
+  int size = 0;
+  GetPageContent(page, nullptr, size);
+  std::vector<uint8_t> content(static_cast<std::size_t>(size > 0 ? size : 0));
+  if (size > 0) GetPageContent(page, content.data(), size);
+  int consumed = 0;
+  std::unique_ptr<CPdfContentStream> stream =
+      CPdfContentStream::ParseFromBuf(content.data(), size, consumed);
+  stream->SetPage(pageNumber);
+  stream->MapCharacterCodes(charMaps);
+  return stream;
+}
+
+}  // namespace pdf

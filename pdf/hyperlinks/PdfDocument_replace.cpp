@@ -1,0 +1,200 @@
+// Replacement of hyperlink values in page text and link targets.
+#include "pdf/document/PdfDocument.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "pdf/hyperlinks/Cp1252.h"
+#include "pdf/hyperlinks/DocumentObjects.h"
+#include "pdf/hyperlinks/StringBytes.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfString.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kWhere = "CPdfDocument::Replace()";
+constexpr const char* kTextStage = "Applying replacements in text streams";
+constexpr const char* kAnnotationStage = "Applying replacements in link annotations";
+
+using RequestKey = std::tuple<int32_t, int32_t, std::vector<int32_t>>;
+RequestKey KeyOf(const CPdfReplacementRequest& r) {
+  return {r.GetType(), r.GetPage(), r.GetIds()};
+}
+
+void Validate(const std::vector<CPdfReplacementRequest>& requests) {
+  std::map<RequestKey, int> counts;
+  for (const CPdfReplacementRequest& r : requests)
+    ++counts[KeyOf(r)];
+  for (const CPdfReplacementRequest& r : requests) {
+    if (r.GetType() == kResultUndefined || r.GetPage() < 1) {
+      throw PdfExcpt(kWhere, "Invalid request - scope is undefined");
+    }
+    if (r.GetValue().empty() || r.GetReplacement().empty()) {
+      throw PdfExcpt(kWhere, "Invalid request - original or replacement string is undefined");
+    }
+    if (counts[KeyOf(r)] > 1) throw PdfExcpt(kWhere, "Invalid request - duplicate IDs");
+  }
+}
+
+bool IsTextRequest(const CPdfReplacementRequest& r) {
+  return r.GetType() == kResultText || (r.GetType() == kResultHyperlink && r.IsPlainText());
+}
+
+// The bytes a new link target is written with: code page 1252 when every character has a
+// byte there; otherwise what browsers send, the ASCII characters as they are and every other
+// character as the percent-escaped bytes of its UTF-8 form (a lone surrogate as U+FFFD).
+std::string TargetBytes(const std::u16string& text) {
+  if (std::optional<std::string> bytes = NarrowCp1252(text)) return *bytes;
+  std::string out;
+  auto escape = [&](unsigned byte) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out.push_back('%');
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 15]);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      escape(0xC0 | c >> 6);
+    } else if (c < 0x10000) {
+      escape(0xE0 | c >> 12);
+      escape(0x80 | (c >> 6 & 0x3F));
+    } else {
+      escape(0xF0 | c >> 18);
+      escape(0x80 | (c >> 12 & 0x3F));
+      escape(0x80 | (c >> 6 & 0x3F));
+    }
+    escape(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) {
+  Validate(requests);
+  std::vector<CPdfReplacementRequest> work(requests);
+  const int64_t pageCount = GetPageCount();
+  const int64_t n = static_cast<int64_t>(work.size());
+
+  if (!ReportHyperlinkProgress(kTextStage, 0)) return;
+
+  // Text replacements, each page's text model made once and kept until written back.
+  std::map<int32_t, std::unique_ptr<CPdfContentStream>> streams;
+  std::vector<int32_t> firstUse;
+  for (int64_t k = 0; k < n; ++k) {
+    CPdfReplacementRequest& r = work[static_cast<std::size_t>(k)];
+    if (!IsTextRequest(r)) continue;
+    for (int64_t i = 1; i <= pageCount; ++i) {
+      if (!ReportHyperlinkProgress(kTextStage, 66 * (k * pageCount + i) / (n * pageCount))) {
+        return;
+      }
+      if (i != r.GetPage()) continue;
+      std::unique_ptr<CPdfContentStream>& stream = streams[r.GetPage()];
+      if (!stream) {
+        stream = GetContentStream(GetPage(r.GetPage()), r.GetPage());
+        firstUse.push_back(r.GetPage());
+      }
+      const std::u16string search = r.GetStartBracket() + r.GetValue() + r.GetEndBracket();
+      const std::u16string& replacement = r.GetReplacement();
+      const int32_t position = r.GetIds().empty() ? 0 : r.GetIds().front();
+      stream->ReplaceText(search, replacement, position);
+      // Later requests on this page behind the replaced text move by the change in length.
+      const int32_t shift =
+          static_cast<int32_t>(replacement.size()) - static_cast<int32_t>(search.size());
+      for (std::size_t later = static_cast<std::size_t>(k) + 1; later < work.size(); ++later) {
+        CPdfReplacementRequest& r2 = work[later];
+        if (r2.GetIds().empty() || r2.GetIds().front() <= position) continue;
+        if (r2.GetPage() != 0 && r2.GetPage() != r.GetPage()) continue;
+        if (r2.GetType() != kResultUndefined && !IsTextRequest(r2)) continue;
+        r2.SetIds({r2.GetIds().front() + shift});
+      }
+    }
+  }
+
+  if (!ReportHyperlinkProgress(kTextStage, 66)) return;
+  for (int32_t pageNumber : firstUse) {
+    std::unique_ptr<CPdfContentStream>& stream = streams[pageNumber];
+    stream->MapUnicodeChars(charMaps);
+    uint8_t* bytes = nullptr;
+    int length = 0;
+    stream->Render(bytes, length);
+    std::unique_ptr<uint8_t, decltype(&std::free)> owned(bytes, &std::free);
+    SetPageContent(GetPage(pageNumber), bytes, length, false);
+    stream.reset();
+  }
+
+  // Link-target replacements.
+  for (int64_t k = 0; k < n; ++k) {
+    CPdfReplacementRequest& r = work[static_cast<std::size_t>(k)];
+    if (r.GetType() != kResultHyperlink || !r.IsAnnotated()) continue;
+    for (int64_t i = 1; i <= pageCount; ++i) {
+      const int64_t share = std::min<int64_t>(33, 33 * (k * pageCount + i) / (n * pageCount));
+      if (!ReportHyperlinkProgress(kAnnotationStage, 66 + share)) return;
+      if (i != r.GetPage() || r.GetIds().empty()) continue;
+      CPdfDictionary* page = GetPage(r.GetPage());
+      auto* annots = page ? ResolveAs<CPdfArray>(*this, page->Get("Annots")) : nullptr;
+      if (annots == nullptr) continue;
+      for (int a = 0; a < annots->GetCount(); ++a) {
+        auto* ref = dynamic_cast<CPdfIndirectRef*>(annots->GetAt(a));
+        if (ref == nullptr || ref->GetObjNum() != r.GetIds().front()) continue;
+        auto* annot = dynamic_cast<CPdfDictionary*>(ResolveReference(*ref));
+        if (annot == nullptr) continue;
+        auto* subtype = dynamic_cast<CPdfName*>(annot->Get("Subtype"));
+        if (subtype == nullptr) throw PdfExcpt(kWhere, "Annotation subtype is missing");
+        if (subtype->GetName() != "Link") continue;
+        auto* action = ResolveAs<CPdfDictionary>(*this, annot->Get("A"));
+        auto* uri = action ? dynamic_cast<CPdfString*>(action->Get("URI")) : nullptr;
+        if (uri == nullptr) continue;
+        CPdfString target = urlTargets.DecodedCopy(*uri);
+        if (target.GetLength() == 0) continue;
+        // A value the code page cannot hold cannot occur in a target: nothing to replace.
+        std::optional<std::string> search =
+            NarrowCp1252(r.GetStartBracket() + r.GetValue() + r.GetEndBracket());
+        if (!search) continue;
+        const std::string replacement = TargetBytes(r.GetReplacement());
+        const bool twoIds = r.GetIds().size() == 2;
+        const int32_t position = twoIds ? r.GetIds()[1] : 0;
+        const std::string before(StringBytes(target));
+        target.ReplaceBytes(*search, replacement, position);
+        if (StringBytes(target) != before) {
+          // Only a target a replacement changed is written, in its decoded form.
+          SetStringBytes(*uri, StringBytes(target));
+          urlTargets.Update(*uri);
+        }
+        if (!twoIds) continue;
+        const int32_t shift =
+            static_cast<int32_t>(replacement.size()) - static_cast<int32_t>(search->size());
+        for (std::size_t later = static_cast<std::size_t>(k) + 1; later < work.size(); ++later) {
+          CPdfReplacementRequest& r2 = work[later];
+          if (r2.GetIds().size() != 2 || r2.GetIds()[0] != r.GetIds()[0] ||
+              r2.GetIds()[1] <= position || r2.GetType() != kResultHyperlink || !r2.IsAnnotated() ||
+              r2.GetPage() != r.GetPage()) {
+            continue;
+          }
+          r2.SetIds({r2.GetIds()[0], r2.GetIds()[1] + shift});
+        }
+      }
+    }
+  }
+}
+
+}  // namespace pdf

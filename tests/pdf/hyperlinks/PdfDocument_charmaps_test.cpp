@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdf/objects/PdfExcpt.h"
+#include "tests/pdf/hyperlinks/HyperlinkFixtures.h"
+
+namespace ostrel::test {
+namespace {
+
+using pdf::CPdfDocument;
+using pdf::PdfExcpt;
+
+TEST(CPdfDocumentBuildCharacterMaps, OneMapPerPageAndFontFromOneSharedStream) {
+  const std::string fonts =
+      "<< /Font << /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R >> >>";
+  std::string file = HyperlinkDocument({{"BT ET", fonts}, {"BT ET", "<< >>"}, {"BT ET", "24 0 R"}})
+                         .Object(20, "<< /Type /Font /ToUnicode 30 0 R >>")
+                         .Object(21, "<< /Type /Font >>")                      // no map
+                         .Object(22, "<< /Type /Font /ToUnicode << /A 1 >> >>")  // not a reference
+                         .Object(23, "<< /Type /Font /ToUnicode 30 0 R >>")
+                         .Object(24, "<< /Font 25 0 R >>")
+                         .Object(25, "<< /G7 20 0 R >>")
+                         .Stream(30, "", ShiftedCMap())
+                         .Build();
+  auto document = LoadDocument(file);
+  const auto& maps = document->GetCharacterMaps();
+  ASSERT_EQ(maps.size(), 3u);
+  struct Expected {
+    int page;
+    const char* font;
+  } expected[] = {{1, "F1"}, {1, "F4"}, {3, "G7"}};
+  for (size_t i = 0; i < maps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(maps[i].GetPage(), expected[i].page);
+    EXPECT_EQ(maps[i].GetFontName().GetName(), expected[i].font);
+    EXPECT_TRUE(maps[i].GetStreamRef().Equals(pdf::CPdfIndirectRef(30, 0)));
+    EXPECT_EQ(maps[i].GetCodeWidth(), 1);
+    ASSERT_NE(maps[i].Lookup(0x22), nullptr);  // the letter A
+    EXPECT_EQ(maps[i].Lookup(0x22)->GetData()[1], 'A');
+  }
+}
+
+TEST(CPdfDocumentBuildCharacterMaps, Errors) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* function;
+    const char* message;
+  } cases[] = {
+      {"no resources anywhere",
+       CPdfBuilder()
+           .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+           .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+           .Object(3, "<< >>")
+           .Object(4, "<< /Type /Page /Parent 2 0 R >>")
+           .Trailer("/Root 1 0 R /Info 3 0 R")
+           .Build(),
+       "CPdfDocument::Load()", "Resources entry for a page object is missing"},
+      {"resources of the wrong kind", HyperlinkDocument({{"", "7"}}).Build(),
+       "CPdfDocument::Load()", "Resources object for a page object are missing"},
+      {"font that is no dictionary", HyperlinkDocument({{"", "<< /Font << /F1 7 >> >>"}}).Build(),
+       "unknown", "Font dictionary is missing"},
+      {"map that is no stream",
+       HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
+           .Object(20, "<< /Length 0 >>")
+           .Build(),
+       "CPdfDocument::Load()", "Unicode character map is missing"},
+      {"broken map",
+       HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
+           .Stream(20, "", "begincodespacerange <000000> <FFFFFF> endcodespacerange")
+           .Build(),
+       "CMap::LoadFromStream()", "Strange code space range"},
+      {"page count beyond the tree",
+       CPdfBuilder()
+           .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+           .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 2 >>")
+           .Object(3, "<< >>")
+           .Object(4, "<< /Type /Page /Parent 2 0 R /Resources << >> >>")
+           .Trailer("/Root 1 0 R /Info 3 0 R")
+           .Build(),
+       "CPdfDocument::Load()", "One of page objects is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfDocument document;
+    try {
+      document.Load(Bytes(c.file), Length(c.file));
+      ADD_FAILURE() << "no error";
+    } catch (const PdfExcpt& e) {
+      EXPECT_EQ(e.GetFunction(), c.function);
+      EXPECT_EQ(e.GetMessage(), c.message);
+    }
+  }
+}
+
+TEST(CPdfDocumentGetContentStream, PageContentIsMappedThroughItsFonts) {
+  std::string content =
+      "BT /F1 12 Tf " + ShiftedString("Hello ") + " Tj /F2 12 Tf (World) Tj ET";
+  std::string file =
+      HyperlinkDocument({{content, "<< /Font << /F1 20 0 R /F2 << /Type /Font >> >> >>"}})
+          .Object(20, "<< /Type /Font /ToUnicode 21 0 R >>")
+          .Stream(21, "", ShiftedCMap())
+          .Build();
+  auto document = LoadDocument(file);
+  auto stream = document->GetContentStream(document->GetPage(1), 1);
+  EXPECT_EQ(stream->GetPage(), 1);
+  EXPECT_TRUE(stream->IsMapped());
+  std::u16string text;
+  stream->GetPlainText(text);
+  EXPECT_EQ(text, u"Hello World");
+}
+
+}  // namespace
+}  // namespace ostrel::test
