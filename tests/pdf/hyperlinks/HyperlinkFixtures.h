@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/objects/PdfSmallBfrExcpt.h"
 #include "tests/support/PdfBuilder.h"
 
 namespace ostrel::test {
@@ -29,8 +30,8 @@ inline CPdfBuilder HyperlinkDocument(const std::vector<CPageSpec>& pages) {
     kids += (i ? " " : "") + std::to_string(4 + 2 * i) + " 0 R";
   }
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  builder.Object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " +
-                        std::to_string(pages.size()) + " >>");
+  builder.Object(
+      2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
   builder.Object(3, "<< /Producer (Ostrel tests) >>");
   for (size_t i = 0; i < pages.size(); ++i) {
     const int page = static_cast<int>(4 + 2 * i);
@@ -47,8 +48,8 @@ inline CPdfBuilder HyperlinkDocument(const std::vector<CPageSpec>& pages) {
 // A link annotation body with the given rectangle origin and target (PDF string syntax).
 inline std::string LinkAnnotation(int x, int y, std::string_view uriString) {
   return "<< /Type /Annot /Subtype /Link /Rect [" + std::to_string(x) + " " + std::to_string(y) +
-         " " + std::to_string(x + 100) + " " + std::to_string(y + 12) +
-         "] /A << /S /URI /URI " + std::string(uriString) + " >> >>";
+         " " + std::to_string(x + 100) + " " + std::to_string(y + 12) + "] /A << /S /URI /URI " +
+         std::string(uriString) + " >> >>";
 }
 
 // A one-byte ToUnicode map in which code c stands for the character c + 0x1F (codes 01 to 5F
@@ -75,6 +76,20 @@ inline std::unique_ptr<pdf::CPdfDocument> LoadDocument(
   document->Load(Bytes(file), Length(file));
   document->InflateAllStreams();
   return document;
+}
+
+// The document saved to memory.
+inline std::string SaveToBytes(pdf::CPdfDocument& document) {
+  int size = 0;
+  try {
+    document.Save(nullptr, size);
+  } catch (const pdf::PdfSmallBfrExcpt& e) {
+    size = e.GetRequiredSize();
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  document.Save(reinterpret_cast<uint8_t*>(bytes.data()), size);
+  bytes.resize(static_cast<size_t>(size));
+  return bytes;
 }
 
 class CRecordingCallback : public pdf::IPdfDocumentCallback {

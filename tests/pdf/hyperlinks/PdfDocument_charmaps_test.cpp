@@ -12,11 +12,10 @@ using pdf::CPdfDocument;
 using pdf::PdfExcpt;
 
 TEST(CPdfDocumentBuildCharacterMaps, OneMapPerPageAndFontFromOneSharedStream) {
-  const std::string fonts =
-      "<< /Font << /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R >> >>";
+  const std::string fonts = "<< /Font << /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R >> >>";
   std::string file = HyperlinkDocument({{"BT ET", fonts}, {"BT ET", "<< >>"}, {"BT ET", "24 0 R"}})
                          .Object(20, "<< /Type /Font /ToUnicode 30 0 R >>")
-                         .Object(21, "<< /Type /Font >>")                      // no map
+                         .Object(21, "<< /Type /Font >>")                        // no map
                          .Object(22, "<< /Type /Font /ToUnicode << /A 1 >> >>")  // not a reference
                          .Object(23, "<< /Type /Font /ToUnicode 30 0 R >>")
                          .Object(24, "<< /Font 25 0 R >>")
@@ -95,8 +94,7 @@ TEST(CPdfDocumentBuildCharacterMaps, Errors) {
 }
 
 TEST(CPdfDocumentGetContentStream, PageContentIsMappedThroughItsFonts) {
-  std::string content =
-      "BT /F1 12 Tf " + ShiftedString("Hello ") + " Tj /F2 12 Tf (World) Tj ET";
+  std::string content = "BT /F1 12 Tf " + ShiftedString("Hello ") + " Tj /F2 12 Tf (World) Tj ET";
   std::string file =
       HyperlinkDocument({{content, "<< /Font << /F1 20 0 R /F2 << /Type /Font >> >> >>"}})
           .Object(20, "<< /Type /Font /ToUnicode 21 0 R >>")

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "pdf/hyperlinks/PdfReplacementRequest.h"
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfString.h"
+#include "tests/pdf/hyperlinks/HyperlinkFixtures.h"
+
+namespace ostrel::test {
+namespace {
+
+using pdf::CPdfDocument;
+using pdf::CPdfReplacementRequest;
+using pdf::CPdfSearchRequest;
+using pdf::CPdfSearchResultList;
+
+template <typename Result>
+CPdfReplacementRequest Make(int type, int page, const std::vector<int32_t>& ids,
+                            std::u16string value, std::u16string replacement,
+                            std::u16string start = u"", std::u16string end = u"") {
+  Result result;
+  result.SetType(type);
+  result.SetPage(page);
+  result.SetIds(ids);
+  result.SetValue(value);
+  result.SetStartBracket(start);
+  result.SetEndBracket(end);
+  CPdfReplacementRequest request(result);
+  request.SetReplacement(replacement);
+  return request;
+}
+CPdfReplacementRequest Typed(int type, int page, const std::vector<int32_t>& ids,
+                             std::u16string value, std::u16string replacement) {
+  return Make<pdf::CPlainTextHyperlink>(type, page, ids, value, replacement);
+}
+CPdfReplacementRequest Linked(int type, int page, const std::vector<int32_t>& ids,
+                              std::u16string value, std::u16string replacement,
+                              std::u16string start = u"", std::u16string end = u"") {
+  return Make<pdf::CAnnotatedHyperlink>(type, page, ids, value, replacement, start, end);
+}
+
+// Every value the application's search finds.
+std::vector<std::u16string> Values(CPdfDocument& document) {
+  CPdfSearchResultList results;
+  document.Search(results, {CPdfSearchRequest{"", "", 0, 2}});
+  std::vector<std::u16string> values;
+  for (const auto& r : results)
+    values.push_back(r->GetValue());
+  return values;
+}
+
+std::string ShiftedPage(const std::string& text) {
+  return "BT /F1 12 Tf 72 700 Td " + ShiftedString(text) + " Tj ET";
+}
+
+CPdfBuilder ShiftedDocument(const std::vector<std::string>& texts, const std::string& annots = "") {
+  std::vector<CPageSpec> pages;
+  for (const std::string& text : texts) {
+    pages.push_back(
+        {ShiftedPage(text), "<< /Font << /F1 30 0 R >> >>", pages.empty() ? annots : ""});
+  }
+  CPdfBuilder builder = HyperlinkDocument(pages);
+  builder.Object(30, "<< /Type /Font /ToUnicode 31 0 R >>").Stream(31, "", ShiftedCMap());
+  return builder;
+}
+
+TEST(CPdfDocumentReplace, InvalidRequestsChangeNothing) {
+  const std::string file = ShiftedDocument({"see http://a.example/ ", "www.b.example "}).Build();
+  auto ok = Typed(2, 1, {4}, u"http://a.example/", u"http://c.example/");
+  struct Case {
+    const char* name;
+    std::vector<CPdfReplacementRequest> requests;
+    const char* message;
+  } cases[] = {
+      {"type 0", {ok, Typed(0, 1, {4}, u"x", u"y")}, "Invalid request - scope is undefined"},
+      {"page 0", {Typed(2, 0, {4}, u"x", u"y"), ok}, "Invalid request - scope is undefined"},
+      {"empty replacement",
+       {ok, Typed(2, 2, {1}, u"www.b.example", u"")},
+       "Invalid request - original or replacement string is undefined"},
+      {"empty value",
+       {ok, Typed(1, 2, {1}, u"", u"y")},
+       "Invalid request - original or replacement string is undefined"},
+      {"same ids, type and page",
+       {ok, Typed(2, 1, {4}, u"other", u"other")},
+       "Invalid request - duplicate IDs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto document = LoadDocument(file);
+    const std::string before = SaveToBytes(*document);
+    try {
+      document->Replace(c.requests);
+      ADD_FAILURE() << "no error";
+    } catch (const pdf::PdfExcpt& e) {
+      EXPECT_EQ(e.GetFunction(), "CPdfDocument::Replace()");
+      EXPECT_EQ(e.GetMessage(), c.message);
+    }
+    EXPECT_EQ(SaveToBytes(*document), before);
+  }
+  // The same ids on another page, or with another type, are another value.
+  auto document = LoadDocument(file);
+  document->Replace({ok, Typed(2, 2, {4}, u"www.b.example", u"www.d.example"),
+                     Typed(1, 1, {4}, u"http://z", u"q")});
+  EXPECT_EQ(Values(*document),
+            (std::vector<std::u16string>{u"http://c.example/", u"www.d.example"}));
+}
+
+TEST(CPdfDocumentReplace, TypedAddressesAreRewrittenThroughTheMapAndLaterPositionsMove) {
+  auto document = LoadDocument(
+      ShiftedDocument({"Visit http://shop.example.com/ or www.x.example now "}).Build());
+  CPdfSearchResultList results;
+  document->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[1]->GetIds(), std::vector<int32_t>{34});
+  std::vector<CPdfReplacementRequest> requests{CPdfReplacementRequest(*results[0]),
+                                               CPdfReplacementRequest(*results[1])};
+  // 20 units longer: without the shift the second request would miss its address.
+  requests[0].SetReplacement(u"http://mine.example/?aff=123456789012");
+  requests[1].SetReplacement(u"www.y.example/z");
+  document->Replace(requests);
+  EXPECT_EQ(Values(*document), (std::vector<std::u16string>{
+                                   u"http://mine.example/?aff=123456789012", u"www.y.example/z"}));
+  // The page holds the new text in the font's codes, in hexadecimal form.
+  int size = 0;
+  document->GetPageContent(document->GetPage(1), nullptr, size);
+  std::string content(static_cast<size_t>(size), '\0');
+  document->GetPageContent(document->GetPage(1), reinterpret_cast<uint8_t*>(content.data()), size);
+  EXPECT_EQ(content,
+            ShiftedPage("Visit http://mine.example/?aff=123456789012 or www.y.example/z now "));
+}
+
+TEST(CPdfDocumentReplace, PositionZeroReplacesEveryOccurrenceOnThePage) {
+  auto document = LoadDocument(
+      ShiftedDocument({"http://a.example/ and http://a.example/ ", "http://a.example/ "}).Build());
+  document->Replace({Typed(2, 1, {0}, u"http://a.example/", u"http://b.example/")});
+  EXPECT_EQ(Values(*document),
+            (std::vector<std::u16string>{u"http://b.example/", u"http://b.example/",
+                                         u"http://a.example/"}));
+}
+
+TEST(CPdfDocumentReplace, LinkTargets) {
+  std::string file = ShiftedDocument({"no text "}, "[20 0 R 21 0 R 22 0 R]")
+                         .Object(20, LinkAnnotation(0, 700, "(http://a.example/?p=1&q=22&)"))
+                         .Object(21, LinkAnnotation(0, 600, "(http://short.example/)"))
+                         .Object(22, LinkAnnotation(0, 500, "(http://wide.example/)"))
+                         .Build();
+  auto document = LoadDocument(file);
+  document->Replace({
+      // Bracketed values of one target: the replacement stands for brackets and value, and
+      // the second request moves by what the first grew.
+      Linked(2, 1, {20, 19}, u"1", u"=333&", u"=", u"&"),
+      Linked(2, 1, {20, 23}, u"22", u"=4&", u"=", u"&"),
+      // The whole target, whatever the lengths.
+      Linked(2, 1, {21}, u"http://short.example/", u"http://a.much.longer.example/path"),
+      // A replacement the code page cannot hold is written as UTF-8 with percent-escapes.
+      Linked(2, 1, {22}, u"http://wide.example/", u"http://\u4F8B.example/\u00FC"),
+      // A hyperlink request of neither kind changes nothing.
+      Make<pdf::CPdfSearchResult>(2, 1, {99}, u"http://short.example/", u"x"),
+  });
+  EXPECT_EQ(Values(*document), (std::vector<std::u16string>{u"http://a.example/?p=333&q=4&",
+                                                            u"http://a.much.longer.example/path",
+                                                            u"http://%E4%BE%8B.example/%C3%BC"}));
+}
+
+TEST(CPdfDocumentReplace, ProgressAndCancellation) {
+  std::string file = ShiftedDocument({"http://a.example/ ", "http://b.example/ "}, "[20 0 R]")
+                         .Object(20, LinkAnnotation(0, 700, "(http://c.example/)"))
+                         .Build();
+  std::vector<CPdfReplacementRequest> requests = {
+      Typed(2, 1, {1}, u"http://a.example/", u"http://x.example/"),
+      Linked(2, 1, {20}, u"http://c.example/", u"http://y.example/")};
+  using Reports = std::vector<std::pair<std::string, int>>;
+  const std::string text = "Applying replacements in text streams";
+  const std::string links = "Applying replacements in link annotations";
+  {
+    auto document = LoadDocument(file);
+    CRecordingCallback callback;
+    document->SetCallback(&callback);
+    document->Replace(requests);
+    EXPECT_EQ(callback.reports,
+              (Reports{{text, 0}, {text, 16}, {text, 33}, {text, 66}, {links, 90}, {links, 99}}));
+    EXPECT_EQ(Values(*document),
+              (std::vector<std::u16string>{u"http://y.example/", u"http://x.example/",
+                                           u"http://b.example/"}));
+  }
+  // Refused during the text phase: no page changes, no link changes.
+  auto document = LoadDocument(file);
+  const std::string before = SaveToBytes(*document);
+  CRecordingCallback refuse(2);
+  document->SetCallback(&refuse);
+  document->Replace(requests);
+  EXPECT_EQ(refuse.reports.size(), 3u);
+  document->SetCallback(nullptr);
+  EXPECT_EQ(SaveToBytes(*document), before);
+}
+
+}  // namespace
+}  // namespace ostrel::test

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "tests/pdf/hyperlinks/HyperlinkFixtures.h"
+
+namespace ostrel::test {
+namespace {
+
+using pdf::CAnnotatedHyperlink;
+using pdf::CPdfSearchRequest;
+using pdf::CPdfSearchResultList;
+using pdf::CPlainTextHyperlink;
+
+// One line per result: kind, page, ids, value (x and y for annotations).
+std::vector<std::string> Describe(const CPdfSearchResultList& results) {
+  std::vector<std::string> lines;
+  for (const auto& r : results) {
+    std::string line;
+    if (auto* a = dynamic_cast<const CAnnotatedHyperlink*>(r.get())) {
+      line = "link@" + std::to_string(a->GetX()) + "," + std::to_string(a->GetY());
+    } else if (dynamic_cast<const CPlainTextHyperlink*>(r.get()) != nullptr) {
+      line = "text";
+    } else {
+      line = "found";
+    }
+    line += " t" + std::to_string(r->GetType()) + " p" + std::to_string(r->GetPage()) + " [";
+    for (size_t i = 0; i < r->GetIds().size(); ++i) {
+      line += (i ? "," : "") + std::to_string(r->GetIds()[i]);
+    }
+    line += "] " + std::string(r->GetValue().begin(), r->GetValue().end());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+CPdfSearchRequest Request(int type, int page = 0, std::string start = "", std::string end = "") {
+  CPdfSearchRequest r;
+  r.requestType = type;
+  r.page = page;
+  r.startBracket = std::move(start);
+  r.endBracket = std::move(end);
+  return r;
+}
+
+std::vector<std::string> Search(const std::string& file, std::vector<CPdfSearchRequest> requests,
+                                CRecordingCallback* callback = nullptr) {
+  auto document = LoadDocument(file);
+  document->SetCallback(callback);
+  CPdfSearchResultList results;
+  document->Search(results, requests);
+  return Describe(results);
+}
+
+using Lines = std::vector<std::string>;
+using Reports = std::vector<std::pair<std::string, int>>;
+
+TEST(CPdfDocumentSearch, NothingFoundReportsOnlyTheStartAndThePhaseEnds) {
+  std::string file = HyperlinkDocument({{"BT (no addresses here ) Tj ET"}}).Build();
+  CRecordingCallback callback;
+  EXPECT_EQ(Search(file, {Request(2)}, &callback), Lines{});
+  EXPECT_EQ(callback.reports, (Reports{{"Searching in text streams", 0},
+                                       {"Searching in text streams", 33},
+                                       {"Searching in link annotations", 66},
+                                       {"Searching in link annotations", 66},
+                                       {"Searching in plain-text hyperlinks", 99}}));
+  // An empty request list searches nothing and reports nothing.
+  CRecordingCallback silent;
+  EXPECT_EQ(Search(file, {}, &silent), Lines{});
+  EXPECT_TRUE(silent.reports.empty());
+}
+
+TEST(CPdfDocumentSearch, LinkAnnotationsComeBeforeTypedAddresses) {
+  std::string content =
+      "BT /F1 12 Tf " + ShiftedString("Visit http://shop.example.com/ now ") + " Tj ET";
+  std::string file = HyperlinkDocument({{content, "<< /Font << /F1 30 0 R >> >>", "[20 0 R]"}})
+                         .Object(20, LinkAnnotation(72, 700, "(http://shop.example.com/)"))
+                         .Object(30, "<< /Type /Font /ToUnicode 31 0 R >>")
+                         .Stream(31, "", ShiftedCMap())
+                         .Build();
+  EXPECT_EQ(Search(file, {Request(2)}), (Lines{"link@72,700 t2 p1 [20] http://shop.example.com/",
+                                               "text t2 p1 [6] http://shop.example.com/"}));
+}
+
+TEST(CPdfDocumentSearch, AnnotationsOfAPageReadTopDownThenLeftToRight) {
+  std::string file =
+      HyperlinkDocument(
+          {{"", "<< >>", "[20 0 R 21 0 R << /Subtype /Link >> 22 0 R 23 0 R 24 0 R 25 0 R 26 0 R]"},
+           {"", "<< >>", "27 0 R"}})
+          .Object(20, LinkAnnotation(50, 100, "(http://low.example/)"))
+          .Object(21, LinkAnnotation(300, 700, "(http://right.example/)"))
+          .Object(22, "<< /Subtype /Text /Rect [0 0 1 1] /A << /URI (http://note.example/) >> >>")
+          .Object(23, LinkAnnotation(72, 700, "<687474703a2f2f6c6566742e6578616d706c652f>"))
+          .Object(24, "<< /Subtype /Link /Rect [1] /A 28 0 R >>")  // no usable Rect
+          .Object(25, LinkAnnotation(0, 800, "()"))                // empty target
+          .Object(26, "<< /Subtype /Link /Rect [0 900 1 1] >>")    // no action
+          .Object(27, "[29 0 R]")
+          .Object(28, "<< /S /URI /URI (http://norect.example/) >>")
+          .Object(29, LinkAnnotation(-3, 12, "(http://second.example/%41%42+x)"))
+          .Build();
+  EXPECT_EQ(Search(file, {Request(2)}),
+            (Lines{"link@72,700 t2 p1 [23] http://left.example/",
+                   "link@300,700 t2 p1 [21] http://right.example/",
+                   "link@50,100 t2 p1 [20] http://low.example/",
+                   "link@0,0 t2 p1 [24] http://norect.example/",
+                   "link@-3,12 t2 p2 [29] http://second.example/AB x"}));
+}
+
+TEST(CPdfDocumentSearch, BracketedValuesAndDuplicateRemoval) {
+  std::string file = HyperlinkDocument({{"BT (Go http://a.example/?id=7&x=1 now ) Tj ET", "<< >>",
+                                         "[20 0 R 21 0 R]"}})
+                         .Object(20, LinkAnnotation(0, 700, "(http://b.example/?id=123&x=1)"))
+                         .Object(21, LinkAnnotation(0, 600, "(http://c.example/?id=&x=1)"))
+                         .Build();
+  // The text result of the typed address is removed: the typed-address result has its value
+  // and position.
+  EXPECT_EQ(
+      Search(file, {Request(0, 0, "id=", "&")}),
+      (Lines{"link@0,700 t2 p1 [20,18] 123", "link@0,600 t2 p1 [21,18] ", "text t2 p1 [21] 7"}));
+  EXPECT_EQ(Search(file, {Request(1, 1, "Go ", " now")}),
+            (Lines{"found t1 p1 [0] http://a.example/?id=7&x=1"}));
+}
+
+TEST(CPdfDocumentSearch, InvalidRequests) {
+  std::string empty = HyperlinkDocument({{""}}).Build();
+  std::string linked = HyperlinkDocument({{"", "<< >>", "[20 0 R]"}})
+                           .Object(20, LinkAnnotation(0, 0, "(http://a.example/)"))
+                           .Build();
+  std::string typed = HyperlinkDocument({{"BT (www.example.com ) Tj ET"}}).Build();
+  struct Case {
+    const char* name;
+    std::string file;
+    CPdfSearchRequest request;
+    const char* message;
+  } cases[] = {
+      {"text search without end bracket", empty, Request(1, 0, "a", ""),
+       "Invalid text search request - one of brackets is missing"},
+      {"text search of everything without brackets", empty, Request(0),
+       "Invalid text search request - one of brackets is missing"},
+      {"text search beyond the last page", empty, Request(1, 2, "a", "b"),
+       "Invalid text search request - invalid page number"},
+      {"hyperlink search on a negative page", empty, Request(2, -1),
+       "Invalid hyperlink search request - invalid page number"},
+      {"one bracket and a link", linked, Request(2, 0, "id=", ""),
+       "Invalid hyperlink search request - one of brackets is missing"},
+      {"one bracket and a typed address", typed, Request(2, 0, "", "&"),
+       "Invalid hyperlink search request - one of brackets is missing"},
+      {"one bracket and nothing found", empty, Request(2, 0, "", "&"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      Search(c.file, {c.request});
+      EXPECT_EQ(c.message, nullptr);
+    } catch (const pdf::PdfExcpt& e) {
+      EXPECT_EQ(e.GetFunction(), "CPdfDocument::Search()");
+      EXPECT_EQ(e.GetMessage(), c.message ? c.message : "no error");
+    }
+  }
+}
+
+TEST(CPdfDocumentSearch, UnresolvedCharacterCodesFailTheSearch) {
+  std::string file = HyperlinkDocument({{"BT /F1 1 Tf <ff> Tj ET", "<< /Font << /F1 30 0 R >> >>"}})
+                         .Object(30, "<< /Type /Font /ToUnicode 31 0 R >>")
+                         .Stream(31, "", ShiftedCMap())
+                         .Build();
+  EXPECT_THROW(Search(file, {Request(2)}), pdf::PdfExcpt);
+}
+
+TEST(CPdfDocumentSearch, ARefusedReportEndsTheSearchWithWhatWasFound) {
+  std::string file =
+      HyperlinkDocument({{"BT (www.typed.example ) Tj ET", "<< >>", "[20 0 R 21 0 R]"}})
+          .Object(20, LinkAnnotation(0, 100, "(http://low.example/)"))
+          .Object(21, LinkAnnotation(0, 700, "(http://high.example/)"))
+          .Build();
+  // Report 3 is the end of the annotation phase: the annotations stay in Annots order, since
+  // the sort at the end is skipped too.
+  CRecordingCallback callback(3);
+  EXPECT_EQ(Search(file, {Request(2)}, &callback),
+            (Lines{"link@0,100 t2 p1 [20] http://low.example/",
+                   "link@0,700 t2 p1 [21] http://high.example/"}));
+  EXPECT_EQ(callback.reports.size(), 4u);
+}
+
+}  // namespace
+}  // namespace ostrel::test
