@@ -113,8 +113,10 @@ TEST(PdfDocumentLoadTest, ScanAndTrailerErrors) {
 }
 
 TEST(PdfDocumentLoadTest, ExpandsObjectStreamsAndDropsContainersAndLinearization) {
-  const auto [data, first] = ObjectStreamData(
-      {{4, "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>"}, {5, "[1 2 (x)]"}, {9, "42"}});
+  const auto [data, first] =
+      ObjectStreamData({{4, "<< /Type /Page /Parent 2 0 R /Resources << >> /Contents 6 0 R >>"},
+                        {5, "[1 2 (x)]"},
+                        {9, "42"}});
   CPdfBuilder builder("PDF-1.6");
   builder.Object(10, "<< /Linearized 1 /L 1000 >>")
       .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")

@@ -66,21 +66,35 @@ TEST(PdfDocumentPagesTest, FindsPagesDepthFirstInKidsOrder) {
 }
 
 TEST(PdfDocumentPagesTest, UnknownLeafTypesFailOnlyTheSearchesThatReachThem) {
+  // Loading visits every page (for the fonts' character maps), so it meets the leaf.
+  CPdfDocument failing;
+  const auto loadError = ErrorOf([&] {
+    LoadString(failing, FivePageTree({{12, "<< /Type /Template >>"}}));
+  });
+  EXPECT_EQ(loadError.first, "Page search");
+  EXPECT_EQ(loadError.second, "Invalid /Type entry in page tree object");
+
+  // Searches below a node walk the tree again and meet a leaf changed after loading.
   CPdfDocument document;
-  LoadString(document, FivePageTree({{12, "<< /Type /Template >>"}}));
-  EXPECT_EQ(Rotation(document.GetPage(2)), 11);
+  LoadString(document, FivePageTree());
+  dynamic_cast<CPdfDictionary*>(document.FindObject(12, 0))->Set("Type", CPdfName("Template"));
+  PageTreeNode* second = document.GetPageTree()->children[1].get();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const auto error = ErrorOf([&] { document.GetPage(3); });
+    int counter = 2;
+    const auto error = ErrorOf([&] { document.FindPage(second, 3, counter); });
     EXPECT_EQ(error.first, "Page search");
     EXPECT_EQ(error.second, "Invalid /Type entry in page tree object");
   }
-  EXPECT_EQ(Rotation(document.GetPage(1)), 10);
+  EXPECT_EQ(Rotation(document.GetPage(2)), 11);
 
   CPdfDocument untyped;
   LoadString(untyped, FivePageTree());
-  untyped.GetPage(1);
   dynamic_cast<CPdfDictionary*>(untyped.FindObject(4, 0))->RemoveAt(0);  // drop /Type
-  EXPECT_EQ(ErrorOf([&] { untyped.GetPage(4); }).second, "Type entry error");
+  int counter = 2;
+  EXPECT_EQ(ErrorOf([&] {
+              untyped.FindPage(untyped.GetPageTree()->children[1].get(), 4, counter);
+            }).second,
+            "Type entry error");
 }
 
 TEST(PdfDocumentPagesTest, PageTreeErrors) {
@@ -135,7 +149,8 @@ TEST(PdfDocumentPagesTest, PageTreeErrors) {
 TEST(PdfDocumentPagesTest, SharedSubtreesAreCountedEachTimeButCannotExplode) {
   // A page reached twice through /Kids is two pages, as a search counts leaves.
   CPdfDocument document;
-  LoadString(document, FivePageTree({{3, "<< /Type /Pages /Kids [10 0 R 10 0 R] >>"}}));
+  LoadString(document,
+             FivePageTree({{3, "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 10 0 R] >>"}}));
   EXPECT_EQ(document.GetPage(1), document.GetPage(2));
 
   // Forty levels of [k k] would make 2^40 nodes.
@@ -154,9 +169,11 @@ TEST(PdfDocumentPagesTest, DeepTreesNeitherRecurseNorOverflow) {
   constexpr int kDepth = 50000;
   CPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 100 0 R >>").Object(2, "<< >>");
-  for (int level = 0; level < kDepth; ++level)
-    builder.Object(100 + level,
-                   "<< /Type /Pages /Kids [" + std::to_string(101 + level) + " 0 R] /Count 1 >>");
+  builder.Object(100, "<< /Type /Pages /Kids [101 0 R] /Count 1 /Resources << >> >>");
+  for (int level = 1; level < kDepth; ++level)
+    builder.Object(100 + level, "<< /Type /Pages /Parent " + std::to_string(99 + level) +
+                                    " 0 R /Kids [" + std::to_string(101 + level) +
+                                    " 0 R] /Count 1 >>");
   builder.Object(100 + kDepth, "<< /Type /Page /Parent " + std::to_string(99 + kDepth) + " 0 R >>")
       .Trailer("/Root 1 0 R /Info 2 0 R");
   CPdfDocument document;
@@ -164,14 +181,16 @@ TEST(PdfDocumentPagesTest, DeepTreesNeitherRecurseNorOverflow) {
   CPdfDictionary* page = document.GetPage(1);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(document.GetPage(2), nullptr);
-  EXPECT_EQ(document.GetPageResources(page), nullptr) << "no resources anywhere above";
+  EXPECT_EQ(document.GetPageResources(page),
+            dynamic_cast<CPdfDictionary*>(document.FindObject(100, 0))->Get("Resources"))
+      << "found at the root, all the way up";
 }
 
 TEST(PdfDocumentPagesTest, ResourcesAreInherited) {
   CPdfDocument document;
-  LoadString(document,
-             FivePageTree({{13, "<< /Type /Page /Parent 4 0 R /Resources 5 0 R >>"},
-                           {3, "<< /Type /Pages /Kids [10 0 R 11 0 R] /Parent 3 0 R >>"}}));
+  LoadString(document, FivePageTree({{13, "<< /Type /Page /Parent 4 0 R /Resources 5 0 R >>"}}));
+  // Loading needs resources for every page; node 3 loses them afterwards.
+  dynamic_cast<CPdfDictionary*>(document.FindObject(3, 0))->Set("Parent", CPdfIndirectRef(3, 0));
   // Page 4 has its own (a reference, returned as it is); page 5 inherits from the root.
   auto* own = dynamic_cast<CPdfIndirectRef*>(document.GetPageResources(document.GetPage(4)));
   ASSERT_NE(own, nullptr);
@@ -187,7 +206,7 @@ std::string ContentTree(const std::string& contents) {
   CPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
-      .Object(3, "<< /Type /Page /Parent 2 0 R /Contents " + contents + " >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /Resources << >> /Contents " + contents + " >>")
       .Object(4, "<<>>")
       .Stream(5, "", "0123456789")
       .Stream(6, "", "abcdefghijklmnopqrst")
