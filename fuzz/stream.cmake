@@ -1,0 +1,1 @@
+ostrel_fuzz_target(stream LIBS ostrel_pdf_objects)
