@@ -271,7 +271,7 @@ DecodeResult DecodeChain(const std::uint8_t* data, std::size_t length,
       block = std::move(inflated.data);
       current = block.get();
       currentSize = inflated.size;
-      text.clear();
+      text = std::vector<std::uint8_t>();  // release the ASCII step's bytes at once
     } else {
       std::vector<std::uint8_t> decoded;
       const bool ok = step.kind == FilterKind::asciiHex
