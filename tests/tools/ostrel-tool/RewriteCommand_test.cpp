@@ -1,0 +1,160 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "pdf/document/PdfDocument.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "tests/support/PdfBuilder.h"
+#include "tools/ostrel-tool/Commands.h"
+
+namespace ostrel::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::path Fixture(const std::string& name) {
+  const char* root = std::getenv("OSTREL_SOURCE_DIR");
+  return fs::path(root ? root : ".") / "tests/pdf/document/fixtures" / name;
+}
+
+bool QpdfAvailable() {
+#ifdef _WIN32
+  return false;
+#else
+  return std::system("qpdf --version >/dev/null 2>&1") == 0;
+#endif
+}
+
+class RewriteCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("ostrel_rewrite_" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  int Run(const std::vector<std::u16string>& arguments) {
+    out_.str("");
+    err_.str("");
+    CToolContext context{out_, err_, false};
+    return RunTool(context, arguments);
+  }
+  std::u16string Path(const std::string& name) const { return (folder_ / name).u16string(); }
+
+  fs::path folder_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(RewriteCommandTest, CommandLineConventions) {
+  EXPECT_EQ(Run({}), kExitUsage);
+  EXPECT_NE(err_.str().find("usage: ostrel-tool COMMAND"), std::string::npos);
+  EXPECT_EQ(Run({u"--help"}), kExitSuccess);
+  EXPECT_NE(out_.str().find("rewrite IN.pdf OUT.pdf [--password PW]"), std::string::npos);
+  EXPECT_EQ(Run({u"rewrite", u"--help"}), kExitSuccess);
+  EXPECT_NE(out_.str().find("usage: ostrel-tool rewrite"), std::string::npos);
+  EXPECT_EQ(Run({u"frobnicate"}), kExitUsage);
+  EXPECT_NE(err_.str().find("unknown command 'frobnicate'"), std::string::npos);
+  EXPECT_EQ(Run({u"rewrite", u"in.pdf"}), kExitUsage);
+  EXPECT_NE(err_.str().find("ostrel-tool rewrite: missing arguments\nusage:"), std::string::npos);
+  EXPECT_EQ(Run({u"rewrite", u"a", u"b", u"--user", u"x"}), kExitUsage);
+  EXPECT_EQ(Run({u"rewrite", Path("absent.pdf"), Path("out.pdf")}), kExitFailure);
+  EXPECT_NE(err_.str().find("cannot read"), std::string::npos);
+}
+
+TEST_F(RewriteCommandTest, RewritesAPlainDocument) {
+  const std::string source =
+      ostrel::test::SimpleDocument({"BT (first page) Tj ET", "BT (second) Tj ET"}).Build();
+  std::ofstream(folder_ / "in.pdf", std::ios::binary) << source;
+  ASSERT_EQ(Run({u"rewrite", Path("in.pdf"), Path("out.pdf")}), kExitSuccess) << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  const std::string output = ReadFile(folder_ / "out.pdf");
+  pdf::CPdfDocument document;
+  document.Load(ostrel::test::Bytes(output), ostrel::test::Length(output));
+  EXPECT_FALSE(document.IsEncrypted());
+  EXPECT_EQ(document.GetPageCount(), 2);
+  int size = 0;
+  document.GetPageContent(document.GetPage(1), nullptr, size);
+  std::string content(static_cast<size_t>(size), '\0');
+  document.GetPageContent(document.GetPage(1), reinterpret_cast<uint8_t*>(content.data()), size);
+  EXPECT_EQ(content, "BT (first page) Tj ET");
+  if (QpdfAvailable()) {
+    EXPECT_EQ(
+        std::system(("qpdf --check " + (folder_ / "out.pdf").string() + " >/dev/null").c_str()), 0);
+  }
+}
+
+TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
+  for (const char* name : {"r2-40-user.pdf", "r3-128-user.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::u16string input = Fixture(name).u16string();
+    ASSERT_EQ(Run({u"rewrite", input, Path("out.pdf"), u"--password", u"user"}), kExitSuccess)
+        << err_.str();
+    const std::string output = ReadFile(folder_ / "out.pdf");
+
+    pdf::CPdfDocument original;
+    const std::string source = ReadFile(Fixture(name));
+    ASSERT_TRUE(pdf::LoadWithPassword(original, ostrel::test::Bytes(source),
+                                      ostrel::test::Length(source), "user", true));
+    pdf::CPdfDocument rewritten;
+    ASSERT_TRUE(pdf::LoadWithPassword(rewritten, ostrel::test::Bytes(output),
+                                      ostrel::test::Length(output), "user", true));
+    ASSERT_FALSE(rewritten.GetObjects().empty()) << "the user password still opens it";
+    EXPECT_EQ(rewritten.GetKeyLength(), original.GetKeyLength());
+    pdf::PdfPermissions before, after;
+    original.GetPermissions(before);
+    rewritten.GetPermissions(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(rewritten.GetPageCount(), 1);
+
+    // The old owner password is gone: a fresh random one protects the output.
+    pdf::CPdfDocument asOwner;
+    EXPECT_TRUE(pdf::LoadWithPassword(asOwner, ostrel::test::Bytes(output),
+                                      ostrel::test::Length(output), "owner", false));
+    EXPECT_TRUE(asOwner.GetObjects().empty());
+    if (QpdfAvailable()) {
+      EXPECT_EQ(std::system(("qpdf --check --password=user " + (folder_ / "out.pdf").string() +
+                             " >/dev/null")
+                                .c_str()),
+                0);
+    }
+  }
+}
+
+TEST_F(RewriteCommandTest, WrongPasswordsAndBrokenInputsFailWithoutTouchingTheOutput) {
+  std::ofstream(folder_ / "out.pdf", std::ios::binary) << "keep me";
+  std::ofstream(folder_ / "broken.pdf", std::ios::binary) << "%PDF-1.4\n1 0 obj << /A >> endobj\n";
+  struct Case {
+    std::vector<std::u16string> arguments;
+    const char* message;
+  };
+  const std::u16string protectedFile = Fixture("r3-128-user.pdf").u16string();
+  const Case cases[] = {
+      {{u"rewrite", protectedFile, Path("out.pdf"), u"--password=bad"}, "wrong password"},
+      {{u"rewrite", protectedFile, Path("out.pdf")},
+       "is protected by a password: give it with --password"},
+      {{u"rewrite", Path("broken.pdf"), Path("out.pdf")}, "ostrel-tool rewrite: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(Run(c.arguments), kExitFailure);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_EQ(ReadFile(folder_ / "out.pdf"), "keep me");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 2);
+}
+
+}  // namespace
+}  // namespace ostrel::tool

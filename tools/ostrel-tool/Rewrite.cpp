@@ -1,0 +1,41 @@
+#include "tools/ostrel-tool/Rewrite.h"
+
+#include <limits>
+
+#include "pdf/document/PdfDocument.h"
+#include "pdf/objects/PdfExcpt.h"
+
+namespace ostrel::tool {
+
+RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& userPassword,
+                              const std::u16string& outputPath,
+                              pdf::IPdfDocumentCallback* progress) {
+  if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw pdf::PdfExcpt("CPdfDocument::Load()", "File is too large");
+  RewriteResult result;
+  pdf::CPdfDocument document(progress);
+  if (!pdf::LoadWithPassword(document, input.data(), static_cast<int>(input.size()), userPassword,
+                             true))
+    return result;
+  // A load that was not cancelled and left nothing was refused the password.
+  if (document.GetObjects().empty()) {
+    result.outcome = RewriteOutcome::kWrongPassword;
+    return result;
+  }
+  result.pageCount = document.GetPageCount();
+  result.encrypted = document.GetEncryptRef().GetObjNum() != 0;
+  result.keyBits = document.GetKeyLength();
+
+  document.InflateAllStreams();
+  document.DeflateAllStreams();
+  if (result.encrypted) {
+    pdf::PdfPermissions permissions;
+    document.GetPermissions(permissions);
+    pdf::EncryptWithRandomOwnerPassword(document, userPassword, result.keyBits, permissions);
+  }
+  result.outcome = pdf::SaveToFile(document, outputPath) ? RewriteOutcome::kRewritten
+                                                         : RewriteOutcome::kCancelled;
+  return result;
+}
+
+}  // namespace ostrel::tool

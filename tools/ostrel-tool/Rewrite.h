@@ -1,0 +1,35 @@
+// The rewrite operation: load a PDF, inflate and deflate every stream, protect it again as it
+// was protected, and save a full rewrite.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pdf/document/PdfDocumentCallback.h"
+
+namespace ostrel::tool {
+
+enum class RewriteOutcome {
+  kRewritten,
+  kWrongPassword,  // the document is protected and the password does not open it
+  kCancelled,      // a progress report was refused
+};
+
+struct RewriteResult {
+  RewriteOutcome outcome = RewriteOutcome::kCancelled;
+  bool encrypted = false;  // the input was protected, and so is the output
+  int keyBits = 0;         // key length of the protection (0 when not protected)
+  int pageCount = 0;       // the input's /Count
+};
+
+// Loads `input` with `userPassword` as user password (empty for none), inflates and deflates
+// every stream, re-encrypts a protected input with the same user password, key length and
+// permissions and a fresh random owner password, and saves to `outputPath`, replacing a file
+// there only when the new one is complete. `progress` may be null. Throws pdf::PdfExcpt with
+// the engine's message when the document cannot be loaded, protected or saved.
+RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& userPassword,
+                              const std::u16string& outputPath,
+                              pdf::IPdfDocumentCallback* progress);
+
+}  // namespace ostrel::tool

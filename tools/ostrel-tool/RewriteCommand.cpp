@@ -1,0 +1,34 @@
+// ostrel-tool rewrite IN.pdf OUT.pdf [--password PW]
+#include "platform/File.h"
+#include "tools/ostrel-tool/Rewrite.h"
+#include "tools/ostrel-tool/ToolSupport.h"
+
+namespace ostrel::tool {
+
+int RunRewrite(CToolContext& context, CArguments& arguments) {
+  const std::optional<std::u16string> password = arguments.TakeOption(u"password");
+  const std::vector<std::u16string> paths = arguments.Positionals(2);
+
+  std::vector<uint8_t> input;
+  if (!platform::ReadWholeFile(paths[0], input))
+    throw CToolError{"cannot read " + ToUtf8(paths[0])};
+
+  CProgressPrinter progress(context);
+  const RewriteResult result =
+      RewriteDocument(input, password ? ToUtf8(*password) : std::string(), paths[1], &progress);
+  progress.Finish();
+  switch (result.outcome) {
+    case RewriteOutcome::kRewritten:
+      return kExitSuccess;
+    case RewriteOutcome::kWrongPassword:
+      throw CToolError{
+          password
+              ? "wrong password: it does not open " + ToUtf8(paths[0]) + " as its user password"
+              : ToUtf8(paths[0]) + " is protected by a password: give it with --password"};
+    case RewriteOutcome::kCancelled:
+      break;
+  }
+  throw CToolError{"cancelled"};
+}
+
+}  // namespace ostrel::tool

@@ -1,0 +1,87 @@
+#include "tools/ostrel-tool/ToolSupport.h"
+
+#include "platform/Utf8.h"
+
+namespace ostrel::tool {
+
+CArguments::CArguments(std::vector<std::u16string> arguments) : arguments_(std::move(arguments)) {}
+
+std::optional<std::u16string> CArguments::TakeOption(std::u16string_view name) {
+  const std::u16string flag = u"--" + std::u16string(name);
+  std::optional<std::u16string> value;
+  for (size_t i = 0; i < arguments_.size();) {
+    const std::u16string& argument = arguments_[i];
+    if (argument == u"--") break;
+    if (argument == flag) {
+      if (i + 1 >= arguments_.size())
+        throw CUsageError{"option " + ToUtf8(flag) + " needs a value"};
+      value = arguments_[i + 1];
+      arguments_.erase(arguments_.begin() + static_cast<std::ptrdiff_t>(i),
+                       arguments_.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    } else if (argument.size() > flag.size() && argument.compare(0, flag.size(), flag) == 0 &&
+               argument[flag.size()] == u'=') {
+      value = argument.substr(flag.size() + 1);
+      arguments_.erase(arguments_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return value;
+}
+
+bool CArguments::TakeFlag(std::u16string_view name) {
+  const std::u16string flag = u"--" + std::u16string(name);
+  bool found = false;
+  for (size_t i = 0; i < arguments_.size();) {
+    if (arguments_[i] == u"--") break;
+    if (arguments_[i] == flag) {
+      found = true;
+      arguments_.erase(arguments_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  return found;
+}
+
+std::vector<std::u16string> CArguments::Positionals(size_t count) {
+  std::vector<std::u16string> positionals;
+  bool ended = false;
+  for (const std::u16string& argument : arguments_) {
+    if (!ended && argument == u"--") {
+      ended = true;
+    } else if (!ended && argument.size() > 1 && argument[0] == u'-') {
+      throw CUsageError{"unknown option " + ToUtf8(argument)};
+    } else {
+      positionals.push_back(argument);
+    }
+  }
+  if (positionals.size() < count) throw CUsageError{"missing arguments"};
+  if (positionals.size() > count) throw CUsageError{"too many arguments"};
+  return positionals;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  return platform::Utf16ToUtf8(text);
+}
+
+bool CProgressPrinter::ReportProgress(std::string_view stage, int percent) {
+  if (!context_.progress || (stage == stage_ && percent == percent_)) return true;
+  if (stage != stage_ && !stage_.empty()) context_.err << "\n";
+  stage_ = std::string(stage);
+  percent_ = percent;
+  context_.err << "\r" << stage_ << ": " << percent << "%" << std::flush;
+  return true;
+}
+
+bool CProgressPrinter::RequestPassword(pdf::CPdfDocument&, std::string&) {
+  return false;
+}
+
+void CProgressPrinter::Finish() {
+  if (!stage_.empty()) context_.err << "\n" << std::flush;
+  stage_.clear();
+  percent_ = -1;
+}
+
+}  // namespace ostrel::tool

@@ -1,0 +1,80 @@
+// What every subcommand of ostrel-tool shares: the output streams, option parsing, progress
+// on the terminal and the error and exit-code convention.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/document/PdfDocumentCallback.h"
+
+namespace ostrel::tool {
+
+// Exit codes: 0 success, 1 the operation failed (the engine's message is printed), 2 the
+// command line was wrong (a usage text is printed).
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Where a subcommand writes. `progress` is true when progress may be drawn on `err` (the
+// real standard error is a terminal).
+struct CToolContext {
+  std::ostream& out;
+  std::ostream& err;
+  bool progress = false;
+};
+
+// A wrong command line; RunTool prints the message and the subcommand's usage, exit 2.
+struct CUsageError {
+  std::string message;
+};
+
+// A failure to report with exit 1 that is not an engine error (a file that cannot be read).
+struct CToolError {
+  std::string message;
+};
+
+// The arguments after the subcommand name. Options come as "--name VALUE" or "--name=VALUE"
+// anywhere on the line; "--" ends the options.
+class CArguments {
+ public:
+  explicit CArguments(std::vector<std::u16string> arguments);
+
+  // Takes the option's value out (the last one given wins); nullopt when absent. A missing
+  // value is a usage error.
+  std::optional<std::u16string> TakeOption(std::u16string_view name);
+  // Takes a flag out ("--name"); true when it was given.
+  bool TakeFlag(std::u16string_view name);
+  // The remaining arguments, which must be exactly `count` positionals: an option left over
+  // or another count is a usage error.
+  std::vector<std::u16string> Positionals(size_t count);
+
+ private:
+  std::vector<std::u16string> arguments_;
+  bool optionsEnded_ = false;
+};
+
+// Text for the terminal and for engine calls: UTF-8.
+std::string ToUtf8(std::u16string_view text);
+
+// Draws "stage: NN%" on one line of the error stream while a document works (only when the
+// context allows it); refuses every password request.
+class CProgressPrinter : public pdf::IPdfDocumentCallback {
+ public:
+  explicit CProgressPrinter(CToolContext& context) : context_(context) {}
+  ~CProgressPrinter() override { Finish(); }
+
+  bool ReportProgress(std::string_view stage, int percent) override;
+  bool RequestPassword(pdf::CPdfDocument& document, std::string& out) override;
+  // Ends the progress line, if one was drawn.
+  void Finish();
+
+ private:
+  CToolContext& context_;
+  std::string stage_;
+  int percent_ = -1;
+};
+
+}  // namespace ostrel::tool
