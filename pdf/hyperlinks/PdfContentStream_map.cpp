@@ -83,13 +83,16 @@ void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
       for (int i = 0; i < n; ++i)
         AppendDestination(text, LookupOrThrow(*map, codes[i]));
     } else {
-      // Two-byte codes are tried low byte first, then high byte first; an odd last byte is
+      // Two-byte codes are read high byte first, as fonts number their glyphs; the other
+      // order is only a fallback for a code the map lacks. (Trying the low byte first would
+      // turn the space 00 01 of a typical two-byte font into whatever code 01 00 stands for,
+      // and a rewritten page would then carry that glyph instead.) An odd last byte is
       // ignored.
       for (int i = 0; i + 1 < n; i += 2) {
         const CPdfString* destination =
-            map->Lookup(static_cast<uint16_t>(codes[i] | codes[i + 1] << 8));
+            map->Lookup(static_cast<uint16_t>(codes[i] << 8 | codes[i + 1]));
         if (destination == nullptr) {
-          destination = &LookupOrThrow(*map, static_cast<uint16_t>(codes[i] << 8 | codes[i + 1]));
+          destination = &LookupOrThrow(*map, static_cast<uint16_t>(codes[i] | codes[i + 1] << 8));
         }
         AppendDestination(text, *destination);
       }
@@ -116,8 +119,9 @@ void CPdfContentStream::MapUnicodeChars(const std::vector<CMap>& charMaps) {
       uint8_t low = units[i];
       uint8_t high = units[i + 1];
       if (low == 0 && high == 0) continue;
-      uint16_t code = map->ReverseLookup(low, high);
-      if (code == 0) code = map->ReverseLookup(high, low);
+      // The unit's UTF-16BE form first, then the bytes the other way round.
+      uint16_t code = map->ReverseLookup(high, low);
+      if (code == 0) code = map->ReverseLookup(low, high);
       if (code == 0) code = whitespace;
       if (code == 0) continue;
       if (map->GetCodeWidth() == 1) {

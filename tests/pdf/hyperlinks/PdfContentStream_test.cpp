@@ -169,13 +169,18 @@ TEST(CPdfContentStream, CodesMapToUnicodeAndBack) {
   }
 }
 
-TEST(CPdfContentStream, TwoByteCodesAreTriedLowByteFirst) {
+TEST(CPdfContentStream, TwoByteCodesAreReadHighByteFirst) {
   std::string both = std::string(kWide) + "beginbfchar <4100> <0058> <0041> <0041> endbfchar";
-  std::string one = std::string(kWide) + "beginbfchar <0041> <0041> endbfchar";
-  for (auto [cmap, expected] : {std::pair{both, u"XX"}, std::pair{one, u"AA"}}) {
+  std::string swapped = std::string(kWide) + "beginbfchar <4100> <0058> endbfchar";
+  for (auto [cmap, expected] : {std::pair{both, u"AA"}, std::pair{swapped, u"XX"}}) {
+    std::vector<CMap> maps = {MakeMap(cmap, 1, "F1")};
     auto stream = Parse("BT /F1 1 Tf <0041004100> Tj ET");  // the odd last byte is ignored
-    stream->MapCharacterCodes({MakeMap(cmap, 1, "F1")});
+    stream->MapCharacterCodes(maps);
     EXPECT_EQ(PlainText(*stream), expected);
+    // Back to codes: the unit's own code first, the swapped one only as a fallback.
+    stream->MapUnicodeChars(maps);
+    EXPECT_EQ(Render(*stream), cmap == both ? "BT /F1 1 Tf <00410041> Tj ET"
+                                            : "BT /F1 1 Tf <41004100> Tj ET");
   }
 }
 
