@@ -179,8 +179,8 @@ TEST(CPdfContentStream, TwoByteCodesAreReadHighByteFirst) {
     EXPECT_EQ(PlainText(*stream), expected);
     // Back to codes: the unit's own code first, the swapped one only as a fallback.
     stream->MapUnicodeChars(maps);
-    EXPECT_EQ(Render(*stream), cmap == both ? "BT /F1 1 Tf <00410041> Tj ET"
-                                            : "BT /F1 1 Tf <41004100> Tj ET");
+    EXPECT_EQ(Render(*stream),
+              cmap == both ? "BT /F1 1 Tf <00410041> Tj ET" : "BT /F1 1 Tf <41004100> Tj ET");
   }
 }
 
