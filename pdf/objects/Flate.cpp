@@ -13,8 +13,12 @@ namespace {
 constexpr std::size_t kMaxChunk = UINT_MAX;
 
 // First guess for the plain size: Flate data in PDF files rarely expands more than this.
+// Big streams (mostly pictures, which expand less) get at most kMaxInitialExtra bytes more
+// than their compressed size at first, so that a 32-bit process does not ask for one huge
+// block it may not need.
 constexpr std::size_t kInitialRatio = 4;
 constexpr std::size_t kMinInitialBlock = 256;
+constexpr std::size_t kMaxInitialExtra = std::size_t{64} << 20;
 
 // Moves up to kMaxChunk bytes of the pending input into the z_stream.
 void FeedInput(z_stream& zs, const std::uint8_t*& next, std::size_t& remaining) {
@@ -64,6 +68,8 @@ Result Inflate(const std::uint8_t* data, std::size_t length, std::size_t maxSize
   // One byte beyond the bound tells a result of exactly maxSize bytes from a larger one.
   const std::size_t limit = maxSize == SIZE_MAX ? maxSize : maxSize + 1;
   std::size_t capacity = length > limit / kInitialRatio ? limit : length * kInitialRatio;
+  if (length <= SIZE_MAX - kMaxInitialExtra)
+    capacity = std::min(capacity, length + kMaxInitialExtra);
   capacity = std::min(std::max(capacity, kMinInitialBlock), limit);
   Block block(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(capacity, 1))));
   if (block == nullptr) return Failure(Status::tooLarge);
