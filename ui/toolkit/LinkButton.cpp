@@ -5,6 +5,15 @@
 
 namespace ostrel::ui {
 
+bool CLinkButton::CIconPicture::OnMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                          LRESULT& result) {
+  if (message == WM_NCHITTEST) {
+    result = HTTRANSPARENT;
+    return true;
+  }
+  return CStaticBitmap::OnMessage(message, wParam, lParam, result);
+}
+
 bool CLinkButton::OnCreate(const CREATESTRUCTW& create) {
   if (m_background.Create({.parent = GetHwnd()}) == nullptr) return false;
   m_background.SetBackgroundBrush(GetBackgroundBrush());
@@ -17,6 +26,7 @@ bool CLinkButton::OnCreate(const CREATESTRUCTW& create) {
   m_text.SetTransparent(true);
   m_text.SetTextFormat(DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   ::SetWindowPos(m_text.GetHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ::SetWindowPos(m_icon.GetHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
   auto* box = new wxBoxSizer(VERTICAL);
   box->Add(&m_background, 1, EXPAND, 0);

@@ -2,7 +2,8 @@
 // fixes the button's size), an icon picture at the left (icon spacing 15 by default) and a
 // link label with the text, centred over the whole button. The label's notifications come
 // from the button itself (its window and control ID): NM_CLICK, LN_MOUSEENTER and
-// LN_MOUSELEAVE. Disabling the button greys its text.
+// LN_MOUSELEAVE. Disabling the button greys its text. The icon is drawn above the label (it
+// lets the mouse through), so a text over the whole button never hides it.
 //   m_exit.Create({.parent = GetHwnd(), .text = L"Exit", .id = 3});
 //   m_exit.SetBackgroundBrush(whiteBrush);
 //   m_exit.SetFont(guiFont);
@@ -20,6 +21,13 @@
 namespace ostrel::ui {
 
 class CLinkButton : public CControl {
+  // The icon lies above the text label (or the label would paint over it) but lets the mouse
+  // through to the label, so the whole button stays one link.
+  class CIconPicture : public CStaticBitmap {
+   protected:
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  };
+
  public:
   // Control ID of the inner label.
   static constexpr int kLabelId = 1;
@@ -52,7 +60,7 @@ class CLinkButton : public CControl {
  private:
   int m_iconSpacing = 15;
   CStaticBitmap m_background;
-  CStaticBitmap m_icon;
+  CIconPicture m_icon;
   CLinkLabel m_text;
   wxSizerItem* m_iconItem = nullptr;  // owned by the background picture's sizer
 };

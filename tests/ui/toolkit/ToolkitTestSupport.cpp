@@ -85,6 +85,17 @@ Pixels Pixels::Render(HWND window) {
   });
 }
 
+Pixels Pixels::FromScreen(HWND window) {
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  PumpMessages();
+  RECT client{};
+  ::GetClientRect(window, &client);
+  CClientDC source(window);
+  return Draw(client.right, client.bottom, [&](HDC dc) {
+    ::BitBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, SRCCOPY);
+  });
+}
+
 COLORREF Pixels::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_width || y >= m_height) return CLR_INVALID;
   const std::uint32_t pixel = m_bits[static_cast<std::size_t>(y) * m_width + x];

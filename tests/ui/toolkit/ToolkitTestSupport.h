@@ -40,6 +40,8 @@ class CHostWindow : public CTopLevelImpl {
 class Pixels {
  public:
   static Pixels Render(HWND window);
+  // What the window shows on the screen now (its client area, after pending paints).
+  static Pixels FromScreen(HWND window);
   // A rendering of the given size made by the function.
   static Pixels Draw(int width, int height, const std::function<void(HDC)>& draw);
   int Width() const { return m_width; }
