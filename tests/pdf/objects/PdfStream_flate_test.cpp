@@ -269,7 +269,7 @@ TEST(PdfStream_flate, FilterChainsAreDecodedCompletely) {
   } cases[] = {
       {"ReportLab page content", "<</Filter[/ASCII85Decode/FlateDecode]/Length 117>>", kPageZA85,
        PageContent(), "<< /Length 270 >>"},
-      {"abbreviated names", "<</Length 56/Filter[/A85/Fl]>>", kContentZA85, kContent,
+      {"abbreviated names", "<</Length 55/Filter[/A85/Fl]>>", kContentZA85, kContent,
        "<< /Length 37 >>"},
       {"one-element array", "<</Filter[/FlateDecode]/DecodeParms[null]>>", kPageZ, PageContent(),
        "<< /Length 270 >>"},

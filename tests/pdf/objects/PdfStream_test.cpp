@@ -49,6 +49,11 @@ TEST(CPdfStream, ParsesDataBetweenTheKeywords) {
       {"<<>>stream\r\nendstream", ""},
       {"<<>>stream\r\n\nendstream", ""},
       {"<<>> < stream\r\nX\r\nendstream", "X"},  // a "<" alone is passed over
+      // Data ending in CR or LF keeps it when a direct /Length says so.
+      {"<</Length 4>>stream\r\nABC\r\nendstream", "ABC\r"},
+      {"<</Length 4>>stream\nABC\n\nendstream", "ABC\n"},
+      {"<</Length 4>>stream\nABC\r\r\nendstream", "ABC\r"},
+      {"<</Length 5>>stream\r\nABC\r\nendstream", "ABC"},  // too long: the marker rule
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
