@@ -133,7 +133,10 @@ TEST(StreamFilters, UndoPredictor) {
       {"unknown predictor", {3, 1, 8, 1}, {1, 2, 3}, false, {}},
       {"bits per component 3", {2, 1, 3, 8}, {1, 2, 3}, false, {}},
       {"no colors", {12, 0, 8, 1}, {0, 1}, false, {}},
+      {"most columns", {2, 1, 8, kMaxPredictorColumns}, {1, 2, 3}, true, {1, 3, 6}},
       {"too many columns", {12, 1, 8, kMaxPredictorColumns + 1}, {0, 1}, false, {}},
+      {"most colors", {2, kMaxPredictorColors, 8, 2}, {1, 2, 3}, true, {1, 2, 3}},
+      {"too many colors", {2, kMaxPredictorColors + 1, 8, 1}, {1, 2, 3}, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
