@@ -16,3 +16,12 @@ namespace pdf {
 inline constexpr int kMaxRenderReserve = 64 * 1024;
 
 }  // namespace pdf
+
+namespace pdf {
+
+// Largest /Colors and /Columns of a stream predictor (PNG or TIFF) that Inflate undoes; a
+// stream asking for more stays compressed.
+inline constexpr int kMaxPredictorColors = 32;
+inline constexpr int kMaxPredictorColumns = 1 << 24;
+
+}  // namespace pdf

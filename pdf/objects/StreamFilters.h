@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdf/objects/Flate.h"
+#include "pdf/objects/PdfLimits.h"
 
 namespace pdf::filters {
 
@@ -32,10 +33,6 @@ struct FilterStep {
   FilterKind kind = FilterKind::flate;
   PredictorParams params;  // used by flate steps only
 };
-
-// Largest /Colors and /Columns a predictor accepts; larger values are refused as unsupported.
-inline constexpr int kMaxPredictorColors = 32;
-inline constexpr int kMaxPredictorColumns = 1 << 24;
 
 // True when the predictor parameters can be undone: predictor 1 (whatever the rest says), or
 // predictor 2 or 10 to 15 with colors 1 to kMaxPredictorColors, bits per component 1, 2, 4, 8
