@@ -1,0 +1,1 @@
+ostrel_fuzz_target(search_replace LIBS ostrel_pdf_hyperlinks ostrel_pdf_document)
