@@ -8,11 +8,18 @@ namespace ostrel::tool {
 
 // One declaration and one table line per subcommand.
 int RunRewrite(CToolContext& context, CArguments& arguments);
+int RunLinks(CToolContext& context, CArguments& arguments);
+int RunReplace(CToolContext& context, CArguments& arguments);
 
 const std::vector<CCommand>& Commands() {
   static const std::vector<CCommand> commands = {
       {"rewrite", "IN.pdf OUT.pdf [--password PW]",
        "load, inflate and deflate every stream, re-protect and save a full rewrite", RunRewrite},
+      {"links", "FILE.pdf [--password PW] [--json]",
+       "list every hyperlink in search order: index, kind (link or text), page, value", RunLinks},
+      {"replace", "IN.pdf OUT.pdf [--password PW] --set INDEX=VALUE [--set ...]",
+       "give the hyperlinks with these indices (as links numbers them) new values and save",
+       RunReplace},
   };
   return commands;
 }

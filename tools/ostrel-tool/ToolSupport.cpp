@@ -29,6 +29,26 @@ std::optional<std::u16string> CArguments::TakeOption(std::u16string_view name) {
   return value;
 }
 
+std::vector<std::u16string> CArguments::TakeOptions(std::u16string_view name) {
+  std::vector<std::u16string> values;
+  for (;;) {
+    // TakeOption returns the last occurrence, so take the first one by itself each time.
+    const std::u16string flag = u"--" + std::u16string(name);
+    size_t at = 0;
+    while (at < arguments_.size() && arguments_[at] != u"--" && arguments_[at] != flag &&
+           arguments_[at].rfind(flag + u"=", 0) != 0) {
+      ++at;
+    }
+    if (at >= arguments_.size() || arguments_[at] == u"--") return values;
+    const bool joined = arguments_[at] != flag;
+    if (!joined && at + 1 >= arguments_.size())
+      throw CUsageError{"option " + ToUtf8(flag) + " needs a value"};
+    values.push_back(joined ? arguments_[at].substr(flag.size() + 1) : arguments_[at + 1]);
+    arguments_.erase(arguments_.begin() + static_cast<std::ptrdiff_t>(at),
+                     arguments_.begin() + static_cast<std::ptrdiff_t>(at + (joined ? 1 : 2)));
+  }
+}
+
 bool CArguments::TakeFlag(std::u16string_view name) {
   const std::u16string flag = u"--" + std::u16string(name);
   bool found = false;

@@ -45,6 +45,8 @@ class CArguments {
   // Takes the option's value out (the last one given wins); nullopt when absent. A missing
   // value is a usage error.
   std::optional<std::u16string> TakeOption(std::u16string_view name);
+  // Takes every value of a repeatable option out, in the order given.
+  std::vector<std::u16string> TakeOptions(std::u16string_view name);
   // Takes a flag out ("--name"); true when it was given.
   bool TakeFlag(std::u16string_view name);
   // The remaining arguments, which must be exactly `count` positionals: an option left over

@@ -36,6 +36,14 @@ TEST(ToolSupportTest, OptionsInEitherFormAnywhere) {
   }
 }
 
+TEST(ToolSupportTest, RepeatableOptionsKeepTheirOrder) {
+  CArguments arguments({u"--set", u"1=a", u"in", u"--set=2=b", u"--", u"--set", u"3=c"});
+  EXPECT_EQ(arguments.TakeOptions(u"set"), (std::vector<std::u16string>{u"1=a", u"2=b"}));
+  EXPECT_EQ(arguments.Positionals(3), (std::vector<std::u16string>{u"in", u"--set", u"3=c"}));
+  CArguments missing({u"a", u"--set"});
+  EXPECT_THROW(missing.TakeOptions(u"set"), CUsageError);
+}
+
 TEST(ToolSupportTest, WrongCommandLinesAreUsageErrors) {
   struct Case {
     const char* name;

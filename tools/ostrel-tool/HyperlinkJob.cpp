@@ -1,0 +1,58 @@
+#include "tools/ostrel-tool/HyperlinkJob.h"
+
+#include <limits>
+#include <vector>
+
+#include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "platform/File.h"
+#include "tools/ostrel-tool/ToolSupport.h"
+
+namespace ostrel::tool {
+
+COpenedDocument OpenForHyperlinks(const std::u16string& path,
+                                  const std::optional<std::u16string>& password,
+                                  pdf::IPdfDocumentCallback* progress) {
+  std::vector<uint8_t> input;
+  if (!platform::ReadWholeFile(path, input)) throw CToolError{"cannot read " + ToUtf8(path)};
+  if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw pdf::PdfExcpt("CPdfDocument::Load()", "File is too large");
+  COpenedDocument opened;
+  opened.password = password ? ToUtf8(*password) : std::string();
+  opened.document = std::make_unique<pdf::CPdfDocument>(progress);
+  if (!pdf::LoadWithPassword(*opened.document, input.data(), static_cast<int>(input.size()),
+                             opened.password, true))
+    throw CToolError{"cancelled"};
+  // A load that was not cancelled and left nothing was refused the password.
+  if (opened.document->GetObjects().empty()) {
+    throw CToolError{
+        password ? "wrong password: it does not open " + ToUtf8(path) + " as its user password"
+                 : ToUtf8(path) + " is protected by a password: give it with --password"};
+  }
+  opened.encrypted = opened.document->GetEncryptRef().GetObjNum() != 0;
+  opened.keyBits = opened.document->GetKeyLength();
+  if (opened.encrypted) opened.document->GetPermissions(opened.permissions);
+  opened.document->InflateAllStreams();
+  return opened;
+}
+
+pdf::CPdfSearchResultList SearchHyperlinks(pdf::CPdfDocument& document) {
+  pdf::CPdfSearchResultList results;
+  document.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
+  return results;
+}
+
+const char* KindOf(const pdf::CPdfSearchResult& result) {
+  return dynamic_cast<const pdf::CAnnotatedHyperlink*>(&result) != nullptr ? "link" : "text";
+}
+
+bool SaveProtectedAsOpened(COpenedDocument& opened, const std::u16string& path) {
+  opened.document->DeflateAllStreams();
+  if (opened.encrypted) {
+    pdf::EncryptWithRandomOwnerPassword(*opened.document, opened.password, opened.keyBits,
+                                        opened.permissions);
+  }
+  return pdf::SaveToFile(*opened.document, path);
+}
+
+}  // namespace ostrel::tool

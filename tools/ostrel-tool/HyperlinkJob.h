@@ -1,0 +1,40 @@
+// What the hyperlink subcommands share: opening a document the way the application does,
+// its search, and saving a changed document protected as it was.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pdf/document/PdfDocument.h"
+#include "pdf/document/PdfPermissions.h"
+
+namespace ostrel::tool {
+
+struct COpenedDocument {
+  std::unique_ptr<pdf::CPdfDocument> document;
+  std::string password;  // the user password it was opened with
+  bool encrypted = false;
+  int keyBits = 0;
+  pdf::PdfPermissions permissions;
+};
+
+// Reads `path`, loads it with `password` as user password (none: empty) and inflates every
+// stream. Throws CToolError when the file cannot be read, the password does not open it or a
+// progress report was refused, and PdfExcpt when it cannot be loaded.
+COpenedDocument OpenForHyperlinks(const std::u16string& path,
+                                  const std::optional<std::u16string>& password,
+                                  pdf::IPdfDocumentCallback* progress);
+
+// The application's search: one request for hyperlinks on every page, without brackets.
+pdf::CPdfSearchResultList SearchHyperlinks(pdf::CPdfDocument& document);
+
+// "link" for a link annotation, "text" for an address typed in the page text.
+const char* KindOf(const pdf::CPdfSearchResult& result);
+
+// Deflates every stream, protects the document again as it was opened (same user password,
+// key length and permissions, a fresh random owner password) and saves it to `path`. False
+// when a progress report was refused.
+bool SaveProtectedAsOpened(COpenedDocument& opened, const std::u16string& path);
+
+}  // namespace ostrel::tool
