@@ -129,16 +129,16 @@ std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int 
     throw PdfExcpt(kParseFunction, "'endstream' token not found");
   const int keyword = dataStart + static_cast<int>(found);
   int dataEnd = keyword;
-  // A direct /Length that ends the data right before the end-of-line marker is believed:
-  // data whose last byte is a CR or LF would otherwise lose it with the marker.
+  // A direct /Length that ends the data at the keyword or right before an end-of-line marker
+  // is believed: data whose last byte is a CR or LF would otherwise lose it as the marker.
   const auto* declared = dynamic_cast<const CPdfNumeric*>(stream->dictionary_.Get("Length"));
   const int64_t declaredEnd =
       declared != nullptr && declared->IsInteger() && declared->GetInt() >= 0
           ? static_cast<int64_t>(dataStart) + declared->GetInt()
           : -1;
   const auto isEol = [](uint8_t c) { return c == '\r' || c == '\n'; };
-  if (declaredEnd >= dataStart && declaredEnd < keyword && keyword - declaredEnd <= 2 &&
-      isEol(buffer[declaredEnd]) && isEol(buffer[keyword - 1])) {
+  if (declaredEnd >= dataStart && declaredEnd <= keyword && keyword - declaredEnd <= 2 &&
+      (declaredEnd == keyword || (isEol(buffer[declaredEnd]) && isEol(buffer[keyword - 1])))) {
     dataEnd = static_cast<int>(declaredEnd);
   } else if (dataEnd - 2 >= dataStart && buffer[dataEnd - 2] == '\r' &&
              buffer[dataEnd - 1] == '\n') {

@@ -53,7 +53,9 @@ TEST(CPdfStream, ParsesDataBetweenTheKeywords) {
       {"<</Length 4>>stream\r\nABC\r\nendstream", "ABC\r"},
       {"<</Length 4>>stream\nABC\n\nendstream", "ABC\n"},
       {"<</Length 4>>stream\nABC\r\r\nendstream", "ABC\r"},
-      {"<</Length 5>>stream\r\nABC\r\nendstream", "ABC"},  // too long: the marker rule
+      {"<</Length 4>>stream\nABC\rendstream", "ABC\r"},        // no marker at all
+      {"<</Length 5>>stream\r\nABC\r\nendstream", "ABC\r\n"},  // up to the keyword: all kept
+      {"<</Length 6>>stream\r\nABC\r\nendstream", "ABC"},      // past the keyword: the marker rule
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
