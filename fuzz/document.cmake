@@ -1,0 +1,1 @@
+ostrel_fuzz_target(document LIBS ostrel_pdf_document)
