@@ -12,9 +12,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
-  static const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("ostrel_package_fuzz_" + std::to_string(std::random_device{}()));
+  // One scratch file per process, removed when the process ends.
+  static const struct Scratch {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("ostrel_package_fuzz_" + std::to_string(std::random_device{}()));
+    ~Scratch() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } scratch;
+  const std::filesystem::path& path = scratch.path;
   if (FILE* out = std::fopen(path.string().c_str(), "wb")) {
     std::fwrite(data, 1, size, out);
     std::fclose(out);

@@ -84,9 +84,9 @@ class CRebrandSession {
 
  protected:
   // Job bodies (worker thread). Each returns normally; failures end in the error text.
-  virtual void LoadJob(CWorkerThread& worker) = 0;
-  virtual void ExtractJob(CWorkerThread& worker) = 0;
-  virtual void RebrandJob(CWorkerThread& worker) = 0;
+  virtual void LoadJob(CWorkerThread& worker);
+  virtual void ExtractJob(CWorkerThread& worker);
+  virtual void RebrandJob(CWorkerThread& worker);
   // Owner-thread steps around the jobs.
   virtual void OnLoadSucceeded();
   virtual void PrepareRebrand();

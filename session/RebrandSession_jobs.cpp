@@ -5,11 +5,19 @@
 #include "ostrel/BuildSettings.h"
 #include "pdf/document/PdfDocument.h"
 #include "pdf/document/PdfPermissions.h"
+#include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "session/RebrandSession.h"
 #include "session/TextConversion.h"
 
 namespace ostrel {
+namespace {
+
+constexpr char16_t kLoadError[] = u"Error loading embedded PDF";
+constexpr char16_t kExtractError[] = u"Error extracting pdf";
+constexpr char16_t kRebrandError[] = u"Unknown error";
+
+}  // namespace
 
 void CRebrandSession::CatchJobException() {
   // Called inside a catch block: an engine message reaches the user as the engine worded it.
@@ -27,14 +35,105 @@ void CRebrandSession::ClearResults() {
   results_.clear();
 }
 
+bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
+  const std::span<const uint8_t> data = package_.EntryData(0);
+  std::string password;
+  if (package_.EntryEncrypted(0)) {
+    password = package_.EntryPassword(0);
+    if (password.empty()) password = settings::kDefaultPassword;
+  }
+  return pdf::LoadWithPassword(document, data.data(), static_cast<int>(data.size()), password,
+                               true);
+}
+
+void CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
+  // The document is protected again whenever it was opened protected, with the stored
+  // password as user password and its own key length and permissions. An entry flagged
+  // encrypted whose document was not encrypted (key length 0) has nothing to re-create and
+  // is saved as it was: unprotected.
+  const int keyLength = document.GetKeyLength();
+  if (keyLength > 0) {
+    pdf::PdfPermissions permissions{};
+    document.GetPermissions(permissions);
+    pdf::EncryptWithRandomOwnerPassword(document, package_.EntryPassword(0), keyLength,
+                                        permissions);
+  }
+  pdf::SaveToFile(document, outputPath_);
+}
+
+void CRebrandSession::LoadJob(CWorkerThread& worker) {
+  SetPhases(11, 0, 0);
+  ReportProgress("Starting", 0);
+  NextPhase(1);  // loading is the first of eleven phases
+  BeginJob(kLoadError);
+  try {
+    pdf::CPdfDocument document(&callback_);
+    if (!LoadEntry(document) || worker.IsCancelled()) return;
+    document.InflateAllStreams();
+    if (worker.IsCancelled()) return;
+    std::vector<bool> mask;
+    if (!package_.ReadRebrandMask(0, mask, sortMode_) || worker.IsCancelled()) return;
+    NextPhase(10);  // the search spans the other ten
+    ClearResults();
+    pdf::CPdfSearchRequest request;
+    request.requestType = pdf::kSearchHyperlinks;
+    document.Search(results_, {request});
+    if (results_.size() != mask.size() || worker.IsCancelled()) return;
+    pdf::CPdfSearchResultList kept;
+    for (size_t i = 0; i < results_.size(); ++i) {
+      if (mask[i]) kept.push_back(std::move(results_[i]));
+    }
+    results_ = std::move(kept);
+    if (results_.empty()) return;
+    EndJob();
+  } catch (...) {
+    CatchJobException();
+  }
+}
+
 void CRebrandSession::OnLoadSucceeded() {
   table_.SetSortMode(sortMode_);
   table_.BuildRows(results_);
   table_.ApplySort();
 }
 
+void CRebrandSession::ExtractJob(CWorkerThread& worker) {
+  SetPhases(1, 0, 1);
+  ReportProgress("Starting", 0);
+  BeginJob(kExtractError);
+  try {
+    pdf::CPdfDocument document(&callback_);
+    if (LoadEntry(document) && !worker.IsCancelled()) SaveDocument(document);
+    EndJob();
+  } catch (...) {
+    CatchJobException();
+  }
+}
+
 void CRebrandSession::PrepareRebrand() {
   table_.BuildRequests();
+}
+
+void CRebrandSession::RebrandJob(CWorkerThread& worker) {
+  SetPhases(2, 0, 1);
+  ReportProgress("Starting", 0);
+  BeginJob(kRebrandError);
+  try {
+    pdf::CPdfDocument document(&callback_);
+    // Loading fills the first half of the bar; replacing and saving the second.
+    if (!LoadEntry(document) || worker.IsCancelled()) return;
+    NextPhase(1);
+    document.InflateAllStreams();
+    if (worker.IsCancelled()) return;
+    document.Replace(table_.Requests());
+    if (worker.IsCancelled()) return;
+    document.DeflateAllStreams();
+    if (worker.IsCancelled()) return;
+    SaveDocument(document);
+    EndJob();
+  } catch (...) {
+    CatchJobException();
+  }
 }
 
 }  // namespace ostrel

@@ -1,0 +1,296 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "pdf/document/PdfDocument.h"
+#include "session/RebrandSession.h"
+#include "tests/session/SessionFixtures.h"
+#include "tests/session/TestOwner.h"
+
+namespace ostrel {
+namespace {
+
+using testing::CTempFile;
+using testing::CTestOwner;
+using testing::EntrySpec;
+
+const std::vector<bool> kAll(testing::kLinkDocumentHyperlinks, true);
+
+using testing::EncryptedLinkDocument;
+using testing::ReadFile;
+using testing::Search;
+
+class RebrandSessionJobsTest : public ::testing::Test {
+ protected:
+  // Packs the entry and runs the load job; the session is Ready unless the load failed.
+  CRebrandSession& Load(const EntrySpec& spec) {
+    packed_.Write(testing::PackedExecutable(spec));
+    CRebrandSession& session = owner_.CreateSession();
+    EXPECT_TRUE(session.Start(packed_.U16()));
+    owner_.RunUntilIdle();
+    return session;
+  }
+  std::vector<std::u16string> ListedValues(CRebrandSession& session) {
+    std::vector<std::u16string> values;
+    for (int row : session.Table().VisibleRows())
+      values.push_back(session.Table().Row(row).value);
+    return values;
+  }
+  std::vector<std::u16string> Messages() {
+    std::vector<std::u16string> texts;
+    for (const auto& m : owner_.messages)
+      texts.push_back(m.text);
+    return texts;
+  }
+
+  CTempFile packed_;
+  CTempFile output_{".out.pdf"};
+  CTestOwner owner_;
+};
+
+TEST_F(RebrandSessionJobsTest, LoadKeepsTheHyperlinksTheMaskAllows) {
+  CRebrandSession& session = Load({testing::LinkDocument(), {true, false, true, true, true}, 0});
+  ASSERT_EQ(session.State(), SessionState::Ready);
+  EXPECT_EQ(ListedValues(session),
+            (std::vector<std::u16string>{u"http://other.test/b", u"http://example.com/a",
+                                         u"www.ostrel.test/x", u"mailto:me@ostrel.test"}));
+  EXPECT_TRUE(session.Table().Row(0).annotated);
+  EXPECT_FALSE(session.Table().Row(1).annotated) << "result 1 was withheld";
+  // Progress: 11 phases, loading the first; the search the other ten.
+  ASSERT_FALSE(owner_.progress.empty());
+  EXPECT_EQ(owner_.progress.front(), (std::pair<std::u16string, int>{u"Starting", 0}));
+  EXPECT_EQ(owner_.progress.back(), (std::pair<std::u16string, int>{u"Done", 100}));
+  for (const auto& [text, position] : owner_.progress) {
+    if (text == u"Initial parsing") {
+      EXPECT_LE(position, 9);
+    }
+    if (text.starts_with(u"Searching")) {
+      EXPECT_GE(position, 9);
+    }
+  }
+}
+
+TEST_F(RebrandSessionJobsTest, LoadStartsWithThePackagesSortMode) {
+  CRebrandSession& session = Load({testing::LinkDocument(), kAll, 4});
+  ASSERT_EQ(session.State(), SessionState::Ready);
+  EXPECT_EQ(session.Table().GetSortMode(), 4);
+  EXPECT_EQ(session.Table().VisibleRows(), (std::vector<int>{1, 2, 0, 4, 3}));
+}
+
+TEST_F(RebrandSessionJobsTest, LoadFailsWhenTheMaskDoesNotFit) {
+  const std::string pdf = testing::LinkDocument();
+  const struct {
+    const char* name;
+    EntrySpec spec;
+  } cases[] = {
+      {"one bit too many", {pdf, std::vector<bool>(6, true)}},
+      {"one bit too few", {pdf, std::vector<bool>(4, true)}},
+      {"all bits clear", {pdf, std::vector<bool>(5, false)}},
+      {"wrong tag", {pdf, kAll, 0, false, "", 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestOwner owner;
+    packed_.Write(testing::PackedExecutable(c.spec));
+    CRebrandSession& session = owner.CreateSession();
+    ASSERT_TRUE(session.Start(packed_.U16()));
+    owner.RunUntilIdle();
+    EXPECT_TRUE(owner.Closed());
+    ASSERT_EQ(owner.messages.size(), 1u);
+    EXPECT_EQ(owner.messages[0].text, u"Error loading embedded PDF");
+    EXPECT_EQ(owner.messages[0].caption, u"Ostrel");
+  }
+}
+
+TEST_F(RebrandSessionJobsTest, EngineErrorsReachTheUserAsWorded) {
+  // Not a PDF at all, and a protected document with a wrong stored password (the document
+  // is left empty, and the search finds no catalog).
+  const struct {
+    const char* name;
+    EntrySpec spec;
+  } cases[] = {
+      {"garbage", {"garbage that is no PDF", kAll}},
+      {"wrong password", {EncryptedLinkDocument("secret"), kAll, 0, true, "wrong"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestOwner owner;
+    packed_.Write(testing::PackedExecutable(c.spec));
+    CRebrandSession& session = owner.CreateSession();
+    ASSERT_TRUE(session.Start(packed_.U16()));
+    owner.RunUntilIdle();
+    EXPECT_TRUE(owner.Closed());
+    ASSERT_EQ(owner.messages.size(), 1u);
+    EXPECT_FALSE(owner.messages[0].text.empty());
+    EXPECT_NE(owner.messages[0].text, u"Error loading embedded PDF") << "the engine's own words";
+  }
+}
+
+TEST_F(RebrandSessionJobsTest, PreviewSavesAnUnchangedCopy) {
+  CRebrandSession& session = Load({testing::LinkDocument(), kAll});
+  ASSERT_EQ(session.State(), SessionState::Ready);
+  ASSERT_TRUE(session.StartPreview(output_.U16()));
+  owner_.RunUntilIdle();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(session.JobSucceeded());
+  const std::string saved = ReadFile(output_.Path());
+  EXPECT_EQ(Search(saved, "").values, Search(testing::LinkDocument(), "").values);
+  if (testing::HaveProgram("qpdf")) {
+    EXPECT_NE(testing::CommandOutput("qpdf --check '" + output_.Path().string() + "' 2>&1")
+                  .find("No syntax or stream encoding errors"),
+              std::string::npos);
+  }
+}
+
+TEST_F(RebrandSessionJobsTest, RebrandWritesTheNewValues) {
+  CRebrandSession& session = Load({testing::LinkDocument(), kAll});
+  ASSERT_EQ(session.State(), SessionState::Ready);
+  CHyperlinkTable& table = session.Table();
+  table.SetHideDuplicates(true);  // row 2 follows row 1
+  table.BeginEdit(1);
+  table.EndEdit(1, u"http://mine.test/aff=1");
+  table.BeginEdit(3);
+  table.EndEdit(3, u"www.mine.test/y");
+  ASSERT_TRUE(session.StartRebrand(output_.U16()));
+  owner_.RunUntilIdle();
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_TRUE(session.JobSucceeded());
+  EXPECT_EQ(session.Table().Requests().size(), 3u);
+  const std::string saved = ReadFile(output_.Path());
+  EXPECT_EQ(Search(saved, "").values,
+            (std::vector<std::u16string>{u"http://other.test/b", u"http://mine.test/aff=1",
+                                         u"http://mine.test/aff=1", u"www.mine.test/y",
+                                         u"mailto:me@ostrel.test"}));
+  if (testing::HaveProgram("pdftotext")) {
+    const std::string text =
+        testing::CommandOutput("pdftotext -q '" + output_.Path().string() + "' - 2>/dev/null");
+    EXPECT_NE(text.find("See http://mine.test/aff=1 and www.mine.test/y here"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("mailto:me@ostrel.test"), std::string::npos) << text;
+  }
+  if (testing::HaveProgram("qpdf")) {
+    const std::string json = testing::CommandOutput("qpdf --json=1 --json-key=objects '" +
+                                                    output_.Path().string() + "' 2>/dev/null");
+    EXPECT_NE(json.find("http://mine.test/aff=1"), std::string::npos) << json;
+    EXPECT_EQ(json.find("http://example.com/a"), std::string::npos);
+  }
+}
+
+TEST_F(RebrandSessionJobsTest, RebrandWithoutChangesSavesACopy) {
+  CRebrandSession& session = Load({testing::LinkDocument(), kAll});
+  ASSERT_TRUE(session.StartRebrand(output_.U16()));
+  owner_.RunUntilIdle();
+  EXPECT_TRUE(session.JobSucceeded());
+  EXPECT_TRUE(session.Table().Requests().empty());
+  EXPECT_EQ(Search(ReadFile(output_.Path()), "").values.size(), testing::kLinkDocumentHyperlinks);
+}
+
+TEST_F(RebrandSessionJobsTest, RebrandEngineErrorIsShownAndTheSessionStaysReady) {
+  CRebrandSession& session = Load({testing::LinkDocument(), kAll});
+  session.Table().EndEdit(0, u"");  // a value cannot be replaced by nothing
+  ASSERT_TRUE(session.StartRebrand(output_.U16()));
+  owner_.RunUntilIdle();
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{
+                            u"Invalid request - original or replacement string is undefined"});
+  EXPECT_EQ(owner_.messages[0].style, MessageStyle::OkForeground);
+  EXPECT_EQ(session.State(), SessionState::Ready);
+  EXPECT_FALSE(owner_.Closed());
+}
+
+TEST_F(RebrandSessionJobsTest, ProtectedEntriesLoadAndSaveProtected) {
+  const struct {
+    const char* name;
+    std::string userPassword;  // of the document
+    std::string stored;        // in the package
+    std::string reopen;        // what opens the saved copy
+  } cases[] = {
+      {"stored password", "secret", "secret", "secret"},
+      {"empty stored password: the default loads, the copy has an empty user password", "MOBKQEZT",
+       "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestOwner owner;
+    packed_.Write(testing::PackedExecutable(
+        {EncryptedLinkDocument(c.userPassword), kAll, 0, true, c.stored}));
+    CRebrandSession& session = owner.CreateSession();
+    ASSERT_TRUE(session.Start(packed_.U16()));
+    owner.RunUntilIdle();
+    ASSERT_EQ(session.State(), SessionState::Ready);
+    session.Table().EndEdit(0, u"http://mine.test/");
+    ASSERT_TRUE(session.StartRebrand(output_.U16()));
+    owner.RunUntilIdle();
+    ASSERT_TRUE(session.JobSucceeded());
+    const std::string saved = ReadFile(output_.Path());
+    const testing::Found found = Search(saved, c.reopen);
+    EXPECT_EQ(found.keyLength, 128) << "protected again with the same key length";
+    ASSERT_FALSE(found.values.empty());
+    EXPECT_EQ(found.values[0], u"http://mine.test/");
+    if (!c.reopen.empty()) {
+      EXPECT_THROW(Search(saved, ""), pdf::PdfExcpt);
+    }
+    if (testing::HaveProgram("qpdf")) {
+      const std::string path = output_.Path().string();
+      EXPECT_NE(testing::CommandOutput("qpdf --show-encryption --password='" + c.reopen + "' '" +
+                                       path + "' 2>&1")
+                    .find("R = 3"),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(RebrandSessionJobsTest, FlaggedEntryOfAnUnprotectedDocumentIsSavedUnprotected) {
+  CRebrandSession& session = Load({testing::LinkDocument(), kAll, 0, true, "pw"});
+  ASSERT_EQ(session.State(), SessionState::Ready);
+  ASSERT_TRUE(session.StartPreview(output_.U16()));
+  owner_.RunUntilIdle();
+  ASSERT_TRUE(session.JobSucceeded());
+  EXPECT_EQ(Search(ReadFile(output_.Path()), "").keyLength, 0);
+}
+
+TEST_F(RebrandSessionJobsTest, CancelDuringEachJob) {
+  struct Case {
+    const char* name;
+    int job;                // 0 load, 1 preview, 2 rebrand
+    const char16_t* stage;  // the progress report at which the user cancels
+  };
+  const Case cases[] = {
+      {"load, while parsing", 0, u"Initial parsing"},
+      {"load, while searching", 0, u"Searching in link annotations"},
+      {"preview, while saving", 1, u"Saving document"},
+      {"rebrand, while replacing", 2, u"Applying replacements in text streams"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestOwner owner;
+    CTempFile output(".cancel.pdf");
+    packed_.Write(testing::PackedExecutable({testing::LinkDocument(), kAll}));
+    CRebrandSession& session = owner.CreateSession();
+    owner.onProgress = [&](const std::u16string& text, int) {
+      if (text == c.stage && session.State() != SessionState::Ready) session.Cancel();
+    };
+    ASSERT_TRUE(session.Start(packed_.U16()));
+    owner.RunUntilIdle();
+    if (c.job == 0) {
+      EXPECT_TRUE(owner.Closed());
+      EXPECT_EQ(session.State(), SessionState::Starting);
+      EXPECT_TRUE(owner.messages.empty());
+      continue;
+    }
+    ASSERT_EQ(session.State(), SessionState::Ready);
+    session.Table().EndEdit(2, u"www.changed.test");
+    ASSERT_TRUE(c.job == 1 ? session.StartPreview(output.U16())
+                           : session.StartRebrand(output.U16()));
+    owner.RunUntilIdle();
+    EXPECT_EQ(session.State(), SessionState::Ready);
+    EXPECT_FALSE(owner.Closed());
+    EXPECT_TRUE(owner.messages.empty()) << "a cancelled job shows nothing";
+    if (c.job == 2) {
+      EXPECT_FALSE(std::filesystem::exists(output.Path())) << "nothing was saved";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
