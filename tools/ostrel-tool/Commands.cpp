@@ -10,6 +10,10 @@ namespace ostrel::tool {
 int RunRewrite(CToolContext& context, CArguments& arguments);
 int RunLinks(CToolContext& context, CArguments& arguments);
 int RunReplace(CToolContext& context, CArguments& arguments);
+int RunPack(CToolContext& context, CArguments& arguments);
+int RunList(CToolContext& context, CArguments& arguments);
+int RunPreview(CToolContext& context, CArguments& arguments);
+int RunRebrand(CToolContext& context, CArguments& arguments);
 
 const std::vector<CCommand>& Commands() {
   static const std::vector<CCommand> commands = {
@@ -20,6 +24,16 @@ const std::vector<CCommand>& Commands() {
       {"replace", "IN.pdf OUT.pdf [--password PW] --set INDEX=VALUE [--set ...]",
        "give the hyperlinks with these indices (as links numbers them) new values and save",
        RunReplace},
+      {"pack",
+       "--exe BASE.exe --pdf DOC.pdf -o OUT.exe [--name NAME] [--password PW] "
+       "[--allow all|I,J,K-L] [--sort 0-5] [--affiliate TEXT]",
+       "append a package with the document and its rebrand mask to a copy of BASE.exe", RunPack},
+      {"list", "PACKED.exe [--hide-duplicates] [--json]",
+       "load a packed executable and print its hyperlink table (row, kind, page, value)", RunList},
+      {"preview", "PACKED.exe OUT.pdf", "save the packed document unchanged", RunPreview},
+      {"rebrand", "PACKED.exe OUT.pdf --set ROW=VALUE ... [--map OLD=NEW ...] [--hide-duplicates]",
+       "give hyperlinks new values and save the rebranded document (exit 130 on Ctrl-C)",
+       RunRebrand},
   };
   return commands;
 }
@@ -28,7 +42,8 @@ void PrintUsage(std::ostream& out) {
   out << "usage: ostrel-tool COMMAND ARGUMENTS...\n\ncommands:\n";
   for (const CCommand& command : Commands())
     out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
-  out << "\nExit codes: 0 success, 1 failure (the reason is printed), 2 wrong command line.\n";
+  out << "\nExit codes: 0 success, 1 failure (the reason is printed), 2 wrong command line, 130 "
+         "interrupted (Ctrl-C).\n";
 }
 
 void PrintUsage(std::ostream& out, const CCommand& command) {

@@ -7,7 +7,9 @@ namespace ostrel::tool {
 CArguments::CArguments(std::vector<std::u16string> arguments) : arguments_(std::move(arguments)) {}
 
 std::optional<std::u16string> CArguments::TakeOption(std::u16string_view name) {
-  const std::u16string flag = u"--" + std::u16string(name);
+  // A name that starts with "-" is spelled out ("-o"); others get "--" in front.
+  const std::u16string flag =
+      name.starts_with(u"-") ? std::u16string(name) : u"--" + std::u16string(name);
   std::optional<std::u16string> value;
   for (size_t i = 0; i < arguments_.size();) {
     const std::u16string& argument = arguments_[i];

@@ -43,7 +43,7 @@ class CArguments {
   explicit CArguments(std::vector<std::u16string> arguments);
 
   // Takes the option's value out (the last one given wins); nullopt when absent. A missing
-  // value is a usage error.
+  // value is a usage error. A name that starts with "-" is matched as spelled ("-o").
   std::optional<std::u16string> TakeOption(std::u16string_view name);
   // Takes every value of a repeatable option out, in the order given.
   std::vector<std::u16string> TakeOptions(std::u16string_view name);

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "package/EmbeddedPackage.h"
+#include "tests/tools/ostrel-tool/RebrandingToolTest.h"
+
+namespace ostrel::tool {
+namespace {
+
+class PackCommandTest : public RebrandingToolTest {
+ protected:
+  // The one entry's mask and sort mode, read back from packed.exe.
+  void ExpectMask(const std::vector<bool>& bits, int sortMode) {
+    CEmbeddedPackage package;
+    ASSERT_TRUE(package.Open(Path("packed.exe"), true));
+    ASSERT_EQ(package.EntryCount(), 1u);
+    std::vector<bool> read;
+    int sort = -1;
+    ASSERT_TRUE(package.ReadRebrandMask(0, read, sort));
+    EXPECT_EQ(read, bits);
+    EXPECT_EQ(sort, sortMode);
+  }
+};
+
+TEST_F(PackCommandTest, WritesOneEntryWithABitPerHyperlink) {
+  ASSERT_EQ(Pack({u"--allow", u"0,2-3", u"--sort", u"4", u"--affiliate", u"aff7", u"--name",
+                  u"Guide.pdf"}),
+            kExitSuccess)
+      << err_.str();
+  EXPECT_NE(out_.str().find("3 of 5 hyperlinks"), std::string::npos) << out_.str();
+  ExpectMask({true, false, true, true, false}, 4);
+  CEmbeddedPackage package;
+  ASSERT_TRUE(package.Open(Path("packed.exe"), true));
+  EXPECT_EQ(package.EntryName(0), u"Guide.pdf");
+  EXPECT_FALSE(package.EntryEncrypted(0));
+  EXPECT_EQ(package.AffiliateValue(), "aff7");
+  const auto data = package.EntryData(0);
+  EXPECT_EQ(std::string(data.begin(), data.end()), testing::LinkDocument());
+  // The image in front of the package is the base, byte for byte but for the two fields.
+  const std::string base = Read("base.exe");
+  const std::string packed = Read("packed.exe");
+  ASSERT_GT(packed.size(), base.size());
+  EXPECT_EQ(package.PackageStart(), base.size());
+  EXPECT_EQ(packed.substr(0, testing::kPeOffset + 12), base.substr(0, testing::kPeOffset + 12));
+}
+
+TEST_F(PackCommandTest, DefaultsAndAReplacedPackage) {
+  ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
+  ExpectMask(std::vector<bool>(5, true), 0);
+  {
+    CEmbeddedPackage package;
+    ASSERT_TRUE(package.Open(Path("packed.exe"), true));
+    EXPECT_EQ(package.EntryName(0), u"links.pdf") << "the PDF's file name";
+  }
+  const size_t firstSize = Read("packed.exe").size();
+  // Packing over a packed executable replaces its package (in place, here).
+  ASSERT_EQ(Run({u"pack", u"--exe", Path("packed.exe"), u"--pdf", Path("links.pdf"), u"-o",
+                 Path("packed.exe"), u"--allow", u"1", u"--sort", u"2"}),
+            kExitSuccess)
+      << err_.str();
+  ExpectMask({false, true, false, false, false}, 2);
+  EXPECT_EQ(Read("packed.exe").size(), firstSize) << "one package, not two";
+}
+
+TEST_F(PackCommandTest, Refusals) {
+  WriteText("notpe.exe", std::string(400, 'x'));
+  WriteText("nolinks.pdf", test::SimpleDocument({"BT /F1 12 Tf (no links here ) Tj ET"}).Build());
+  const struct {
+    const char* name;
+    std::vector<std::u16string> arguments;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"base is no PE image",
+       {u"pack", u"--exe", Path("notpe.exe"), u"--pdf", Path("links.pdf"), u"-o", Path("out.exe")},
+       kExitFailure,
+       "is not a PE image"},
+      {"document without hyperlinks",
+       {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("nolinks.pdf"), u"-o", Path("out.exe")},
+       kExitFailure,
+       "has no hyperlinks"},
+      {"empty selection",
+       {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("links.pdf"), u"-o", Path("out.exe"),
+        u"--allow="},
+       kExitUsage,
+       "selects no hyperlink"},
+      {"index out of range",
+       {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("links.pdf"), u"-o", Path("out.exe"),
+        u"--allow", u"1,5"},
+       kExitUsage,
+       "index 5 is out of range: the document has 5 hyperlinks"},
+      {"bad range",
+       {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("links.pdf"), u"-o", Path("out.exe"),
+        u"--allow", u"3-1"},
+       kExitUsage,
+       "bad --allow item '3-1'"},
+      {"sort mode 6",
+       {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("links.pdf"), u"-o", Path("out.exe"),
+        u"--sort", u"6"},
+       kExitUsage,
+       "--sort takes 0 to 5"},
+      {"no output",
+       {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("links.pdf")},
+       kExitUsage,
+       "are required"},
+      {"missing document",
+       {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("none.pdf"), u"-o", Path("out.exe")},
+       kExitFailure,
+       "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.arguments), c.code);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_FALSE(Exists("out.exe")) << "nothing is left behind";
+  }
+}
+
+TEST_F(PackCommandTest, ProtectedDocuments) {
+  WriteText("secret.pdf", testing::EncryptedLinkDocument("secret"));
+  ASSERT_EQ(Pack({u"--password", u"secret"}, u"secret.pdf"), kExitSuccess) << err_.str();
+  EXPECT_NE(out_.str().find("protected"), std::string::npos);
+  CEmbeddedPackage package;
+  ASSERT_TRUE(package.Open(Path("packed.exe"), true));
+  EXPECT_TRUE(package.EntryEncrypted(0));
+  EXPECT_EQ(package.EntryPassword(0), "secret");
+  package.Close();
+
+  EXPECT_EQ(Pack({}, u"secret.pdf"), kExitFailure);
+  EXPECT_NE(err_.str().find("--password"), std::string::npos) << err_.str();
+  EXPECT_EQ(Pack({u"--password", u"wrong"}, u"secret.pdf"), kExitFailure);
+
+  // A document protected with the default password needs none: it is stored without one.
+  WriteText("default.pdf", testing::EncryptedLinkDocument("MOBKQEZT"));
+  ASSERT_EQ(Pack({}, u"default.pdf"), kExitSuccess) << err_.str();
+  ASSERT_TRUE(package.Open(Path("packed.exe"), true));
+  EXPECT_TRUE(package.EntryEncrypted(0));
+  EXPECT_EQ(package.EntryPassword(0), "");
+}
+
+}  // namespace
+}  // namespace ostrel::tool

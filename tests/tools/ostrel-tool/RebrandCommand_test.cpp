@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "tests/tools/ostrel-tool/RebrandingToolTest.h"
+#include "tools/ostrel-tool/ToolSession.h"
+
+namespace ostrel::tool {
+namespace {
+
+using RebrandCommandTest = RebrandingToolTest;
+
+// An error stream that presses Ctrl-C when the progress bar first shows the given stage.
+class CInterruptingStream : public std::ostream, private std::stringbuf {
+ public:
+  explicit CInterruptingStream(std::string stage) : std::ostream(this), stage_(std::move(stage)) {}
+
+ private:
+  int sync() override {
+    if (str().find(stage_) != std::string::npos) CToolSessionOwner::InterruptForTesting();
+    return 0;
+  }
+  std::string stage_;
+};
+
+TEST_F(RebrandCommandTest, EditsAsTheWindowDoes) {
+  ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
+  // --map finds the rows by value (the value holds "=" itself); --set edits one row; with
+  // duplicates hidden, the leader's edit reaches its duplicate.
+  ASSERT_EQ(Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--hide-duplicates", u"--map",
+                 u"www.ostrel.test/x=www.mine.test/?a=b", u"--set", u"1=http://mine.test/aff=1"}),
+            kExitSuccess)
+      << err_.str();
+  EXPECT_EQ(testing::Search(Read("out.pdf"), "").values,
+            (std::vector<std::u16string>{u"http://other.test/b", u"http://mine.test/aff=1",
+                                         u"http://mine.test/aff=1", u"www.mine.test/?a=b",
+                                         u"mailto:me@ostrel.test"}));
+  if (testing::HaveProgram("pdftotext")) {
+    EXPECT_NE(testing::CommandOutput("pdftotext -q " + Quoted("out.pdf") + " -")
+                  .find("See http://mine.test/aff=1 and www.mine.test/?a=b here"),
+              std::string::npos);
+  }
+  // Shown duplicates are edited one by one.
+  ASSERT_EQ(Run({u"rebrand", Path("packed.exe"), Path("out2.pdf"), u"--set", u"2=www.two.test"}),
+            kExitSuccess)
+      << err_.str();
+  EXPECT_EQ(testing::Search(Read("out2.pdf"), "").values[1], u"http://example.com/a");
+  EXPECT_EQ(testing::Search(Read("out2.pdf"), "").values[2], u"www.two.test");
+}
+
+TEST_F(RebrandCommandTest, ProtectedDocumentEndToEnd) {
+  WriteText("secret.pdf", testing::EncryptedLinkDocument("secret"));
+  ASSERT_EQ(Pack({u"--password", u"secret"}, u"secret.pdf"), kExitSuccess) << err_.str();
+  ASSERT_EQ(Run({u"list", Path("packed.exe")}), kExitSuccess) << err_.str();
+  EXPECT_NE(out_.str().find("0\tlink\t1\thttp://other.test/b\n"), std::string::npos);
+  ASSERT_EQ(
+      Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"0=http://mine.test/"}),
+      kExitSuccess)
+      << err_.str();
+  const testing::Found found = testing::Search(Read("out.pdf"), "secret");
+  EXPECT_EQ(found.keyLength, 128);
+  EXPECT_EQ(found.values[0], u"http://mine.test/");
+  if (testing::HaveProgram("qpdf")) {
+    const std::string shown = testing::CommandOutput("qpdf --show-encryption --password=secret " +
+                                                     Quoted("out.pdf") + " 2>&1");
+    EXPECT_NE(shown.find("R = 3"), std::string::npos) << shown;
+    EXPECT_NE(testing::CommandOutput("qpdf --check " + Quoted("out.pdf") + " 2>&1")
+                  .find("invalid password"),
+              std::string::npos)
+        << "the copy needs its password";
+  }
+}
+
+TEST_F(RebrandCommandTest, ExitCodes) {
+  ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
+  const struct {
+    const char* name;
+    std::vector<std::u16string> arguments;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"a hidden row cannot be edited",
+       {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--hide-duplicates", u"--set", u"2=x"},
+       kExitUsage,
+       "row 2 is not listed"},
+      {"no such row",
+       {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"9=x"},
+       kExitUsage,
+       "row 9 is not listed"},
+      {"bad edit",
+       {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"x"},
+       kExitUsage,
+       "bad --set x"},
+      {"no row has the old value",
+       {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--map", u"http://none=x"},
+       kExitUsage,
+       "no listed hyperlink matches"},
+      {"the engine refuses an empty value",
+       {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"0="},
+       kExitFailure,
+       "Invalid request - original or replacement string is undefined\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.arguments), c.code);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_FALSE(Exists("out.pdf"));
+  }
+}
+
+TEST_F(RebrandCommandTest, CtrlCCancelsTheRunningJob) {
+  ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
+  const struct { const char* stage; } cases[] = {{"Initial parsing"}, {"Applying replacements"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    CInterruptingStream err(c.stage);
+    EXPECT_EQ(
+        Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"3=www.x.test"}, &err),
+        kExitInterrupted);
+    EXPECT_FALSE(Exists("out.pdf")) << "the cancelled job saved nothing";
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::tool

@@ -1,0 +1,197 @@
+// ostrel-tool pack --exe BASE.exe --pdf DOC.pdf -o OUT.exe [--name NAME] [--password PW]
+// [--allow all|I,J,K-L] [--sort 0-5] [--affiliate TEXT]: the publisher's step. Appends a
+// package with one entry (the document, its password, a rebrand mask with one bit per
+// hyperlink the search finds) to a copy of the base executable, then checks that the
+// result loads as the program loads it.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ostrel/BuildSettings.h"
+#include "package/EmbeddedPackage.h"
+#include "package/PackageFormat.h"
+#include "package/PackageWriter.h"
+#include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/PdfSearchRequest.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "platform/File.h"
+#include "tools/ostrel-tool/ToolSession.h"
+
+namespace ostrel::tool {
+namespace {
+
+bool ParseNumber(const std::string& text, uint32_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return true;
+}
+
+// "all" or a comma-separated list of indices and ranges I-J, each below count.
+bool ParseSelection(const std::string& text, size_t count, std::vector<bool>& bits,
+                    std::string& error) {
+  bits.assign(count, text == "all");
+  if (text == "all" || text.empty()) return true;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find(',', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(begin, end - begin);
+    const size_t dash = item.find('-');
+    uint32_t first = 0, last = 0;
+    const bool ok = dash == std::string::npos
+                        ? ParseNumber(item, first) && (last = first, true)
+                        : ParseNumber(item.substr(0, dash), first) &&
+                              ParseNumber(item.substr(dash + 1), last) && first <= last;
+    if (!ok) {
+      error = "bad --allow item '" + item + "'";
+      return false;
+    }
+    if (last >= count) {
+      error = "--allow index " + std::to_string(last) + " is out of range: the document has " +
+              std::to_string(count) + " hyperlink" + (count == 1 ? "" : "s");
+      return false;
+    }
+    for (uint32_t i = first; i <= last; ++i)
+      bits[i] = true;
+    begin = end + 1;
+  }
+  return true;
+}
+
+struct Document {
+  size_t hyperlinks = 0;
+  bool encrypted = false;
+  std::string storedPassword;
+};
+
+// Loads the document as the program will (inflated, then searched for hyperlinks) and counts
+// the hyperlinks in search order. Throws PdfExcpt when it cannot be read with the password.
+size_t CountHyperlinks(const std::vector<uint8_t>& pdf, const std::string& password,
+                       int& keyLength) {
+  pdf::CPdfDocument document(nullptr);
+  pdf::LoadWithPassword(document, pdf.data(), static_cast<int>(pdf.size()), password, true);
+  document.InflateAllStreams();
+  pdf::CPdfSearchRequest request;
+  request.requestType = pdf::kSearchHyperlinks;
+  pdf::CPdfSearchResultList results;
+  document.Search(results, {request});
+  keyLength = document.GetKeyLength();
+  return results.size();
+}
+
+// Finds how the program must open the document. With a password: it must open the document,
+// which is flagged encrypted when it is. Without one: a document that opens with the empty
+// password is stored unflagged (the program then loads it with the empty password and, when
+// it was protected, protects the copies again); one that opens only with the default password
+// is flagged with an empty stored password, which is what makes the program use it.
+bool Inspect(const std::vector<uint8_t>& pdf, const std::optional<std::string>& password,
+             Document& out, std::string& error) {
+  int keyLength = 0;
+  try {
+    if (password) {
+      out.hyperlinks = CountHyperlinks(pdf, *password, keyLength);
+      out.encrypted = keyLength > 0;
+      out.storedPassword = out.encrypted ? *password : std::string();
+      return true;
+    }
+    out.hyperlinks = CountHyperlinks(pdf, "", keyLength);
+    return true;
+  } catch (const pdf::PdfExcpt& e) {
+    error = e.GetMessage();
+  }
+  if (password) return false;
+  try {
+    out.hyperlinks = CountHyperlinks(pdf, settings::kDefaultPassword, keyLength);
+    if (keyLength > 0) {
+      out.encrypted = true;
+      return true;
+    }
+  } catch (const pdf::PdfExcpt&) {
+  }
+  error += " (a protected document needs its password: --password PW)";
+  return false;
+}
+
+}  // namespace
+
+int RunPack(CToolContext& context, CArguments& arguments) {
+  const std::optional<std::u16string> exe = arguments.TakeOption(u"exe");
+  const std::optional<std::u16string> pdfPath = arguments.TakeOption(u"pdf");
+  const std::optional<std::u16string> out = arguments.TakeOption(u"-o");
+  std::optional<std::u16string> name = arguments.TakeOption(u"name");
+  std::optional<std::string> password;
+  if (auto value = arguments.TakeOption(u"password")) password = ToUtf8(*value);
+  const std::string allow = ToUtf8(arguments.TakeOption(u"allow").value_or(u"all"));
+  const std::string affiliate = ToUtf8(arguments.TakeOption(u"affiliate").value_or(u""));
+  uint32_t sort = 0;
+  if (auto value = arguments.TakeOption(u"sort")) {
+    if (!ParseNumber(ToUtf8(*value), sort) || sort > package_format::kMaxSortMode) {
+      throw CUsageError{"--sort takes 0 to 5"};
+    }
+  }
+  arguments.Positionals(0);
+  if (!exe || !pdfPath || !out) throw CUsageError{"--exe, --pdf and -o are required"};
+  if (!name || name->empty()) name = std::filesystem::path(*pdfPath).filename().u16string();
+
+  std::vector<uint8_t> pdf, base;
+  if (!platform::ReadWholeFile(*pdfPath, pdf)) throw CToolError{"cannot read " + ToUtf8(*pdfPath)};
+  if (!platform::ReadWholeFile(*exe, base)) throw CToolError{"cannot read " + ToUtf8(*exe)};
+  Document document;
+  std::string error;
+  if (!Inspect(pdf, password, document, error)) {
+    throw CToolError{"cannot read " + ToUtf8(*pdfPath) + ": " + error};
+  }
+  if (document.hyperlinks == 0) {
+    throw CToolError{ToUtf8(*pdfPath) + " has no hyperlinks to rebrand"};
+  }
+  std::vector<bool> bits;
+  if (!ParseSelection(allow, document.hyperlinks, bits, error)) throw CUsageError{error};
+  if (std::find(bits.begin(), bits.end(), true) == bits.end()) {
+    throw CUsageError{"--allow selects no hyperlink"};
+  }
+
+  CPackageWriter writer;
+  writer.SetTag(package_format::kRebrandTag);
+  writer.SetAffiliateValue(affiliate);
+  writer.AddEntry(*name, document.encrypted, document.storedPassword, pdf,
+                  CPackageWriter::BuildMaskBlob(bits, static_cast<uint8_t>(sort)));
+  const std::vector<uint8_t> package = writer.Build();
+
+  // The base is copied first; a base that is the output as well is rewritten in place.
+  std::error_code ignored;
+  const bool inPlace = std::filesystem::equivalent(*exe, *out, ignored);
+  if (!inPlace && platform::ReplaceFileContents(*out, base.data(), base.size()) !=
+                      platform::FileWriteResult::kOk) {
+    throw CToolError{"cannot write " + ToUtf8(*out)};
+  }
+  {
+    CEmbeddedPackage image;
+    if (!image.OpenImage(*out)) {
+      if (!inPlace) std::filesystem::remove(std::filesystem::path(*out), ignored);
+      throw CToolError{ToUtf8(*exe) + " is not a PE image"};
+    }
+    if (!image.ReplacePackage(package))
+      throw CToolError{"cannot write the package into " + ToUtf8(*out)};
+  }  // closing writes the locating fields
+
+  // The packed file must load as the program loads it.
+  CToolSessionOwner owner(context);
+  owner.CreateSession();
+  if (const int code = owner.Load(*out); code != kExitSuccess) return code;
+  const size_t allowed = static_cast<size_t>(std::count(bits.begin(), bits.end(), true));
+  context.out << "packed " << ToUtf8(*name) << " into " << ToUtf8(*out) << ": " << allowed << " of "
+              << document.hyperlinks << " hyperlinks rebrandable"
+              << (document.encrypted ? ", protected" : "") << "\n";
+  return kExitSuccess;
+}
+
+}  // namespace ostrel::tool

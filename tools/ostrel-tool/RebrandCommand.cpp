@@ -1,0 +1,83 @@
+// ostrel-tool rebrand: edits the hyperlink table as the window's in-place edit does, then
+// runs the rebrand job.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tools/ostrel-tool/ToolSession.h"
+
+namespace ostrel::tool {
+namespace {
+
+int ParseRow(const std::u16string& text, const std::u16string& spec) {
+  if (text.empty() || text.size() > 9) throw CUsageError{"bad --set " + ToUtf8(spec)};
+  int row = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') throw CUsageError{"bad --set " + ToUtf8(spec)};
+    row = row * 10 + (c - u'0');
+  }
+  return row;
+}
+
+// The in-place edit of the window: begin, then end with the new text. A group leader's edit
+// reaches its hidden duplicates.
+void EditRow(CHyperlinkTable& table, int row, const std::u16string& value) {
+  table.BeginEdit(row);
+  table.EndEdit(row, value);
+}
+
+// --map OLD=NEW edits every listed row whose value is OLD. Addresses hold "=" themselves,
+// so OLD is the shortest part of the spec before an "=" that some listed row has as value.
+void ApplyMap(CHyperlinkTable& table, const std::u16string& spec) {
+  for (size_t eq = spec.find(u'='); eq != std::u16string::npos; eq = spec.find(u'=', eq + 1)) {
+    const std::u16string oldValue = spec.substr(0, eq);
+    std::vector<int> rows;
+    for (int row : table.VisibleRows()) {
+      if (table.Row(row).value == oldValue) rows.push_back(row);
+    }
+    if (rows.empty()) continue;
+    for (int row : rows)
+      EditRow(table, row, spec.substr(eq + 1));
+    return;
+  }
+  throw CUsageError{"no listed hyperlink matches --map " + ToUtf8(spec)};
+}
+
+}  // namespace
+
+int RunRebrand(CToolContext& context, CArguments& arguments) {
+  const bool hideDuplicates = arguments.TakeFlag(u"hide-duplicates");
+  const std::vector<std::u16string> sets = arguments.TakeOptions(u"set");
+  const std::vector<std::u16string> maps = arguments.TakeOptions(u"map");
+  const std::vector<std::u16string> paths = arguments.Positionals(2);
+  for (const std::u16string& spec : sets) {
+    const size_t eq = spec.find(u'=');
+    if (eq == std::u16string::npos) throw CUsageError{"bad --set " + ToUtf8(spec)};
+    ParseRow(spec.substr(0, eq), spec);
+  }
+  for (const std::u16string& spec : maps) {
+    if (spec.find(u'=') == std::u16string::npos) throw CUsageError{"bad --map " + ToUtf8(spec)};
+  }
+
+  CToolSessionOwner owner(context);
+  CRebrandSession& session = owner.CreateSession();
+  if (const int code = owner.Load(paths[0]); code != kExitSuccess) return code;
+  CHyperlinkTable& table = session.Table();
+  table.SetHideDuplicates(hideDuplicates);
+  for (const std::u16string& spec : maps)
+    ApplyMap(table, spec);
+  for (const std::u16string& spec : sets) {
+    const size_t eq = spec.find(u'=');
+    const int row = ParseRow(spec.substr(0, eq), spec);
+    const std::vector<int>& visible = table.VisibleRows();
+    if (std::find(visible.begin(), visible.end(), row) == visible.end()) {
+      throw CUsageError{"row " + std::to_string(row) + " is not listed"};
+    }
+    EditRow(table, row, spec.substr(eq + 1));
+  }
+  if (owner.Interrupted()) return kExitInterrupted;
+  if (!session.StartRebrand(paths[1])) throw CToolError{"the rebrand job could not be started"};
+  return owner.Finish();
+}
+
+}  // namespace ostrel::tool

@@ -1,0 +1,100 @@
+#include "tools/ostrel-tool/ToolSession.h"
+
+#include <csignal>
+
+namespace ostrel::tool {
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+  gInterrupted = 1;
+}
+
+constexpr int kBarWidth = 30;
+constexpr size_t kStageWidth = 40;
+
+}  // namespace
+
+CToolSessionOwner::CToolSessionOwner(CToolContext& context) : context_(context) {
+  gInterrupted = 0;
+  std::signal(SIGINT, OnInterrupt);
+}
+
+CToolSessionOwner::~CToolSessionOwner() {
+  ClearProgress();
+  std::signal(SIGINT, SIG_DFL);
+}
+
+bool CToolSessionOwner::Interrupted() const {
+  return gInterrupted != 0;
+}
+
+void CToolSessionOwner::InterruptForTesting() {
+  gInterrupted = 1;
+}
+
+void CToolSessionOwner::OnIdle() {
+  if (gInterrupted != 0 && !cancelSent_) {
+    cancelSent_ = true;
+    Session().Cancel();
+  }
+}
+
+void CToolSessionOwner::ShowProgress(const std::u16string& text, int position) {
+  if (!context_.progress) return;
+  const int filled = position * kBarWidth / 100;
+  std::string stage = ToUtf8(text);
+  if (stage.size() > kStageWidth) stage.resize(kStageWidth);
+  std::string percent = std::to_string(position) + "%";
+  percent.insert(0, 4 - percent.size(), ' ');
+  context_.err << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "]"
+               << percent << " " << stage << std::string(kStageWidth - stage.size(), ' ')
+               << std::flush;
+  barShown_ = true;
+}
+
+void CToolSessionOwner::ClearProgress() {
+  if (!barShown_) return;
+  context_.err << "\r" << std::string(kBarWidth + kStageWidth + 8, ' ') << "\r" << std::flush;
+  barShown_ = false;
+}
+
+MessageAnswer CToolSessionOwner::ShowMessage(const std::u16string& text,
+                                             const std::u16string& caption, MessageStyle style) {
+  if (style == MessageStyle::YesNo) return MessageAnswer::Yes;
+  error_ = text;
+  return MessageAnswer::Ok;
+}
+
+int CToolSessionOwner::Outcome() {
+  ClearProgress();
+  if (Interrupted()) return kExitInterrupted;
+  if (error_) {
+    // Exactly the text the window would show in its message box.
+    context_.err << ToUtf8(*error_) << "\n";
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+int CToolSessionOwner::Load(const std::u16string& path) {
+  if (!Session().Start(path)) {
+    const int code = Outcome();
+    return code == kExitSuccess ? kExitFailure : code;
+  }
+  RunUntil([this] { return Session().State() == SessionState::Ready; });
+  const int code = Outcome();
+  if (code != kExitSuccess) return code;
+  return Session().State() == SessionState::Ready ? kExitSuccess : kExitFailure;
+}
+
+int CToolSessionOwner::Finish() {
+  RunUntil(
+      [this] { return !Session().IsJobRunning() && Session().State() == SessionState::Ready; });
+  const int code = Outcome();
+  if (code != kExitSuccess) return code;
+  return Session().JobSucceeded() ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace ostrel::tool
