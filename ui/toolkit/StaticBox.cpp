@@ -9,7 +9,20 @@ void CStaticBox::SetTextColor(COLORREF color) {
   Invalidate();
 }
 
+bool CStaticBox::OnCreate(const CREATESTRUCTW&) {
+  ::SetWindowPos(GetHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return true;
+}
+
 bool CStaticBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_WINDOWPOSCHANGING) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if ((pos->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+      pos->flags &= ~SWP_NOZORDER;
+      pos->hwndInsertAfter = HWND_BOTTOM;
+    }
+    return false;
+  }
   if (message == OCM_CTLCOLORSTATIC) {
     HDC dc = reinterpret_cast<HDC>(wParam);
     if (m_textColor != CLR_INVALID) ::SetTextColor(dc, m_textColor);

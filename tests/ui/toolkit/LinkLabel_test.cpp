@@ -7,6 +7,7 @@
 
 #include "tests/ui/toolkit/ToolkitTestSupport.h"
 #include "ui/toolkit/Messages.h"
+#include "ui/toolkit/Panel.h"
 
 namespace ostrel::ui {
 namespace {
@@ -25,10 +26,13 @@ class CLinkLabelTest : public testing::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (IsSkipped()) return;
-    ASSERT_NE(link.Create({.parent = host,
+    // The link sits in a band: its notifications reach the host through the band.
+    ASSERT_NE(band.Create({.parent = host, .x = 10, .y = 10, .width = 300, .height = 100}),
+              nullptr);
+    ASSERT_NE(link.Create({.parent = band,
                            .text = L"Find out more",
-                           .x = 20,
-                           .y = 20,
+                           .x = 10,
+                           .y = 10,
                            .width = 150,
                            .height = 30,
                            .id = 7}),
@@ -60,6 +64,7 @@ class CLinkLabelTest : public testing::WindowTest {
     testing::PumpMessages();
   }
 
+  CPanel band;
   CLinkLabel link;
   std::vector<std::wstring> opened;
   CLinkLabel::Opener previous;
