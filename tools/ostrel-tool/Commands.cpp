@@ -17,7 +17,7 @@ int RunRebrand(CToolContext& context, CArguments& arguments);
 
 const std::vector<CCommand>& Commands() {
   static const std::vector<CCommand> commands = {
-      {"rewrite", "IN.pdf OUT.pdf [--password PW]",
+      {"rewrite", "IN.pdf OUT.pdf [--password PW | --password-file FILE]",
        "load, inflate and deflate every stream, re-protect and save a full rewrite", RunRewrite},
       {"links", "FILE.pdf [--password PW] [--json]",
        "list every hyperlink in search order: index, kind (link or text), page, value", RunLinks},

@@ -1,4 +1,4 @@
-// ostrel-tool rewrite IN.pdf OUT.pdf [--password PW]
+// ostrel-tool rewrite IN.pdf OUT.pdf [--password PW | --password-file FILE]
 #include "platform/File.h"
 #include "tools/ostrel-tool/Rewrite.h"
 #include "tools/ostrel-tool/ToolSupport.h"
@@ -6,7 +6,7 @@
 namespace ostrel::tool {
 
 int RunRewrite(CToolContext& context, CArguments& arguments) {
-  const std::optional<std::u16string> password = arguments.TakeOption(u"password");
+  const std::optional<std::string> password = TakePassword(arguments);
   const std::vector<std::u16string> paths = arguments.Positionals(2);
 
   std::vector<uint8_t> input;
@@ -15,7 +15,7 @@ int RunRewrite(CToolContext& context, CArguments& arguments) {
 
   CProgressPrinter progress(context);
   const RewriteResult result =
-      RewriteDocument(input, password ? ToUtf8(*password) : std::string(), paths[1], &progress);
+      RewriteDocument(input, password.value_or(std::string()), paths[1], &progress);
   progress.Finish();
   switch (result.outcome) {
     case RewriteOutcome::kRewritten:

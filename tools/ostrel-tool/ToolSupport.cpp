@@ -1,5 +1,6 @@
 #include "tools/ostrel-tool/ToolSupport.h"
 
+#include "platform/File.h"
 #include "platform/Utf8.h"
 
 namespace ostrel::tool {
@@ -85,6 +86,21 @@ std::vector<std::u16string> CArguments::Positionals(size_t count) {
 
 std::string ToUtf8(std::u16string_view text) {
   return platform::Utf16ToUtf8(text);
+}
+
+std::optional<std::string> TakePassword(CArguments& arguments) {
+  const std::optional<std::u16string> given = arguments.TakeOption(u"password");
+  const std::optional<std::u16string> file = arguments.TakeOption(u"password-file");
+  if (given && file) throw CUsageError{"give either --password or --password-file"};
+  if (given) return ToUtf8(*given);
+  if (!file) return std::nullopt;
+  std::vector<uint8_t> contents;
+  if (!platform::ReadWholeFile(*file, contents))
+    throw CToolError{"cannot read the password file " + ToUtf8(*file)};
+  std::string password(contents.begin(), contents.end());
+  const size_t end = password.find_first_of("\r\n");
+  if (end != std::string::npos) password.resize(end);
+  return password;
 }
 
 bool CProgressPrinter::ReportProgress(std::string_view stage, int percent) {

@@ -61,6 +61,11 @@ class CArguments {
 // Text for the terminal and for engine calls: UTF-8.
 std::string ToUtf8(std::u16string_view text);
 
+// The password from "--password PW" or, so that it need not appear in the process list,
+// from the first line of the file named by "--password-file FILE" (UTF-8). nullopt when
+// neither is given; both at once is a usage error, an unreadable file a CToolError.
+std::optional<std::string> TakePassword(CArguments& arguments);
+
 // Draws "stage: NN%" on one line of the error stream while a document works (only when the
 // context allows it); refuses every password request.
 class CProgressPrinter : public pdf::IPdfDocumentCallback {

@@ -62,7 +62,8 @@ TEST_F(RewriteCommandTest, CommandLineConventions) {
   EXPECT_EQ(Run({}), kExitUsage);
   EXPECT_NE(err_.str().find("usage: ostrel-tool COMMAND"), std::string::npos);
   EXPECT_EQ(Run({u"--help"}), kExitSuccess);
-  EXPECT_NE(out_.str().find("rewrite IN.pdf OUT.pdf [--password PW]"), std::string::npos);
+  EXPECT_NE(out_.str().find("rewrite IN.pdf OUT.pdf [--password PW | --password-file FILE]"),
+            std::string::npos);
   EXPECT_EQ(Run({u"rewrite", u"--help"}), kExitSuccess);
   EXPECT_NE(out_.str().find("usage: ostrel-tool rewrite"), std::string::npos);
   EXPECT_EQ(Run({u"frobnicate"}), kExitUsage);
@@ -70,6 +71,11 @@ TEST_F(RewriteCommandTest, CommandLineConventions) {
   EXPECT_EQ(Run({u"rewrite", u"in.pdf"}), kExitUsage);
   EXPECT_NE(err_.str().find("ostrel-tool rewrite: missing arguments\nusage:"), std::string::npos);
   EXPECT_EQ(Run({u"rewrite", u"a", u"b", u"--user", u"x"}), kExitUsage);
+  EXPECT_EQ(Run({u"rewrite", u"a", u"b", u"--password", u"x", u"--password-file", u"f"}),
+            kExitUsage);
+  EXPECT_NE(err_.str().find("give either --password or --password-file"), std::string::npos);
+  EXPECT_EQ(Run({u"rewrite", u"a", u"b", u"--password-file", Path("absent.txt")}), kExitFailure);
+  EXPECT_NE(err_.str().find("cannot read the password file"), std::string::npos);
   EXPECT_EQ(Run({u"rewrite", Path("absent.pdf"), Path("out.pdf")}), kExitFailure);
   EXPECT_NE(err_.str().find("cannot read"), std::string::npos);
 }
@@ -97,11 +103,19 @@ TEST_F(RewriteCommandTest, RewritesAPlainDocument) {
 }
 
 TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
+  // The password on the command line, or in a file (first line) that keeps it out of the
+  // process list.
+  std::ofstream(folder_ / "password.txt", std::ios::binary) << "user\r\nignored";
   for (const char* name : {"r2-40-user.pdf", "r3-128-user.pdf"}) {
     SCOPED_TRACE(name);
     const std::u16string input = Fixture(name).u16string();
-    ASSERT_EQ(Run({u"rewrite", input, Path("out.pdf"), u"--password", u"user"}), kExitSuccess)
-        << err_.str();
+    const std::vector<std::u16string> passwordOption =
+        std::string(name) == "r2-40-user.pdf"
+            ? std::vector<std::u16string>{u"--password", u"user"}
+            : std::vector<std::u16string>{u"--password-file", Path("password.txt")};
+    std::vector<std::u16string> command = {u"rewrite", input, Path("out.pdf")};
+    command.insert(command.end(), passwordOption.begin(), passwordOption.end());
+    ASSERT_EQ(Run(command), kExitSuccess) << err_.str();
     const std::string output = ReadFile(folder_ / "out.pdf");
 
     pdf::CPdfDocument original;
@@ -153,7 +167,7 @@ TEST_F(RewriteCommandTest, WrongPasswordsAndBrokenInputsFailWithoutTouchingTheOu
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
     EXPECT_EQ(ReadFile(folder_ / "out.pdf"), "keep me");
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 2) << "no temporary left";
 }
 
 }  // namespace
