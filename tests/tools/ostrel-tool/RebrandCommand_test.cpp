@@ -69,6 +69,19 @@ TEST_F(RebrandCommandTest, ProtectedDocumentEndToEnd) {
   }
 }
 
+TEST_F(RebrandCommandTest, EmptyUserPasswordStaysProtected) {
+  // A document anyone may open is packed unflagged (a flagged entry without a password would
+  // be opened with the default password); its copies are protected again all the same.
+  WriteText("open.pdf", testing::EncryptedLinkDocument(""));
+  ASSERT_EQ(Pack({}, u"open.pdf"), kExitSuccess) << err_.str();
+  ASSERT_EQ(Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"3=www.new.test"}),
+            kExitSuccess)
+      << err_.str();
+  const testing::Found found = testing::Search(Read("out.pdf"), "");
+  EXPECT_EQ(found.keyLength, 128);
+  EXPECT_EQ(found.values[3], u"www.new.test");
+}
+
 TEST_F(RebrandCommandTest, ExitCodes) {
   ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
   const struct {
