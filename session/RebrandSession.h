@@ -83,7 +83,8 @@ class CRebrandSession {
   const std::u16string& ErrorText() const { return errorText_; }
 
  protected:
-  // Job bodies (worker thread). Each returns normally; failures end in the error text.
+  // Job bodies (worker thread). Each returns normally; failures end in the error text. They
+  // are virtual so that the session's machinery can also drive scripted jobs (tests).
   virtual void LoadJob(CWorkerThread& worker);
   virtual void ExtractJob(CWorkerThread& worker);
   virtual void RebrandJob(CWorkerThread& worker);
@@ -96,7 +97,6 @@ class CRebrandSession {
   void BeginJob(const char16_t* defaultError);
   void EndJob();
   void SetError(std::u16string text) { errorText_ = std::move(text); }
-  void SetSucceeded() { succeeded_ = true; }
   const CEmbeddedPackage& Package() const { return package_; }
 
  private:
