@@ -1,6 +1,6 @@
-// Whole-document work: loading (scan, parse, page tree), inflating and deflating every
-// stream, and saving as a full rewrite. The argument is the number of pages (see
-// DocumentFixture.h; about 22 KB a page).
+// Whole-document work: loading (scan, parse, page tree, character maps), inflating and
+// deflating every stream, the hyperlink search, replacement and saving as a full rewrite. The
+// argument is the number of pages (see DocumentFixture.h; about 22 KB a page).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,8 @@
 
 #include "bench/DocumentFixture.h"
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/PdfReplacementRequest.h"
+#include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfSmallBfrExcpt.h"
 
 namespace {
@@ -64,6 +66,53 @@ void BM_DocumentDeflateAllStreams(benchmark::State& state) {
   }
 }
 
+pdf::CPdfSearchResultList SearchHyperlinks(pdf::CPdfDocument& document) {
+  pdf::CPdfSearchResultList results;
+  document.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
+  return results;
+}
+
+// Link annotations and typed addresses of every page: five per page.
+void BM_DocumentSearch(benchmark::State& state) {
+  const std::string& bytes = Fixture(static_cast<int>(state.range(0)));
+  pdf::CPdfDocument document;
+  Load(document, bytes);
+  document.InflateAllStreams();
+  for (auto _ : state) {
+    auto results = SearchHyperlinks(document);
+    if (results.size() != static_cast<size_t>(5 * state.range(0)))
+      state.SkipWithError("the search did not find five hyperlinks a page");
+    benchmark::DoNotOptimize(results);
+  }
+}
+
+// Every hyperlink found gets a new value (the rebrand of a whole document).
+void BM_DocumentReplace(benchmark::State& state) {
+  const std::string& bytes = Fixture(static_cast<int>(state.range(0)));
+  std::vector<pdf::CPdfReplacementRequest> requests;
+  {
+    pdf::CPdfDocument document;
+    Load(document, bytes);
+    document.InflateAllStreams();
+    for (const auto& result : SearchHyperlinks(document)) {
+      requests.emplace_back(*result);
+      requests.back().SetReplacement(u"https://rebranded.example.org/offer");
+    }
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    pdf::CPdfDocument document;
+    Load(document, bytes);
+    document.InflateAllStreams();
+    state.ResumeTiming();
+    document.Replace(requests);
+    state.PauseTiming();
+    document.Clear();
+    state.ResumeTiming();
+  }
+  state.counters["replacements"] = static_cast<double>(requests.size());
+}
+
 // The size query and the rewrite into a buffer of the size asked for.
 void BM_DocumentSave(benchmark::State& state) {
   const std::string& bytes = Fixture(static_cast<int>(state.range(0)));
@@ -88,6 +137,8 @@ void BM_DocumentSave(benchmark::State& state) {
 BENCHMARK(BM_DocumentLoad)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentInflateAllStreams)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentDeflateAllStreams)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSearch)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentReplace)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocumentSave)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
