@@ -40,6 +40,14 @@ CLinkLabel::Opener CLinkLabel::SetOpenerForTesting(Opener opener) {
   return std::exchange(CurrentOpener(), std::move(opener));
 }
 
+void CLinkLabel::SetTextColor(COLORREF color) {
+  if ((m_state & kHot) != 0) {
+    m_savedColor = color;
+  } else {
+    CLabel::SetTextColor(color);
+  }
+}
+
 void CLinkLabel::SetHandCursor(bool hand) {
   if (hand) {
     m_state |= kHandCursor;

@@ -32,6 +32,9 @@ class CLinkLabel : public CLabel {
   static constexpr int kHot = 2;
   static constexpr int kPressed = 4;
 
+  // The colour of the text when the mouse is not over the link (while it is, the colour is
+  // taken up when the mouse leaves).
+  void SetTextColor(COLORREF color);
   void SetTarget(const wchar_t* target) { m_target = target != nullptr ? target : L""; }
   const std::wstring& GetTarget() const { return m_target; }
   void SetHoverColor(COLORREF color) { m_hoverColor = color; }

@@ -19,6 +19,7 @@ using testing::ReleaseLeftButton;
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 128, 0);
 constexpr int kClick = static_cast<int>(NM_CLICK);
 
 class CLinkLabelTest : public testing::WindowTest {
@@ -86,9 +87,13 @@ TEST_F(CLinkLabelTest, HoverChangesTheColourAndNotifiesOncePerEntry) {
     MoveMouseTo(link, 60, 12);
     EXPECT_EQ(CountNotifications(LN_MOUSEENTER, link), 1);
 
+    link.SetTextColor(kGreen);  // while hot: taken up on leaving
+    EXPECT_EQ(link.GetTextColor(), kRed);
+
     MoveMouseTo(host, 300, 250);
     ASSERT_TRUE(Left(1));
-    EXPECT_EQ(link.GetTextColor(), kBlue);
+    EXPECT_EQ(link.GetTextColor(), kGreen);
+    link.SetTextColor(kBlue);
     EXPECT_EQ(link.GetState() & CLinkLabel::kHot, 0);
     EXPECT_EQ(CountNotifications(LN_MOUSEENTER, link), 1);
   }
