@@ -78,10 +78,7 @@ void CheckHyperlinkBrackets(const std::u16string& start, const std::u16string& e
 
 }  // namespace
 
-bool CPdfDocument::ReportHyperlinkProgress(std::string_view stage, int64_t percent) {
-  if (callback_ == nullptr) return true;
-  return callback_->ReportProgress(stage, static_cast<int>(percent));
-}
+namespace {
 
 // One call of Search: the requests, the results and the content streams made so far.
 class CHyperlinkSearch {
@@ -176,6 +173,13 @@ class CHyperlinkSearch {
   CPdfSearchResultList& results;
   std::map<int32_t, std::unique_ptr<CPdfContentStream>> streams;
 };
+
+}  // namespace
+
+bool CPdfDocument::ReportHyperlinkProgress(std::string_view stage, int64_t percent) {
+  if (callback_ == nullptr) return true;
+  return callback_->ReportProgress(stage, static_cast<int>(percent));
+}
 
 void CPdfDocument::Search(CPdfSearchResultList& results,
                           const std::vector<CPdfSearchRequest>& requests) {

@@ -16,8 +16,10 @@
 namespace ostrel::test {
 
 struct CPageSpec {
+  CPageSpec(std::string content, std::string resources = "<< >>", std::string annots = "")
+      : content(std::move(content)), resources(std::move(resources)), annots(std::move(annots)) {}
   std::string content;
-  std::string resources = "<< >>";
+  std::string resources;
   std::string annots;  // the /Annots value ("[20 0 R]"); empty for none
 };
 

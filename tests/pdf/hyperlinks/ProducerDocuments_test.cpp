@@ -204,7 +204,9 @@ TEST_F(ProducerDocuments, LinksAndTypedAddressesAreFound) {
     auto document = Open(bytes, f.password);
     CPdfSearchResultList results = SearchAll(*document);
     EXPECT_EQ(Describe(results), f.results);
-    if (qpdf) EXPECT_EQ(LinkValues(results), QpdfTargets(FixturePath(f.file), f.password));
+    if (qpdf) {
+      EXPECT_EQ(LinkValues(results), QpdfTargets(FixturePath(f.file), f.password));
+    }
   }
 }
 
@@ -250,7 +252,9 @@ TEST_F(ProducerDocuments, ReplacementsReachTheSavedFile) {
     for (size_t i = 0; i < after.size() && i < results.size(); ++i) {
       auto* a = dynamic_cast<const CAnnotatedHyperlink*>(after[i].get());
       auto* b = dynamic_cast<const CAnnotatedHyperlink*>(results[i].get());
-      if (a && b) EXPECT_EQ(std::pair(a->GetX(), a->GetY()), std::pair(b->GetX(), b->GetY()));
+      if (a && b) {
+        EXPECT_EQ(std::pair(a->GetX(), a->GetY()), std::pair(b->GetX(), b->GetY()));
+      }
     }
 
     if (qpdf) {
