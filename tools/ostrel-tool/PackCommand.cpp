@@ -5,11 +5,10 @@
 // result loads as the program loads it.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrel/BuildSettings.h"
@@ -73,52 +72,68 @@ struct Document {
   std::string storedPassword;
 };
 
+// Tells whether the document is protected: its load asks for a password. Loading errors
+// pass on.
+class CProtectionProbe : public pdf::IPdfDocumentCallback {
+ public:
+  bool ReportProgress(std::string_view, int) override { return true; }
+  bool RequestPassword(pdf::CPdfDocument&, std::string&) override {
+    asked = true;
+    return false;
+  }
+  bool asked = false;
+};
+
+bool IsProtected(const std::vector<uint8_t>& pdf) {
+  CProtectionProbe probe;
+  pdf::CPdfDocument document(&probe);
+  document.Load(pdf.data(), static_cast<int>(pdf.size()));
+  return probe.asked;
+}
+
 // Loads the document as the program will (inflated, then searched for hyperlinks) and counts
-// the hyperlinks in search order. Throws PdfExcpt when it cannot be read with the password.
-size_t CountHyperlinks(const std::vector<uint8_t>& pdf, const std::string& password,
-                       int& keyLength) {
+// the hyperlinks in search order; nothing when the password does not open it. Errors of the
+// engine pass on.
+std::optional<size_t> CountHyperlinks(const std::vector<uint8_t>& pdf,
+                                      const std::string& password) {
   pdf::CPdfDocument document(nullptr);
   pdf::LoadWithPassword(document, pdf.data(), static_cast<int>(pdf.size()), password, true);
+  if (document.GetObjects().empty()) return std::nullopt;  // a refused password
   document.InflateAllStreams();
   pdf::CPdfSearchRequest request;
   request.requestType = pdf::kSearchHyperlinks;
   pdf::CPdfSearchResultList results;
   document.Search(results, {request});
-  keyLength = document.GetKeyLength();
   return results.size();
 }
 
-// Finds how the program must open the document. With a password: it must open the document,
-// which is flagged encrypted when it is. Without one: a document that opens with the empty
-// password is stored unflagged (the program then loads it with the empty password and, when
-// it was protected, protects the copies again); one that opens only with the default password
-// is flagged with an empty stored password, which is what makes the program use it.
-bool Inspect(const std::vector<uint8_t>& pdf, const std::optional<std::string>& password,
-             Document& out, std::string& error) {
-  int keyLength = 0;
-  try {
-    if (password) {
-      out.hyperlinks = CountHyperlinks(pdf, *password, keyLength);
-      out.encrypted = keyLength > 0;
-      out.storedPassword = out.encrypted ? *password : std::string();
-      return true;
-    }
-    out.hyperlinks = CountHyperlinks(pdf, "", keyLength);
-    return true;
-  } catch (const pdf::PdfExcpt& e) {
-    error = e.GetMessage();
+// Finds how the program must open the document. An unprotected one needs no password. A
+// protected one with a password given: the password must open it, and it is stored with the
+// entry flagged. Without one: a document that opens with the empty password is stored
+// unflagged (the program loads it with the empty password and protects its copies again,
+// since it was protected); one that opens with the default password is flagged with an empty
+// stored password, which is what makes the program use the default. Throws PdfExcpt or
+// CToolError.
+Document Inspect(const std::vector<uint8_t>& pdf, const std::optional<std::string>& password,
+                 const std::string& shownName) {
+  Document out;
+  if (!IsProtected(pdf)) {
+    out.hyperlinks = CountHyperlinks(pdf, "").value_or(0);
+    return out;
   }
-  if (password) return false;
-  try {
-    out.hyperlinks = CountHyperlinks(pdf, settings::kDefaultPassword, keyLength);
-    if (keyLength > 0) {
-      out.encrypted = true;
-      return true;
-    }
-  } catch (const pdf::PdfExcpt&) {
+  if (password) {
+    const std::optional<size_t> count = CountHyperlinks(pdf, *password);
+    if (!count) throw CToolError{"the password does not open " + shownName};
+    out = {*count, true, *password};
+  } else if (const std::optional<size_t> open = CountHyperlinks(pdf, "")) {
+    out = {*open, false, ""};
+  } else if (const std::optional<size_t> byDefault =
+                 CountHyperlinks(pdf, settings::kDefaultPassword)) {
+    out = {*byDefault, true, ""};
+  } else {
+    throw CToolError{shownName + " is protected: give its password with --password PW"};
   }
-  error += " (a protected document needs its password: --password PW)";
-  return false;
+  return out;
 }
 
 }  // namespace
@@ -146,14 +161,16 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   if (!platform::ReadWholeFile(*pdfPath, pdf)) throw CToolError{"cannot read " + ToUtf8(*pdfPath)};
   if (!platform::ReadWholeFile(*exe, base)) throw CToolError{"cannot read " + ToUtf8(*exe)};
   Document document;
-  std::string error;
-  if (!Inspect(pdf, password, document, error)) {
-    throw CToolError{"cannot read " + ToUtf8(*pdfPath) + ": " + error};
+  try {
+    document = Inspect(pdf, password, ToUtf8(*pdfPath));
+  } catch (const pdf::PdfExcpt& e) {
+    throw CToolError{"cannot read " + ToUtf8(*pdfPath) + ": " + e.GetMessage()};
   }
   if (document.hyperlinks == 0) {
     throw CToolError{ToUtf8(*pdfPath) + " has no hyperlinks to rebrand"};
   }
   std::vector<bool> bits;
+  std::string error;
   if (!ParseSelection(allow, document.hyperlinks, bits, error)) throw CUsageError{error};
   if (std::find(bits.begin(), bits.end(), true) == bits.end()) {
     throw CUsageError{"--allow selects no hyperlink"};
