@@ -152,11 +152,27 @@ TEST_F(RebrandSessionJobsTest, RebrandWritesTheNewValues) {
   table.EndEdit(1, u"http://mine.test/aff=1");
   table.BeginEdit(3);
   table.EndEdit(3, u"www.mine.test/y");
+  owner_.progress.clear();
   ASSERT_TRUE(session.StartRebrand(output_.U16()));
   owner_.RunUntilIdle();
   EXPECT_TRUE(Messages().empty());
   ASSERT_TRUE(session.JobSucceeded());
   EXPECT_EQ(session.Table().Requests().size(), 3u);
+  // Loading fills the first half of the bar, replacing and saving the second.
+  int halves[2] = {0, 0};
+  for (const auto& [text, position] : owner_.progress) {
+    if (text == u"Initial parsing") {
+      EXPECT_LE(position, 50);
+      ++halves[0];
+    }
+    if (text.starts_with(u"Applying") || text == u"Saving document") {
+      EXPECT_GE(position, 50);
+      ++halves[1];
+    }
+  }
+  EXPECT_GT(halves[0], 0);
+  EXPECT_GT(halves[1], 0);
+  EXPECT_EQ(owner_.progress.back(), (std::pair<std::u16string, int>{u"Done", 100}));
   const std::string saved = ReadFile(output_.Path());
   EXPECT_EQ(Search(saved, "").values,
             (std::vector<std::u16string>{u"http://other.test/b", u"http://mine.test/aff=1",
