@@ -27,6 +27,11 @@ void CHyperlinkTable::BuildRows(const pdf::CPdfSearchResultList& results) {
   RowsReset();
 }
 
+void CHyperlinkTable::SetSortMode(int mode) {
+  sortMode_ = mode;
+  if (view_ != nullptr) view_->OnSortArrowChanged();
+}
+
 void CHyperlinkTable::SetHideDuplicates(bool on) {
   if (on == hideDuplicates_) return;
   hideDuplicates_ = on;
@@ -118,8 +123,7 @@ void CHyperlinkTable::SortByPageColumn() {
 }
 
 void CHyperlinkTable::SetSortModeAndSort(int mode) {
-  sortMode_ = mode;
-  if (view_ != nullptr) view_->OnSortArrowChanged();
+  SetSortMode(mode);
   ApplySort();
 }
 

@@ -33,7 +33,8 @@ class CHyperlinkTable {
   void BuildRows(const pdf::CPdfSearchResultList& results);
 
   int GetSortMode() const { return sortMode_; }
-  void SetSortMode(int mode) { sortMode_ = mode; }
+  // Sets the mode (the view is told the arrow changed); ApplySort orders the rows.
+  void SetSortMode(int mode);
 
   // On: every duplicate takes its group leader's value and leaves the visible list. Off:
   // the duplicates come back at the end, then the list is sorted. Setting the current

@@ -264,7 +264,7 @@ TEST(HyperlinkTable, ValueSortWaitsForTheEditToFinish) {
   EXPECT_EQ(table.VisibleRows(), (std::vector<int>{0, 1}));
   table.SetView(&view);
   table.SortByPageColumn();
-  EXPECT_EQ(view.arrows, 1);
+  EXPECT_EQ(view.arrows, 2) << "the initial mode and the header click";
   table.EndEdit(0, u"z");
   EXPECT_EQ(view.resorts, 1);
 }
