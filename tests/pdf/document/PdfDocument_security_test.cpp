@@ -157,14 +157,22 @@ TEST(PdfDocumentSecurityTest, EncryptSaveAndLoadGivesTheSameObjects) {
   };
   for (const Case c : {Case{40, 1, 2}, Case{56, 2, 3}, Case{128, 2, 3}}) {
     SCOPED_TRACE(c.keyBits);
-    CPdfDocument document;
+    // Encryption reports progress but cannot be cancelled.
+    CRecordingCallback recorder;
+    recorder.refuseStage = "Encrypting";
+    recorder.refuseAt = 0;
+    CPdfDocument document(&recorder);
     LoadString(document,
                SimpleDocument({"BT (secret text) Tj ET"}).Object(9, "[(a) <62> /N]").Build());
     const auto before = ObjectTexts(document);
     PdfPermissions permissions;
     permissions.print = true;
+    recorder.reports.clear();
     document.Encrypt("owner pw", "user pw", c.keyBits, permissions);
     EXPECT_TRUE(document.IsEncrypted());
+    ASSERT_EQ(recorder.reports.size(), 6u) << "one report per object";
+    EXPECT_EQ(recorder.reports.front(), std::make_pair(std::string("Encrypting"), 0));
+    EXPECT_EQ(recorder.reports.back(), std::make_pair(std::string("Encrypting"), 83));
     CPdfDictionary* dictionary = EncryptionDictionary(document);
     ASSERT_NE(dictionary, nullptr);
     EXPECT_EQ(document.GetEncryptRef().GetObjNum(), 10);
