@@ -152,6 +152,16 @@ TEST(CPdfArray, NestingLimitOnWorkerThread) {
   EXPECT_NE(message.find(std::to_string(kMaxNestingDepth)), std::string::npos);
 }
 
+// A text longer than the up-front reservation (kMaxRenderReserve) grows its block.
+TEST(CPdfArray, RendersBeyondTheReservation) {
+  CPdfArray array;
+  for (int i = 0; i < 10000; ++i) array.Add(std::make_unique<CPdfString>("0123456789"));
+  const std::string text = RenderText(array);
+  EXPECT_GT(text.size(), static_cast<size_t>(kMaxRenderReserve));
+  EXPECT_EQ(text.size(), 2 + 10000 * 23u);
+  EXPECT_EQ(Parse<CPdfArray>(text)->GetCount(), 10000);
+}
+
 // The doubling estimates of nested containers saturate instead of overflowing.
 TEST(CPdfArray, DeepEstimatesSaturate) {
   auto deepest = Parse<CPdfArray>(Nested(kMaxNestingDepth, "[", "]"));
