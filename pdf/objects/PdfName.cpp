@@ -9,7 +9,15 @@
 namespace pdf {
 namespace {
 constexpr const char* kParseFunction = "CPdfName::ParseFromBuf()";
+
+// Delimiters and whitespace end a name, so they are written as "#xx"; so are "#" itself (a
+// bare "#" would read back as the start of an escape) and form feed (whitespace to other
+// readers).
+bool NeedsEscape(uint8_t c) {
+  return syntax::IsDelimiter(c) || syntax::IsWhitespace(c) || c == '#' || c == 0x0C;
 }
+
+}  // namespace
 
 std::unique_ptr<IPdfObject> CPdfName::Clone() const {
   return std::make_unique<CPdfName>(*this);
@@ -24,7 +32,7 @@ void CPdfName::Render(uint8_t*& buffer, int& length) const {
   int size = 1;
   for (char ch : name_) {
     auto c = static_cast<uint8_t>(ch);
-    size += syntax::IsDelimiter(c) || syntax::IsWhitespace(c) ? 3 : 1;
+    size += NeedsEscape(c) ? 3 : 1;
   }
   CPdfRenderBuffer out(size, true);
   AppendTo(out);
@@ -37,7 +45,7 @@ void CPdfName::AppendTo(CPdfRenderBuffer& out) const {
   size_t plainFrom = 0;
   for (size_t k = 0; k < name_.size(); ++k) {
     auto c = static_cast<uint8_t>(name_[k]);
-    if (!syntax::IsDelimiter(c) && !syntax::IsWhitespace(c)) continue;
+    if (!NeedsEscape(c)) continue;
     out.Append(std::string_view(name_).substr(plainFrom, k - plainFrom));
     const char escape[3] = {'#', kHex[c >> 4], kHex[c & 15]};
     out.Append(std::string_view(escape, 3));

@@ -30,7 +30,7 @@ class CPdfName : public IPdfObject, public IPdfString, public IPdfRenderable {
   int GetLength() const override { return static_cast<int>(name_.size()); }
   void Clear() override { name_.clear(); }
   int GetRenderSize() const override;
-  // "/" and the name, delimiters and whitespace written as "#xx".
+  // "/" and the name; delimiters, whitespace, form feed and "#" written as "#xx".
   void Render(uint8_t*& buffer, int& length) const override;
   // Appends the same text to `out` (containers write their children this way).
   void AppendTo(CPdfRenderBuffer& out) const;

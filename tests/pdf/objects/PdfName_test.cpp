@@ -61,7 +61,8 @@ TEST(CPdfName, RendersWithEscapes) {
       {"A B", "/A#20B"},
       {"a/b", "/a#2fb"},
       {"", "/"},
-      {"x#y", "/x#y"},  // "#" itself is written unchanged
+      {"x#y", "/x#23y"},  // a bare "#" would read back as an escape
+      {"a\x0c\x01\xe9", "/a#0c\x01\xe9"},
       {std::string("\0\t()<>[]{}%", 11), "/#00#09#28#29#3c#3e#5b#5d#7b#7d#25"},
   };
   for (const Case& c : cases) {
@@ -72,9 +73,12 @@ TEST(CPdfName, RendersWithEscapes) {
 
 // Tripling escapes stay within the 2n + 2 estimate, and the text parses back.
 TEST(CPdfName, RoundTrip) {
-  const CPdfName name(std::string("a b/c\x01\xff", 7));
-  const std::string text = RenderText(name, false);
-  EXPECT_TRUE(Parse<CPdfName>(text)->Equals(name));
+  for (const CPdfName& name : {CPdfName(std::string("a b/c\x01\xff", 7)), CPdfName("#Beam"),
+                               CPdfName("#"), CPdfName("x#2")}) {
+    SCOPED_TRACE(name.GetName());
+    const std::string text = RenderText(name, false);
+    EXPECT_TRUE(Parse<CPdfName>(text)->Equals(name)) << text;
+  }
 }
 
 }  // namespace
