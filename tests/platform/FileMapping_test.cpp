@@ -71,15 +71,13 @@ TEST_F(FileMappingTest, RefusesMissingAndEmptyFiles) {
 }
 
 TEST_F(FileMappingTest, RefusesFilesOf4GiBOrMore) {
-#ifdef _WIN32
-  GTEST_SKIP() << "needs a sparse 4 GiB file";
-#else
   Write("");
-  std::filesystem::resize_file(path_, 0x100000000ull);
+  std::error_code error;
+  std::filesystem::resize_file(path_, 0x100000000ull, error);  // sparse where it can be
+  if (error) GTEST_SKIP() << "no room for a 4 GiB file: " << error.message();
   CFileMapping file;
   ASSERT_TRUE(file.Open(path_.u16string(), false));
   EXPECT_FALSE(file.Map(0));
-#endif
 }
 
 }  // namespace
