@@ -81,6 +81,54 @@ TEST(PdfDocumentLoadTest, KeepsEveryRevisionAndFindsTheFirst) {
   EXPECT_EQ(document.GetMaxObjectNumber(), 8);
 }
 
+TEST(PdfDocumentLoadTest, TrailerLookupsGoFromTheNewestAndCheckTheKind) {
+  // Three trailers; the newest has /Root as a number (passed over) and an /Encrypt that
+  // leads to no object, the middle one an /Encrypt that does, the oldest the /Root.
+  const std::string file =
+      "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+      "3 0 obj << >> endobj\n"
+      "9 0 obj << /Filter /Standard >> endobj\n"
+      "trailer << /Root 1 0 R /Info 3 0 R /ID [<01> <02>] >>\n"
+      "trailer << /Encrypt 9 0 R /ID (not an array) >>\n"
+      "trailer << /Root 5 /Encrypt 99 0 R >>\n";
+  CPdfDocument document;
+  CRecordingCallback recorder;
+  recorder.passwords = {"x"};
+  document.SetCallback(&recorder);
+  // Loading stops at the encryption step: /Encrypt names object 99, which is not there.
+  const auto error = ErrorOf([&] { LoadString(document, file); });
+  EXPECT_EQ(error.second, "Failed to locate encryption dictionary");
+  ASSERT_EQ(document.GetTrailers().size(), 3u);
+  EXPECT_EQ(document.GetTrailerRoot()->GetObjNum(), 1);
+  EXPECT_EQ(document.GetTrailerInfo()->GetObjNum(), 3);
+  EXPECT_EQ(document.GetTrailerEncrypt()->GetObjNum(), 99);
+  EXPECT_EQ(document.GetTrailerID()->GetCount(), 2);
+  EXPECT_EQ(document.FindEncryptionDictionary(), document.FindObject(9, 0));
+  EXPECT_TRUE(document.IsEncrypted());
+  EXPECT_EQ(document.GetEncryptRef().GetObjNum(), 99);
+}
+
+TEST(PdfDocumentLoadTest, CrossReferenceStreamKeysComeFirst) {
+  // The stream's /ID is a reference to an array; its /Info wins over the trailer's.
+  CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+      .Object(3, "<< /Title (stream) >>")
+      .Object(4, "<< /Title (trailer) >>")
+      .Object(5, "[<000102030405060708090a0b0c0d0e0f> <000102030405060708090a0b0c0d0e0f>]")
+      .Stream(6, "/Type /XRef /Info 3 0 R /ID 5 0 R /W [1 1 1]", "x")
+      .Trailer("/Root 1 0 R /Info 4 0 R");
+  CPdfDocument document;
+  LoadString(document, builder.Build());
+  EXPECT_EQ(document.GetRootRef().GetObjNum(), 1) << "from the trailer: the stream has none";
+  EXPECT_EQ(document.GetInfoRef().GetObjNum(), 3);
+  EXPECT_EQ(RenderText(&document.GetId()),
+            "[ <000102030405060708090a0b0c0d0e0f> <000102030405060708090a0b0c0d0e0f>]");
+  EXPECT_EQ(document.FindObject(6, 0), nullptr) << "the stream is dropped";
+  EXPECT_FALSE(document.IsEncrypted());
+}
+
 TEST(PdfDocumentLoadTest, ScanAndTrailerErrors) {
   const std::string good = SimpleDocument({"q Q"}).Build();
   struct Case {
