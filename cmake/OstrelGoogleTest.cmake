@@ -8,12 +8,12 @@ add_subdirectory(${OSTREL_GOOGLETEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 
 include(GoogleTest)
 
-# ostrel_test_suite(NAME <target> [SOURCES ...] LIBS ...)
+# ostrel_test_suite(NAME <target> [TEST_PREFIX <prefix>] [SOURCES ...] LIBS ...)
 # One test program per tested folder; without SOURCES it takes every *_test.cpp of the
 # current folder. Tests are listed when ctest runs (so the Windows build needs Wine
 # only for testing, not for building).
 function(ostrel_test_suite)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TEST_PREFIX" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
@@ -24,6 +24,7 @@ function(ostrel_test_suite)
     target_link_options(${ARG_NAME} PRIVATE -static)
   endif()
   gtest_discover_tests(${ARG_NAME}
+    TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
