@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ostrel/BuildSettings.h"
 #include "pdf/document/PdfDocument.h"
 #include "session/RebrandSession.h"
 #include "tests/session/SessionFixtures.h"
@@ -222,8 +223,8 @@ TEST_F(RebrandSessionJobsTest, ProtectedEntriesLoadAndSaveProtected) {
     std::string reopen;        // what opens the saved copy
   } cases[] = {
       {"stored password", "secret", "secret", "secret"},
-      {"empty stored password: the default loads, the copy has an empty user password", "MOBKQEZT",
-       "", ""},
+      {"empty stored password: the default loads, the copy has an empty user password",
+       settings::kDefaultPassword, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ostrel/BuildSettings.h"
 #include "package/EmbeddedPackage.h"
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
 
@@ -130,7 +131,7 @@ TEST_F(PackCommandTest, ProtectedDocuments) {
   EXPECT_EQ(Pack({u"--password", u"wrong"}, u"secret.pdf"), kExitFailure);
 
   // A document protected with the default password needs none: it is stored without one.
-  WriteText("default.pdf", testing::EncryptedLinkDocument("MOBKQEZT"));
+  WriteText("default.pdf", testing::EncryptedLinkDocument(settings::kDefaultPassword));
   ASSERT_EQ(Pack({}, u"default.pdf"), kExitSuccess) << err_.str();
   ASSERT_TRUE(package.Open(Path("packed.exe"), true));
   EXPECT_TRUE(package.EntryEncrypted(0));
