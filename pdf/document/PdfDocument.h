@@ -202,8 +202,8 @@ class CPdfDocument {
   // saved as it was loaded. Throws PdfExcpt ("CPdfDocument::DecodeUrlTargets()").
   void DecodeUrlTargets();
   const CUrlTargets& GetUrlTargets() const { return urlTargets; }
-  // A new, mapped text model of the page; the caller owns it. Errors of GetPageContent,
-  // parsing and character mapping pass through.
+  // A new, mapped text model of the page (empty for a page without /Contents); the caller
+  // owns it. Errors of GetPageContent, parsing and character mapping pass through.
   std::unique_ptr<CPdfContentStream> GetContentStream(CPdfDictionary* page, int32_t pageNumber);
   // Appends to `results` (the caller owns them) the values the requests ask for: text between
   // brackets in page text, link-annotation targets, typed addresses, in that order; then

@@ -133,12 +133,15 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
   if (!ReportHyperlinkProgress(kTextStage, 66)) return;
   for (int32_t pageNumber : firstUse) {
     std::unique_ptr<CPdfContentStream>& stream = streams[pageNumber];
+    CPdfDictionary* page = GetPage(pageNumber);
+    // A blank page without /Contents had no text to change.
+    if (page->Get("Contents") == nullptr && stream->GetPieces().empty()) continue;
     stream->MapUnicodeChars(charMaps);
     uint8_t* bytes = nullptr;
     int length = 0;
     stream->Render(bytes, length);
     std::unique_ptr<uint8_t, decltype(&std::free)> owned(bytes, &std::free);
-    SetPageContent(GetPage(pageNumber), bytes, length, false);
+    SetPageContent(page, bytes, length, false);
     stream.reset();
   }
 

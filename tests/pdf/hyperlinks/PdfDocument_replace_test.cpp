@@ -142,6 +142,19 @@ TEST(CPdfDocumentReplace, PositionZeroReplacesEveryOccurrenceOnThePage) {
                                          u"http://a.example/"}));
 }
 
+TEST(CPdfDocumentReplace, ABlankPageWithoutContentsStaysBlank) {
+  std::string file = CPdfBuilder()
+                         .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+                         .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+                         .Object(3, "<< >>")
+                         .Object(4, "<< /Type /Page /Parent 2 0 R /Resources << >> >>")
+                         .Trailer("/Root 1 0 R /Info 3 0 R")
+                         .Build();
+  auto document = LoadDocument(file);
+  document->Replace({Typed(2, 1, {1}, u"www.a.example", u"www.b.example")});
+  EXPECT_EQ(document->GetPage(1)->Get("Contents"), nullptr);
+}
+
 TEST(CPdfDocumentReplace, LinkTargets) {
   std::string file = ShiftedDocument({"no text "}, "[20 0 R 21 0 R 22 0 R]")
                          .Object(20, LinkAnnotation(0, 700, "(http://a.example/?p=1&q=22&)"))

@@ -163,6 +163,24 @@ TEST(CPdfDocumentSearch, InvalidRequests) {
   }
 }
 
+TEST(CPdfDocumentSearch, BlankPagesWithoutContentsHaveNoText) {
+  std::string file =
+      CPdfBuilder()
+          .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+          .Object(2, "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 >>")
+          .Object(3, "<< >>")
+          .Object(4, "<< /Type /Page /Parent 2 0 R /Resources << >> >>")
+          .Object(5, "<< /Type /Page /Parent 2 0 R /Resources << >> /Contents 6 0 R >>")
+          .Stream(6, "", "BT (www.typed.example ) Tj ET")
+          .Trailer("/Root 1 0 R /Info 3 0 R")
+          .Build();
+  EXPECT_EQ(Search(file, {Request(2)}), (Lines{"text t2 p2 [1] www.typed.example"}));
+  // Contents that are there but lead nowhere still fail.
+  std::string broken = HyperlinkDocument({{"x"}}).Build();
+  broken.replace(broken.find("/Contents 5 0 R"), 15, "/Contents 9 0 R");
+  EXPECT_THROW(Search(broken, {Request(2)}), pdf::PdfExcpt);
+}
+
 TEST(CPdfDocumentSearch, UnresolvedCharacterCodesFailTheSearch) {
   std::string file = HyperlinkDocument({{"BT /F1 1 Tf <ff> Tj ET", "<< /Font << /F1 30 0 R >> >>"}})
                          .Object(30, "<< /Type /Font /ToUnicode 31 0 R >>")
