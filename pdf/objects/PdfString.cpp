@@ -113,8 +113,8 @@ std::unique_ptr<CPdfString> ParseHex(const uint8_t* buffer, int length, int& con
 }  // namespace
 
 CPdfString::CPdfString(const uint8_t* bytes, int length)
-    : data_(CopyBlock(bytes, length > 0 ? static_cast<size_t>(length) : 0)),
-      length_(length > 0 ? length : 0) {}
+    : data_(CopyBlock(bytes, bytes != nullptr && length > 0 ? static_cast<size_t>(length) : 0)),
+      length_(data_ != nullptr ? length : 0) {}
 
 CPdfString::CPdfString(std::string_view bytes)
     : CPdfString(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size())) {}
