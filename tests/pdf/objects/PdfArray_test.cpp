@@ -155,7 +155,8 @@ TEST(CPdfArray, NestingLimitOnWorkerThread) {
 // A text longer than the up-front reservation (kMaxRenderReserve) grows its block.
 TEST(CPdfArray, RendersBeyondTheReservation) {
   CPdfArray array;
-  for (int i = 0; i < 10000; ++i) array.Add(std::make_unique<CPdfString>("0123456789"));
+  for (int i = 0; i < 10000; ++i)
+    array.Add(std::make_unique<CPdfString>("0123456789"));
   const std::string text = RenderText(array);
   EXPECT_GT(text.size(), static_cast<size_t>(kMaxRenderReserve));
   EXPECT_EQ(text.size(), 2 + 10000 * 23u);
