@@ -92,8 +92,9 @@ bool QpdfAvailable() {
 struct FileReport {
   std::string name;
   bool rewritten = false;
-  std::string refusal;  // the engine's message when refused
-  std::string fault;    // what went wrong, if anything did
+  bool encrypted = false;  // a protected input, rewritten and protected again
+  std::string refusal;     // the engine's message when refused
+  std::string fault;       // what went wrong, if anything did
 };
 
 class CRewriteRun {
@@ -172,6 +173,7 @@ class CRewriteRun {
       return report;
     }
     report.rewritten = true;
+    report.encrypted = result.encrypted;
     report.fault = Verify(file, output, password, result);
     std::error_code ignored;
     fs::remove(output, ignored);
@@ -247,9 +249,11 @@ TEST(RewriteCorpus, EveryFileIsRewrittenOrRefusedWithAMessage) {
   fs::remove_all(scratch, ignored);
 
   size_t rewritten = 0;
+  std::string encrypted;
   std::map<std::string, std::vector<std::string>> refusals;
   for (const FileReport& report : run.Reports()) {
     if (report.rewritten) ++rewritten;
+    if (report.encrypted) encrypted += "\n    " + report.name;
     if (!report.refusal.empty()) refusals[report.refusal].push_back(report.name);
     EXPECT_EQ(report.fault, "") << report.name;
   }
@@ -263,6 +267,7 @@ TEST(RewriteCorpus, EveryFileIsRewrittenOrRefusedWithAMessage) {
   for (const auto& [reason, names] : grouped) {
     std::printf("  %4zu  %s (e.g. %s)\n", names.size(), reason.c_str(), names.front().c_str());
   }
+  std::printf("protected inputs rewritten and protected again:%s\n", encrypted.c_str());
 }
 
 }  // namespace
