@@ -2,6 +2,7 @@
 #include "pdf/document/PdfDocument.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -41,6 +42,12 @@ void Validate(const std::vector<CPdfReplacementRequest>& requests) {
     }
     if (counts[KeyOf(r)] > 1) throw PdfExcpt(kWhere, "Invalid request - duplicate IDs");
   }
+}
+
+// A position moved by a change in length, kept within 32 bits whatever the request held.
+int32_t Moved(int32_t position, int64_t shift) {
+  const int64_t moved = static_cast<int64_t>(position) + shift;
+  return static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
 }
 
 bool IsTextRequest(const CPdfReplacementRequest& r) {
@@ -118,14 +125,14 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
       const int32_t position = r.GetIds().empty() ? 0 : r.GetIds().front();
       stream->ReplaceText(search, replacement, position);
       // Later requests on this page behind the replaced text move by the change in length.
-      const int32_t shift =
-          static_cast<int32_t>(replacement.size()) - static_cast<int32_t>(search.size());
+      const int64_t shift =
+          static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(search.size());
       for (std::size_t later = static_cast<std::size_t>(k) + 1; later < work.size(); ++later) {
         CPdfReplacementRequest& r2 = work[later];
         if (r2.GetIds().empty() || r2.GetIds().front() <= position) continue;
         if (r2.GetPage() != 0 && r2.GetPage() != r.GetPage()) continue;
         if (r2.GetType() != kResultUndefined && !IsTextRequest(r2)) continue;
-        r2.SetIds({r2.GetIds().front() + shift});
+        r2.SetIds({Moved(r2.GetIds().front(), shift)});
       }
     }
   }
@@ -184,8 +191,8 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
           urlTargets.Update(*uri);
         }
         if (!twoIds) continue;
-        const int32_t shift =
-            static_cast<int32_t>(replacement.size()) - static_cast<int32_t>(search->size());
+        const int64_t shift =
+            static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(search->size());
         for (std::size_t later = static_cast<std::size_t>(k) + 1; later < work.size(); ++later) {
           CPdfReplacementRequest& r2 = work[later];
           if (r2.GetIds().size() != 2 || r2.GetIds()[0] != r.GetIds()[0] ||
@@ -193,7 +200,7 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
               r2.GetPage() != r.GetPage()) {
             continue;
           }
-          r2.SetIds({r2.GetIds()[0], r2.GetIds()[1] + shift});
+          r2.SetIds({r2.GetIds()[0], Moved(r2.GetIds()[1], shift)});
         }
       }
     }
