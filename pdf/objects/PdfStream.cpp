@@ -149,6 +149,10 @@ std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int 
 
   stream->data_ = CopyBlock(buffer + dataStart, dataEnd - dataStart);
   stream->length_ = stream->data_ != nullptr ? dataEnd - dataStart : 0;
+  // A direct /Length that disagrees with the data is put right: written back as it was, it
+  // would make readers (this parser too) take a different number of bytes as the data.
+  if (declared != nullptr && (!declared->IsInteger() || declared->GetInt() != stream->length_))
+    stream->dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(stream->length_));
   consumed = keyword + 9;
   return stream;
 }

@@ -134,15 +134,16 @@ TEST(PdfStream_flate, FlateStreamBecomesPlainAndIsCompressedAgain) {
 }
 
 TEST(PdfStream_flate, StreamWithoutFilterIsPlainAndStaysPlain) {
-  auto s = MakeStream("<</Length 99>>", kContent);
+  auto s = MakeStream("<</Length 99 /X 1>>", kContent);
+  const std::string parsed = Dict(*s);
   s->Inflate();
   EXPECT_FALSE(s->IsCompressed());
   EXPECT_EQ(Data(*s), kContent);
-  EXPECT_EQ(Dict(*s), "<< /Length 99 >>");  // not touched, not even /Length
+  EXPECT_EQ(Dict(*s), parsed);  // not touched, not even /Length
   s->Deflate();
   EXPECT_FALSE(s->IsCompressed());
   EXPECT_EQ(Data(*s), kContent);
-  EXPECT_EQ(Dict(*s), "<< /Length 99 >>");
+  EXPECT_EQ(Dict(*s), parsed);
 }
 
 TEST(PdfStream_flate, InflateLeavesSomeStreamsAsTheyAre) {

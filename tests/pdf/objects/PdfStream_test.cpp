@@ -73,6 +73,20 @@ TEST(CPdfStream, ParsesDataBetweenTheKeywords) {
   EXPECT_NE(dynamic_cast<CPdfIndirectRef*>(stream->GetDictionary().Get("Length")), nullptr);
 }
 
+// A direct /Length that disagrees with the data found is put right: written back unchanged it
+// would make the next reader take other bytes as the data.
+TEST(CPdfStream, WrongDirectLengthIsPutRight) {
+  for (const char* input :
+       {"<</Length 99>>stream\nab\r\nc\nendstream", "<</Length 7>>stream\nab\r\nc\nendstream",
+        "<</Length 2.5>>stream\nab\r\nc\nendstream"}) {
+    SCOPED_TRACE(input);
+    auto stream = Parse<CPdfStream>(input);
+    EXPECT_EQ(DataOf(*stream), "ab\r\nc");
+    EXPECT_EQ(LengthEntry(*stream), 5);
+    EXPECT_EQ(DataOf(*Parse<CPdfStream>(RenderText(*stream))), "ab\r\nc");
+  }
+}
+
 TEST(CPdfStream, ParseErrors) {
   const char* kFunction = "CPdfStream::ParseFromBuf()";
   struct Case {
