@@ -60,6 +60,12 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
   if (filter->GetName() != "Standard")
     throw PdfExcpt(kVerification, "Unsupported encryption filter");
 
+  // Later handlers (AES, 256-bit keys) have digests and key lengths of other sizes: name the
+  // version they use before those checks fail with a message that says less.
+  if (const auto* early = dynamic_cast<const CPdfNumeric*>(dictionary->Get("V"));
+      early != nullptr && NumberValue(*early) != 1 && NumberValue(*early) != 2)
+    throw PdfExcpt(kVerification, "Unsupported version of encryption");
+
   EncryptionParameters params;
   ReadDigest(*dictionary, "O", "No owner digest record in encryption dictionary",
              "Incorrect owner digest", params.ownerValue);

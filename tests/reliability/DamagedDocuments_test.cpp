@@ -218,8 +218,8 @@ std::vector<Sample> HostileDocuments() {
   add("negative count", DocumentWith("<< /Type /Pages /Kids [4 0 R] /Count -7 >>", ""));
   add("huge object number",
       DocumentWith(kOnePage, "/X 2147483647 0 R", "BT (x) Tj ET", [](CPdfBuilder& b) {
-        b.Object(2147483647, "(far)");
-        b.Object(2147483646, "(near)", 65535);
+        // Raw: the builder's table would list every number up to the highest.
+        b.Raw("2147483647 0 obj (far) endobj\n2147483646 65535 obj (near) endobj\n");
       }));
   for (const char* length : {"2147483647", "-5", "99999999999999999999", "1e30", "6 0 R"}) {
     std::string text = DocumentWith(kOnePage, "");
@@ -328,6 +328,22 @@ void AddDamagedCopies(const Sample& source, std::vector<Sample>& out, int trunca
       add(std::string("without '") + keyword + "' at " + std::to_string(at), std::move(damaged));
     }
   }
+  // A /Length, /Count, /N or /First set to a huge or negative number.
+  for (const char* key : {"/Length ", "/Count ", "/N ", "/First ", "/Size "}) {
+    const size_t first = bytes.find(key);
+    if (first == std::string::npos) continue;
+    for (const char* value : {"2147483647", "-1", "4294967296"}) {
+      std::string damaged = bytes;
+      const size_t at = first + std::string(key).size();
+      const size_t end = damaged.find_first_not_of("0123456789", at);
+      damaged.replace(at, (end == std::string::npos ? size : end) - at, value);
+      add(std::string(key) + value, std::move(damaged));
+    }
+  }
+  // Nesting far past the limit pushed in after a random "obj".
+  if (const size_t at = bytes.find(" obj", random() % size); at != std::string::npos)
+    add("nesting at " + std::to_string(at),
+        bytes.substr(0, at + 4) + " " + std::string(3000, '[') + bytes.substr(at + 4));
   // Flate data broken: the bytes after "stream" overwritten inside, or the stream cut short
   // (its /Length then also lies).
   std::vector<size_t> streams;
@@ -487,6 +503,12 @@ const char* const kCorpusSources[] = {
     "examples__qtest__set-form-values__form-out.pdf",
     "xref-with-short-size.pdf",
     "11-pages.pdf",
+    "encrypted-with-images.pdf",
+    "enc-R3,V2,O=master.pdf",
+    "enc-R2,V1.pdf",
+    "duplicate-pages.pdf",
+    "indirect-filter.pdf",
+    "empty-decode-parms.pdf",
 };
 
 TEST(DamagedDocuments, EveryCopyLoadsOrIsRefusedWithAMessage) {
@@ -504,7 +526,7 @@ TEST(DamagedDocuments, EveryCopyLoadsOrIsRefusedWithAMessage) {
   }
   std::vector<Sample> samples = HostileDocuments();
   for (const Sample& source : sources)
-    AddDamagedCopies(source, samples, 40, 40);
+    AddDamagedCopies(source, samples, 60, 100);
 
   const size_t previousBound = pdf::filters::SetMaxInflatedStreamSizeForTesting(kInflateBound);
   const std::vector<Report> reports = RunAll(samples);

@@ -292,6 +292,10 @@ TEST(PdfDocumentSecurityTest, EncryptionDictionaryErrors) {
       {"no /V", WithEncryption("/Filter /Standard " + o + " " + u), "Encryption version undefined"},
       {"AES (/V 4)", WithEncryption("/Filter /Standard " + o + " " + u + " /V 4"),
        "Unsupported version of encryption"},
+      {"AES-256 (48-byte digests, /V 5)",
+       WithEncryption("/Filter /Standard /O <" + std::string(96, 'a') + "> /U <" +
+                      std::string(96, 'b') + "> /Length 256 /V 5 /R 6"),
+       "Unsupported version of encryption"},
       {"no /R", WithEncryption("/Filter /Standard " + o + " " + u + " /V 2"),
        "Encryption revision undefined"},
       {"/R 4", WithEncryption("/Filter /Standard " + o + " " + u + " /V 2 /R 4"),
