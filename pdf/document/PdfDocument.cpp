@@ -57,8 +57,10 @@ void CPdfDocument::AddObject(std::unique_ptr<CPdfIndirect> object) {
 void CPdfDocument::IndexObject(size_t position) {
   const CPdfIndirect& object = *objects_[position];
   const int number = object.GetObjNum();
-  byNumberAndGeneration_.try_emplace(NumberKey(number, object.GetGenNum()), position);
-  byNumber_.try_emplace(number, position);
+  // A later object with the same numbers is a newer revision (an incremental update), and
+  // the one every reader shows: it wins, so a rewrite keeps the document's last state.
+  byNumberAndGeneration_.insert_or_assign(NumberKey(number, object.GetGenNum()), position);
+  byNumber_.insert_or_assign(number, position);
   maxObjectNumber_ = std::max(maxObjectNumber_, number);
 }
 

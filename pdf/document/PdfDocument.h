@@ -72,16 +72,16 @@ class CPdfDocument {
   // ---- Object table ----
   // In file order, then objects taken out of object streams, then objects added later.
   // Several objects may share a number (every revision of an updated file is kept); lookups
-  // return the first in table order. Lookups take constant time.
+  // return the last in table order, the newest revision. Lookups take constant time.
 
   const std::vector<std::unique_ptr<CPdfIndirect>>& GetObjects() const { return objects_; }
-  // Appends an object to the table (the lookups find it unless an earlier object has its
-  // numbers). The only way to add objects, so that the lookups stay right.
+  // Appends an object to the table (the lookups find it from then on). The only way to add
+  // objects, so that the lookups stay right.
   void AddObject(std::unique_ptr<CPdfIndirect> object);
-  // The held object of the first indirect object with these numbers, or null.
+  // The held object of the last indirect object with these numbers, or null.
   IPdfObject* FindObject(int number, int generation) const;
   IPdfObject* ResolveReference(const CPdfIndirectRef& reference) const;
-  // The first indirect object with this number, whatever its generation, or null.
+  // The last indirect object with this number, whatever its generation, or null.
   CPdfIndirect* FindObjectByNumber(int number) const;
   // The highest object number in the table; 0 when it is empty.
   int GetMaxObjectNumber() const { return maxObjectNumber_; }

@@ -66,15 +66,15 @@ TEST(PdfDocumentLoadTest, ReadsHeaderObjectsTrailerKeysAndGeneratesAnIdentifier)
   EXPECT_NE(dynamic_cast<CPdfString*>(document.GetId().GetAt(0))->GetBytes(), firstId);
 }
 
-TEST(PdfDocumentLoadTest, KeepsEveryRevisionAndFindsTheFirst) {
+TEST(PdfDocumentLoadTest, KeepsEveryRevisionAndFindsTheNewest) {
   const std::string base = SimpleDocument({"q Q"}).Object(7, "(old)").Build();
   CPdfBuilder update("");
   update.Object(7, "(new)").Object(8, "<< /Title (second) >>").Trailer("/Root 1 0 R /Info 8 0 R");
   CPdfDocument document;
   LoadString(document, update.BuildUpdate(base));
   EXPECT_EQ(document.GetTrailers().size(), 2u);
-  EXPECT_EQ(RenderText(document.FindObject(7, 0)), "<6f6c64>");
-  EXPECT_EQ(document.FindObjectByNumber(7), document.GetObjects()[5].get());
+  EXPECT_EQ(RenderText(document.FindObject(7, 0)), "<6e6577>");
+  EXPECT_EQ(document.FindObjectByNumber(7), document.GetObjects()[6].get());
   EXPECT_EQ(document.GetInfoRef().GetObjNum(), 8) << "the newest trailer wins";
   EXPECT_EQ(document.FindObject(7, 1), nullptr);
   EXPECT_EQ(document.FindObjectByNumber(99), nullptr);
@@ -322,7 +322,7 @@ TEST(PdfDocumentLoadTest, InflatesAndDeflatesEveryStreamItCan) {
 }
 
 TEST(PdfDocumentLoadTest, LargeTablesStayIndexed) {
-  // 20,000 objects, one revision updated: every lookup must find the first in table order.
+  // 20,000 objects, one revision updated: every lookup must find the last in table order.
   CPdfBuilder builder = SimpleDocument({"q"});
   for (int k = 100; k < 20100; ++k)
     builder.Object(k, "(" + std::to_string(k) + ")");
@@ -338,7 +338,7 @@ TEST(PdfDocumentLoadTest, LargeTablesStayIndexed) {
     EXPECT_EQ(value->GetBytes(), std::to_string(k));
     EXPECT_EQ(document.FindObjectByNumber(k)->GetObject(), value);
   }
-  EXPECT_EQ(dynamic_cast<CPdfString*>(document.FindObject(5000, 0))->GetBytes(), "5000");
+  EXPECT_EQ(dynamic_cast<CPdfString*>(document.FindObject(5000, 0))->GetBytes(), "newer");
 }
 
 }  // namespace

@@ -84,14 +84,14 @@ TEST(PdfDocumentSaveTest, HeaderLinesAndRevisions) {
     EXPECT_EQ(SaveToString(document).rfind(c.firstLine + "1 0 obj", 0), 0u);
   }
 
-  // Two objects numbered 4: only the first found is written.
+  // Two objects numbered 4 (an incremental update): only the newer one is written.
   CPdfBuilder update("");
   update.Object(4, "<< /Title (newer) >>").Trailer("/Root 1 0 R /Info 4 0 R");
   CPdfDocument document;
   LoadString(document, update.BuildUpdate(Gapped()));
   const std::string saved = SaveToString(document);
-  EXPECT_NE(saved.find("<676170>"), std::string::npos);
-  EXPECT_EQ(saved.find("<6e65776572>"), std::string::npos);
+  EXPECT_EQ(saved.find("<676170>"), std::string::npos);
+  EXPECT_NE(saved.find("<6e65776572>"), std::string::npos);
 }
 
 TEST(PdfDocumentSaveTest, SizeProtocol) {
