@@ -1,0 +1,274 @@
+#!/usr/bin/python3
+"""Round trips that prove nothing is lost, checked by other PDF programs.
+
+For a sample of the shared corpus, ostrel-tool rewrite (and preview of a package made with
+pack, for documents with hyperlinks) must give files that qpdf --check accepts, with the
+same page count, that render the same (pdftoppm at a low resolution, pixel for pixel) and
+whose link targets (/URI values, as qpdf --json shows them) are the same bytes. replace must
+change exactly the link it was asked to change. A rendering difference counts as a fault
+only when a second renderer (mutool draw) sees it too; when only one does, the two peers
+disagree about the original and the case is listed, not failed.
+
+Exits 77 (skipped) when the corpus or the peer programs are absent.
+"""
+import argparse
+import collections
+import concurrent.futures
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+TIMEOUT = 120  # seconds for one program run; longer counts as hung
+PAGES = 4  # pages rendered per document
+RESOLUTION = "20"
+NEW_TARGET = "https://ostrel.example/replaced?by=round-trip"
+
+
+def corpus_folder(source):
+    configured = os.environ.get("OSTREL_CORPUS_DIR")
+    if configured:
+        return configured if os.path.isdir(configured) else None
+    for up in ("..", os.path.join("..", "..")):
+        candidate = os.path.join(source, up, "shared", "corpus", "qpdf")
+        if os.path.isdir(candidate):
+            return os.path.normpath(candidate)
+    return None
+
+
+def password_of(name):
+    match = re.search(r"U=([^,.]*)", name)
+    return match.group(1) if match else ""
+
+
+def run(args):
+    try:
+        done = subprocess.run(args, capture_output=True, timeout=TIMEOUT)
+        return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired:
+        return None, b"", "timed out"
+
+
+def page_count(path, password):
+    code, out, _ = run(["qpdf", "--show-npages", "--password=" + password, path])
+    return int(out) if code == 0 else None
+
+
+def uri_values(path, password):
+    """Every /URI value in the file, as a multiset of qpdf's JSON texts (byte-exact)."""
+    code, out, err = run(["qpdf", "--json=2", "--json-key=objects", "--password=" + password,
+                          path])
+    if code not in (0, 3):
+        return None
+    values = collections.Counter()
+
+    def walk(node):
+        if isinstance(node, dict):
+            for key, value in node.items():
+                if key == "/URI" and isinstance(value, str):
+                    values[value] += 1
+                walk(value)
+        elif isinstance(node, list):
+            for value in node:
+                walk(value)
+
+    walk(json.loads(out))
+    return values
+
+
+def render(tool, path, password, folder):
+    """The first pages as raw pixel files, or None when the renderer refuses the file."""
+    os.makedirs(folder)
+    if tool == "pdftoppm":
+        args = ["pdftoppm", "-r", RESOLUTION, "-f", "1", "-l", str(PAGES), "-gray"]
+        if password:
+            args += ["-upw", password]
+        code, _, _ = run(args + [path, os.path.join(folder, "p")])
+    else:
+        args = ["mutool", "draw", "-q", "-r", RESOLUTION, "-c", "gray",
+                "-o", os.path.join(folder, "p%d.pgm")]
+        if password:
+            args += ["-p", password]
+        code, _, _ = run(args + [path, "1-%d" % PAGES])
+    if code != 0:
+        return None
+    pages = []
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            pages.append(f.read())
+    return pages
+
+
+class Checker:
+    def __init__(self, tool, base_exe, scratch):
+        self.tool = tool
+        self.base_exe = base_exe
+        self.scratch = scratch
+
+    def ostrel(self, *args):
+        return run([self.tool] + list(args))
+
+    def same_document(self, original, copy, password, work, what):
+        """What is wrong with `copy` against `original` (faults, notes)."""
+        faults, notes = [], []
+        code, out, _ = run(["qpdf", "--check", "--password=" + password, copy])
+        if code != 0:
+            original_code, _, _ = run(["qpdf", "--check", "--password=" + password, original])
+            # Warnings are accepted only when qpdf has them for the original too.
+            if not (code == 3 and original_code != 0):
+                faults.append("%s: qpdf --check exit %s: %s" %
+                              (what, code, out.decode("utf-8", "replace")[:300]))
+        pages_in, pages_out = page_count(original, password), page_count(copy, password)
+        if pages_in is not None and pages_in != pages_out:
+            faults.append("%s: %s pages instead of %s" % (what, pages_out, pages_in))
+        uris_in, uris_out = uri_values(original, password), uri_values(copy, password)
+        if uris_in is not None and uris_in != uris_out:
+            faults.append("%s: link targets differ: lost %s, gained %s" %
+                          (what, dict(uris_in - (uris_out or {})),
+                           dict((uris_out or collections.Counter()) - uris_in)))
+        poppler_in = render("pdftoppm", original, password, os.path.join(work, what + ".pi"))
+        if poppler_in is not None:
+            poppler_out = render("pdftoppm", copy, password, os.path.join(work, what + ".po"))
+            if poppler_in != poppler_out:
+                mupdf_in = render("mutool", original, password, os.path.join(work, what + ".mi"))
+                mupdf_out = render("mutool", copy, password, os.path.join(work, what + ".mo"))
+                if mupdf_in is None or mupdf_in == mupdf_out:
+                    notes.append("%s: pdftoppm renders it differently, mutool the same" % what)
+                else:
+                    faults.append("%s: renders differently in pdftoppm and in mutool" % what)
+        return faults, notes
+
+    def check(self, path):
+        name = os.path.basename(path)
+        password = password_of(name)
+        work = tempfile.mkdtemp(dir=self.scratch)
+        report = {"name": name, "loaded": False, "refusal": None, "faults": [], "notes": []}
+        try:
+            out = os.path.join(work, "rewritten.pdf")
+            code, _, err = self.ostrel("rewrite", path, out, "--password", password)
+            if code is None:
+                report["faults"].append("rewrite hung")
+                return report
+            if code != 0:
+                report["refusal"] = err.strip().split(": ", 1)[-1] or "exit %d" % code
+                # A refusal is exit 1 with the engine's message; a signal, another code or a
+                # sanitizer report is a fault.
+                if code != 1 or not err.strip() or "Sanitizer" in err:
+                    report["faults"].append("rewrite exit %d: %s" % (code, err.strip()[-2000:]))
+                return report
+            report["loaded"] = True
+            faults, notes = self.same_document(path, out, password, work, "rewrite")
+            report["faults"] += faults
+            report["notes"] += notes
+
+            code, links, _ = self.ostrel("links", path, "--password", password, "--json")
+            results = json.loads(links) if code == 0 else []
+            annotations = [r for r in results if r["kind"] == "link"]
+            if annotations:
+                self.check_replace(path, password, annotations[0], work, report)
+            if results and self.base_exe:
+                self.check_preview(path, password, work, report)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        return report
+
+    def check_replace(self, path, password, link, work, report):
+        out = os.path.join(work, "replaced.pdf")
+        code, _, err = self.ostrel("replace", path, out, "--password", password,
+                                   "--set", "%d=%s" % (link["index"], NEW_TARGET))
+        if code != 0:
+            report["faults"].append("replace exit %s: %s" % (code, err.strip()))
+            return
+        before, after = uri_values(path, password), uri_values(out, password)
+        if before is None or after is None:
+            return
+        lost, gained = before - after, after - before
+        # One link target (possibly shared by several annotations) gives way to the new one;
+        # every other target keeps its bytes.
+        new_key = [k for k in gained if NEW_TARGET in k]
+        if len(lost) != 1 or len(new_key) != 1 or gained[new_key[0]] != sum(lost.values()) or \
+                len(gained) != 1:
+            report["faults"].append("replace: expected one target replaced, lost %s, gained %s"
+                                    % (dict(lost), dict(gained)))
+        if page_count(out, password) != page_count(path, password):
+            report["faults"].append("replace: page count changed")
+
+    def check_preview(self, path, password, work, report):
+        packed = os.path.join(work, "packed.exe")
+        args = ["pack", "--exe", self.base_exe, "--pdf", path, "-o", packed]
+        if password:
+            args += ["--password", password]
+        code, _, err = self.ostrel(*args)
+        if code != 0:
+            report["notes"].append("pack refused: " + err.strip())
+            return
+        out = os.path.join(work, "preview.pdf")
+        code, _, err = self.ostrel("preview", packed, out)
+        if code != 0:
+            report["faults"].append("preview exit %s: %s" % (code, err.strip()))
+            return
+        faults, notes = self.same_document(path, out, password, work, "preview")
+        report["faults"] += faults
+        report["notes"] += notes
+
+
+def sample(files, limit):
+    """An evenly spread, fixed sample of at most `limit` files."""
+    if len(files) <= limit:
+        return files
+    step = len(files) / limit
+    return [files[int(i * step)] for i in range(limit)]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--limit", type=int,
+                        default=int(os.environ.get("OSTREL_ROUND_TRIP_FILES", "400")))
+    options = parser.parse_args()
+
+    corpus = corpus_folder(options.source)
+    if corpus is None:
+        print("skipped: no corpus beside the checkout (../shared/corpus/qpdf)")
+        return SKIP
+    missing = [p for p in ("qpdf", "pdftoppm", "mutool") if shutil.which(p) is None]
+    if missing:
+        print("skipped: %s not installed" % ", ".join(missing))
+        return SKIP
+    base_exe = os.path.join(options.source, "fuzz", "package_seeds", "no_package.exe")
+    if not os.path.isfile(base_exe):
+        base_exe = None
+
+    files = sorted(os.path.join(corpus, f) for f in os.listdir(corpus) if f.endswith(".pdf"))
+    files = sample(files, options.limit)
+    scratch = tempfile.mkdtemp(prefix="ostrel_round_trip_")
+    checker = Checker(os.path.abspath(options.tool), base_exe, scratch)
+    workers = min(16, max(2, os.cpu_count() or 2))
+    try:
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            reports = list(pool.map(checker.check, files))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    refusals = collections.Counter(r["refusal"] for r in reports if r["refusal"])
+    loaded = sum(r["loaded"] for r in reports)
+    print("%d files tried, %d rewritten and compared, %d refused" %
+          (len(reports), loaded, len(reports) - loaded))
+    for reason, count in refusals.most_common():
+        print("  %4d  %s" % (count, reason))
+    for r in reports:
+        for note in r["notes"]:
+            print("note: %s: %s" % (r["name"], note))
+    faults = [(r["name"], f) for r in reports for f in r["faults"]]
+    for name, fault in faults:
+        print("FAULT: %s: %s" % (name, fault))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
