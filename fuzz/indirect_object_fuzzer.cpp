@@ -8,6 +8,8 @@
 
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfIndirect.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfStream.h"
 
 namespace {
 
@@ -34,7 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text.empty()) return 0;  // an indirect object without object writes nothing
     auto again = pdf::CPdfIndirect::ParseFromBuf(reinterpret_cast<const uint8_t*>(text.data()),
                                                  static_cast<int>(text.size()), consumed);
-    if (RenderOrDie(*again) != text) std::abort();
+    // A stream read with a direct /Length that disagrees with its data keeps that /Length,
+    // and the data read back from the text follows it: only then may the texts differ.
+    auto* stream = dynamic_cast<const pdf::CPdfStream*>(object->GetObject());
+    auto* declared =
+        stream != nullptr
+            ? dynamic_cast<const pdf::CPdfNumeric*>(stream->GetDictionary().Get("Length"))
+            : nullptr;
+    const bool staleLength =
+        declared != nullptr && declared->IsInteger() && declared->GetInt() != stream->GetLength();
+    if (!staleLength && RenderOrDie(*again) != text) std::abort();
     if (RenderOrDie(*static_cast<pdf::CPdfIndirect*>(copy.get())) != text) std::abort();
   } catch (const pdf::PdfExcpt&) {
   }
