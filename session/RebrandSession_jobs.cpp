@@ -62,6 +62,7 @@ void CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
 }
 
 void CRebrandSession::LoadJob(CWorkerThread& worker) {
+  const auto cancelled = [&worker] { return worker.IsCancelled(); };
   SetPhases(11, 0, 0);
   ReportProgress("Starting", 0);
   NextPhase(1);  // loading is the first of eleven phases
@@ -69,8 +70,7 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
   try {
     pdf::CPdfDocument document(&callback_);
     if (!LoadEntry(document) || worker.IsCancelled()) return;
-    document.InflateAllStreams();
-    if (worker.IsCancelled()) return;
+    if (!document.InflateAllStreams(cancelled) || worker.IsCancelled()) return;
     std::vector<bool> mask;
     if (!package_.ReadRebrandMask(0, mask, sortMode_) || worker.IsCancelled()) return;
     NextPhase(10);  // the search spans the other ten
@@ -115,6 +115,7 @@ void CRebrandSession::PrepareRebrand() {
 }
 
 void CRebrandSession::RebrandJob(CWorkerThread& worker) {
+  const auto cancelled = [&worker] { return worker.IsCancelled(); };
   SetPhases(2, 0, 1);
   ReportProgress("Starting", 0);
   BeginJob(kRebrandError);
@@ -123,12 +124,10 @@ void CRebrandSession::RebrandJob(CWorkerThread& worker) {
     // Loading fills the first half of the bar; replacing and saving the second.
     if (!LoadEntry(document) || worker.IsCancelled()) return;
     NextPhase(1);
-    document.InflateAllStreams();
-    if (worker.IsCancelled()) return;
+    if (!document.InflateAllStreams(cancelled) || worker.IsCancelled()) return;
     document.Replace(table_.Requests());
     if (worker.IsCancelled()) return;
-    document.DeflateAllStreams();
-    if (worker.IsCancelled()) return;
+    if (!document.DeflateAllStreams(cancelled) || worker.IsCancelled()) return;
     SaveDocument(document);
     EndJob();
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pdf/document/StreamWorkers.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfStream.h"
 
@@ -122,28 +123,30 @@ CPdfDictionary* CPdfDocument::FindEncryptionDictionary() const {
   return nullptr;
 }
 
-void CPdfDocument::InflateAllStreams() {
+std::vector<CPdfStream*> CPdfDocument::CollectStreams() const {
+  std::vector<CPdfStream*> streams;
   for (const auto& object : objects_) {
-    if (auto* stream = dynamic_cast<CPdfStream*>(object->GetObject())) {
-      try {
-        stream->Inflate();
-      } catch (const PdfExcpt&) {
-        // The stream keeps its bytes as loaded and is saved that way.
-      }
-    }
+    if (auto* stream = dynamic_cast<CPdfStream*>(object->GetObject())) streams.push_back(stream);
   }
+  return streams;
 }
 
-void CPdfDocument::DeflateAllStreams() {
-  for (const auto& object : objects_) {
-    if (auto* stream = dynamic_cast<CPdfStream*>(object->GetObject())) {
-      try {
-        stream->Deflate();
-      } catch (const PdfExcpt&) {
-        // Already compressed, or not compressible: saved as it is.
-      }
-    }
-  }
+int CPdfDocument::GetStreamThreads() const {
+  return streamThreads_ > 0 ? streamThreads_ : DefaultStreamThreads();
+}
+
+bool CPdfDocument::InflateAllStreams(const std::function<bool()>& cancelled) {
+  // A stream that fails keeps its bytes as loaded and is saved that way.
+  return ForEachStream(
+      CollectStreams(), [](CPdfStream& stream) { stream.Inflate(); }, GetStreamThreads(),
+      cancelled);
+}
+
+bool CPdfDocument::DeflateAllStreams(const std::function<bool()>& cancelled) {
+  // Already compressed, or not compressible: saved as it is.
+  return ForEachStream(
+      CollectStreams(), [](CPdfStream& stream) { stream.Deflate(); }, GetStreamThreads(),
+      cancelled);
 }
 
 }  // namespace pdf

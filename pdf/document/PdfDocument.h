@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@
 #include "pdf/objects/PdfXref.h"
 
 namespace pdf {
+
+class CPdfStream;
 
 class CPdfDocument {
  public:
@@ -64,10 +67,21 @@ class CPdfDocument {
   // callback stays.
   void Clear();
 
-  // Inflate / Deflate of every stream in the object table, in table order. A stream that
-  // fails (PdfExcpt) is left as it was and the loop goes on.
-  void InflateAllStreams();
-  void DeflateAllStreams();
+  // Inflate / Deflate of every stream in the object table. A stream that fails (PdfExcpt) is
+  // left as it was and the loop goes on. The streams are independent, so up to
+  // GetStreamThreads() helper threads work on them at once, each stream on one thread, handed
+  // out in table order: the result is the same as a run in order on one thread. `cancelled`
+  // (may be empty) is asked on the calling thread before each stream is handed out; once it
+  // answers true no further stream is started, the ones started are finished (every stream is
+  // then either done or untouched) and the call returns false. No progress is reported. Returns
+  // true when every stream was worked on; other exceptions (out of memory) pass through once
+  // the helpers have ended.
+  bool InflateAllStreams(const std::function<bool()>& cancelled = {});
+  bool DeflateAllStreams(const std::function<bool()>& cancelled = {});
+  // Helper threads for InflateAllStreams and DeflateAllStreams: 1 works on the calling thread
+  // alone; 0 (the default) takes DefaultStreamThreads() (pdf/document/StreamWorkers.h).
+  void SetStreamThreads(int count) { streamThreads_ = count < 0 ? 0 : count; }
+  int GetStreamThreads() const;
 
   // ---- Object table ----
   // In file order, then objects taken out of object streams, then objects added later.
@@ -239,6 +253,8 @@ class CPdfDocument {
   void DropContainerObjects();
   // Rebuilds the lookup indexes from the table (after removals).
   void RebuildIndexes();
+  // The streams of the object table, in table order.
+  std::vector<CPdfStream*> CollectStreams() const;
   void IndexObject(size_t position);
 
   // Rendering of the whole file into `out` (PdfDocument_save.cpp); false when cancelled.
@@ -275,6 +291,7 @@ class CPdfDocument {
   std::unordered_map<uint64_t, size_t, NumberKeyHash> byNumberAndGeneration_;
   std::unordered_map<int32_t, size_t> byNumber_;
   int maxObjectNumber_ = 0;
+  int streamThreads_ = 0;
   // Pages found so far from the root of pageTree_; reset with the tree.
   std::optional<CPageWalk> pageWalk_;
 };

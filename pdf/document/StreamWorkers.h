@@ -1,0 +1,34 @@
+// Working on many independent streams at once: the helper threads behind
+// CPdfDocument::InflateAllStreams and DeflateAllStreams.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace pdf {
+
+class CPdfStream;
+
+// Most helper threads one call starts. Every helper holds at most one stream's result at a
+// time, so the memory in flight (which matters in a 32-bit process) grows with this number.
+inline constexpr int kMaxStreamThreads = sizeof(void*) == 4 ? 4 : 8;
+
+// The helper threads a call starts when none are asked for: the processors this process may
+// run on (its affinity mask, where the system has one), at most kMaxStreamThreads, at least 1.
+int DefaultStreamThreads();
+
+// Calls `work` once for every stream in `streams`, each stream on one thread, and ignores the
+// PdfExcpt it throws (the stream is left as `work` left it). With `threads` <= 1, or fewer than
+// two streams, everything runs in order on the calling thread; otherwise `threads` helpers run
+// the work while the calling thread hands the streams out in order, at most one waiting per
+// helper. `cancelled` (may be empty) is asked on the calling thread before each stream is
+// handed out; once it answers true nothing more is started, the streams already handed out are
+// finished, the helpers end and the call returns false. Any other exception stops the handing
+// out the same way and is rethrown on the calling thread once every helper has ended. A helper
+// that cannot be started leaves its share to the others (to the calling thread when none
+// starts). Returns true when every stream was worked on.
+bool ForEachStream(const std::vector<CPdfStream*>& streams,
+                   const std::function<void(CPdfStream&)>& work, int threads,
+                   const std::function<bool()>& cancelled);
+
+}  // namespace pdf

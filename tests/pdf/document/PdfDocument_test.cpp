@@ -1,0 +1,151 @@
+#include "pdf/document/PdfDocument.h"
+
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pdf/objects/Flate.h"
+#include "pdf/objects/PdfStream.h"
+#include "tests/pdf/document/DocumentTestSupport.h"
+
+namespace pdf::testing {
+namespace {
+
+constexpr int kFirstStream = 10;
+
+std::string Compress(const std::string& plain) {
+  auto result = flate::Deflate(Bytes(plain), plain.size(), plain.size() + 64);
+  return std::string(reinterpret_cast<const char*>(result.data.get()), result.size);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out + ">";
+}
+
+// `count` streams of every kind the loops meet, in turns: Flate text, a broken Flate stream,
+// a function stream, a chain of ASCIIHex and Flate, ASCII85 alone, a filter this program does
+// not decode, plain text, and incompressible plain bytes (Deflate refuses them).
+std::string ManyStreams(int count) {
+  CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+      .Object(3, "<< /Title (streams) >>")
+      .Trailer(
+          "/Root 1 0 R /Info 3 0 R /ID [<00112233445566778899aabbccddeeff> "
+          "<00112233445566778899aabbccddeeff>]");
+  std::mt19937 random(7);
+  for (int i = 0; i < count; ++i) {
+    const int number = kFirstStream + i;
+    std::string text;
+    for (int k = 0; k < 40 + i % 50; ++k)
+      text += "q " + std::to_string(number * k) + " 0 0 1 0 0 cm (stream text) Tj Q\n";
+    switch (i % 8) {
+      case 0:
+        builder.Stream(number, "/Filter /FlateDecode", Compress(text));
+        break;
+      case 1:
+        builder.Stream(number, "/Filter /FlateDecode", "not zlib at all " + text);
+        break;
+      case 2:
+        builder.Stream(number, "/FunctionType 4 /Domain [0 1] /Filter /FlateDecode",
+                       Compress("{ dup }"));
+        break;
+      case 3:
+        builder.Stream(number, "/Filter [/ASCIIHexDecode /FlateDecode]", Hex(Compress(text)));
+        break;
+      case 4:
+        builder.Stream(number, "/Filter /ASCII85Decode", "9jqo^BlbD-BleB1DJ+*+F(f,q~>");
+        break;
+      case 5:
+        builder.Stream(number, "/Filter /DCTDecode", "\xff\xd8 picture bytes");
+        break;
+      case 6:
+        builder.Stream(number, "", text);
+        break;
+      default: {
+        std::string noise(300, '\0');
+        for (char& c : noise)
+          c = static_cast<char>(random());
+        builder.Stream(number, "", noise);
+      }
+    }
+  }
+  return builder.Build();
+}
+
+std::string Loaded(const std::string& file, int threads,
+                   const std::function<void(CPdfDocument&)>& work) {
+  CPdfDocument document;
+  LoadString(document, file);
+  document.SetStreamThreads(threads);
+  work(document);
+  return SaveToString(document);
+}
+
+TEST(PdfDocumentStreamsTest, HelperThreadsGiveTheSameDocumentAsOneThread) {
+  const std::string file = ManyStreams(400);
+  const auto inflate = [](CPdfDocument& document) { EXPECT_TRUE(document.InflateAllStreams()); };
+  const auto both = [](CPdfDocument& document) {
+    EXPECT_TRUE(document.InflateAllStreams());
+    EXPECT_TRUE(document.DeflateAllStreams());
+  };
+  const std::string inflated = Loaded(file, 1, inflate);
+  const std::string recompressed = Loaded(file, 1, both);
+  EXPECT_NE(inflated, recompressed);
+  for (int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(Loaded(file, threads, inflate), inflated);
+    EXPECT_EQ(Loaded(file, threads, both), recompressed);
+  }
+}
+
+TEST(PdfDocumentStreamsTest, CancellingStopsTheHandingOutAndLeavesEveryStreamWhole) {
+  const std::string file = ManyStreams(400);
+  const std::string finished = Loaded(file, 1, [](CPdfDocument& document) {
+    document.InflateAllStreams();
+    document.DeflateAllStreams();
+  });
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    CPdfDocument document;
+    LoadString(document, file);
+    document.SetStreamThreads(threads);
+    // The check comes before each stream: answering true at the 41st lets 40 streams run.
+    int checks = 0;
+    EXPECT_FALSE(document.InflateAllStreams([&] { return ++checks > 40; }));
+    EXPECT_EQ(checks, 41);
+    int inflated = 0;
+    int lastInflated = 0;
+    for (const auto& object : document.GetObjects()) {
+      const auto* stream = dynamic_cast<const CPdfStream*>(object->GetObject());
+      if (stream != nullptr && !stream->IsCompressed()) {
+        ++inflated;
+        lastInflated = object->GetObjNum();
+      }
+    }
+    // Of the first 40 streams, the Flate, chained, ASCII85 and plain ones are inflated.
+    EXPECT_EQ(inflated, 25);
+    EXPECT_LT(lastInflated, kFirstStream + 40);
+
+    // Cancelled at once, nothing starts; a later run completes the work as if uninterrupted.
+    EXPECT_FALSE(document.DeflateAllStreams([] { return true; }));
+    EXPECT_TRUE(document.InflateAllStreams());
+    checks = 0;
+    EXPECT_TRUE(document.DeflateAllStreams([&] {
+      ++checks;
+      return false;
+    }));
+    EXPECT_EQ(checks, 400);
+    EXPECT_EQ(SaveToString(document), finished);
+  }
+}
+
+}  // namespace
+}  // namespace pdf::testing
