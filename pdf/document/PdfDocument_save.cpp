@@ -110,11 +110,13 @@ bool CPdfDocument::RenderFile(std::vector<uint8_t>& out) {
 }
 
 void CPdfDocument::Save(uint8_t* buffer, int& size) {
+  // The estimates are generous (every nesting level doubles them), so twice their sum may
+  // exceed what an int holds for a document whose true size fits easily. The protocol's size
+  // then is the true size, which only rendering tells.
   const int64_t estimate = EstimateSize();
-  if (estimate > std::numeric_limits<int32_t>::max())
-    throw PdfExcpt(kSave, "Document is too large to save");
-  const int required = static_cast<int>(estimate);
-  if (buffer == nullptr || size < required) throw PdfSmallBfrExcpt(kSave, "", size, required);
+  const bool estimateFits = estimate <= std::numeric_limits<int32_t>::max();
+  if (estimateFits && (buffer == nullptr || size < estimate))
+    throw PdfSmallBfrExcpt(kSave, "", size, static_cast<int>(estimate));
 
   std::vector<uint8_t> out;
   try {
@@ -127,7 +129,7 @@ void CPdfDocument::Save(uint8_t* buffer, int& size) {
   }
   // The estimate covers the objects only; the table, trailer and header are expected to fit
   // in its slack. When they do not, the caller learns the true size.
-  if (out.size() > static_cast<size_t>(size))
+  if (buffer == nullptr || out.size() > static_cast<size_t>(size))
     throw PdfSmallBfrExcpt(kSave, "", size, static_cast<int>(out.size()));
   std::memcpy(buffer, out.data(), out.size());
   size = static_cast<int>(out.size());

@@ -123,6 +123,44 @@ TEST(PdfDocumentSaveTest, SizeProtocol) {
   EXPECT_EQ(buffer.substr(0, 8), "%PDF-1.4");
 }
 
+TEST(PdfDocumentSaveTest, EstimatesBeyondAnIntStillSaveAtTheTrueSize) {
+  // Every nesting level doubles an array's estimate: thirty levels saturate one object's
+  // estimate, so twice the sum no longer fits an int while the file is a few hundred bytes.
+  const std::string nested = std::string(30, '[') + "0" + std::string(30, ']');
+  CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+      .Object(3, nested)
+      .Trailer("/Root 1 0 R /Info 3 0 R");
+  CPdfDocument document;
+  LoadString(document, builder.Build());
+  int64_t estimates = 0;
+  for (const auto& object : document.GetObjects())
+    estimates += object->GetRenderSize();
+  ASSERT_GT(2 * estimates, int64_t{INT32_MAX});
+
+  int size = 0;
+  int required = 0;
+  try {
+    document.Save(nullptr, size);
+    FAIL() << "no buffer must raise";
+  } catch (const PdfSmallBfrExcpt& small) {
+    required = small.GetRequiredSize();
+  }
+  ASSERT_GT(required, 0);
+  ASSERT_LT(required, 4096);
+  std::string buffer(static_cast<size_t>(required), '#');
+  size = required - 1;
+  EXPECT_THROW(document.Save(reinterpret_cast<uint8_t*>(buffer.data()), size), PdfSmallBfrExcpt);
+  EXPECT_EQ(buffer, std::string(buffer.size(), '#')) << "nothing written";
+  size = required;
+  document.Save(reinterpret_cast<uint8_t*>(buffer.data()), size);
+  EXPECT_EQ(size, required);
+  EXPECT_NE(buffer.find("[ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ [ 0]"),
+            std::string::npos);
+  EXPECT_EQ(buffer.substr(buffer.size() - 5), "%%EOF");
+}
+
 TEST(PdfDocumentSaveTest, ShortEstimatesNeverOverrunTheBuffer) {
   // One small object with a high number: the table needs far more than the estimate.
   CPdfBuilder builder;
