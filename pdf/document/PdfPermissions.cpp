@@ -14,6 +14,10 @@ constexpr std::uint32_t kPrintHighQuality = 0x800;
 
 // Bits 13 to 32 and the reserved bits 7 and 8 are always set in a written /P.
 constexpr std::uint32_t kAlwaysSet = 0xFFFFF000u | 0xC0u;
+// Bits 9 to 12 mean nothing to revision 2, which has no way to withhold what they allow:
+// written set, as other writers do, so that readers that look at them anyway see the same
+// permissions as in the file that was protected.
+constexpr std::uint32_t kRevision3Bits = 0xF00u;
 
 }  // namespace
 
@@ -43,6 +47,7 @@ std::int32_t EncodePermissions(const PdfPermissions& permissions, std::int32_t r
   if (g.modify) bits |= kModify;
   if (g.annotate || g.fillForms) bits |= kAnnotate;
   if (revision == 2) {
+    bits |= kRevision3Bits;
     if (g.printHighQuality) bits |= kPrint;
     if (g.copy || g.extractForAccessibility) bits |= kCopy;
   } else if (revision == 3) {

@@ -179,7 +179,7 @@ TEST(PdfDocumentSecurityTest, EncryptSaveAndLoadGivesTheSameObjects) {
     EXPECT_EQ(NumberOf(dictionary, "V"), c.version);
     EXPECT_EQ(NumberOf(dictionary, "R"), c.revision);
     EXPECT_EQ(NumberOf(dictionary, "Length"), c.keyBits);
-    EXPECT_EQ(NumberOf(dictionary, "P"), c.revision == 3 ? -3900 : -3904);
+    EXPECT_EQ(NumberOf(dictionary, "P"), c.revision == 3 ? -3900 : -64);
     auto* u = dynamic_cast<CPdfString*>(dictionary->Get("U"));
     ASSERT_TRUE(u && u->GetLength() == 32);
     if (c.revision == 3) {

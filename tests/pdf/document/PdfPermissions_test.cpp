@@ -15,16 +15,16 @@ TEST(PdfPermissions, Encode) {
     int revision;
     std::int32_t p;
   } cases[] = {
-      {"none, R2", kNone, 2, -3904},
+      {"none, R2 (bits 9 to 12 set)", kNone, 2, -64},
       {"none, R3", kNone, 3, -3904},
       {"print only, R3", {.print = true}, 3, -3900},
-      {"print only, R2 (no bit for it)", {.print = true}, 2, -3904},
-      {"high-quality print, R2 takes bit 3", {.printHighQuality = true}, 2, -3900},
+      {"print only, R2 (no bit for it)", {.print = true}, 2, -64},
+      {"high-quality print, R2 takes bit 3", {.printHighQuality = true}, 2, -60},
       {"high-quality print, R3 sets bits 3 and 12", {.printHighQuality = true}, 3, -3900 + 0x800},
-      {"accessibility, R2 shares the copy bit", {.extractForAccessibility = true}, 2, -3904 + 0x10},
-      {"fill forms, R2 shares the annotate bit", {.fillForms = true}, 2, -3904 + 0x20},
+      {"accessibility, R2 shares the copy bit", {.extractForAccessibility = true}, 2, -64 + 0x10},
+      {"fill forms, R2 shares the annotate bit", {.fillForms = true}, 2, -64 + 0x20},
       {"fill forms, R3 sets bits 6 and 9", {.fillForms = true}, 3, -3904 + 0x120},
-      {"all, R2", kAll, 2, -3904 + 0x3C},
+      {"all, R2", kAll, 2, -4},
       {"all, R3", kAll, 3, -4},
       {"all, other revision", kAll, 4, -3904 + 0x28},
   };

@@ -204,9 +204,10 @@ TEST(StandardSecurity, NewEncryptionMatchesQpdfAndAuthenticatesBack) {
   EXPECT_EQ(r3.params.permissions, -4);
   EXPECT_EQ(r3.params.ownerValue, expected.ownerValue);
   EXPECT_EQ(KeyBytes(r3.fileKey), FromHex(kFixtures[3].fileKey));
-  // /O does not depend on /P (qpdf writes -4 for revision 2, where we write -3844).
+  // Revision 2 writes bits 9 to 12 set, as qpdf does: all permissions are -4 there too.
   const NewEncryption r2 = ComputeNewEncryption("owner", "", 40, AllPermissions(), id);
   EXPECT_EQ(r2.params.ownerValue, ParamsOf(kFixtures[1]).ownerValue);
+  EXPECT_EQ(r2.params.permissions, -4);
 
   struct Case {
     int keyBits;
@@ -226,7 +227,7 @@ TEST(StandardSecurity, NewEncryptionMatchesQpdfAndAuthenticatesBack) {
     EXPECT_EQ(e.params.version, c.version);
     EXPECT_EQ(e.params.keyBits, c.keyBits);
     EXPECT_EQ(e.fileKey.size(), c.keyBytes);
-    EXPECT_EQ(e.params.permissions, c.revision == 2 ? -3904 : -3900);
+    EXPECT_EQ(e.params.permissions, c.revision == 2 ? -64 : -3900);
     EXPECT_EQ(e.params.fileId, id);
     if (c.revision == 3) {
       for (int i = 16; i < 32; ++i)
