@@ -60,7 +60,7 @@ def page_count(path, password):
 
 def uri_values(path, password):
     """Every /URI value in the file, as a multiset of qpdf's JSON texts (byte-exact)."""
-    code, out, err = run(["qpdf", "--json=2", "--json-key=objects", "--password=" + password,
+    code, out, err = run(["qpdf", "--json=2", "--json-key=qpdf", "--password=" + password,
                           path])
     if code not in (0, 3):
         return None
@@ -126,7 +126,9 @@ class Checker:
         if pages_in is not None and pages_in != pages_out:
             faults.append("%s: %s pages instead of %s" % (what, pages_out, pages_in))
         uris_in, uris_out = uri_values(original, password), uri_values(copy, password)
-        if uris_in is not None and uris_in != uris_out:
+        if uris_in is not None and uris_out is None:
+            faults.append("%s: qpdf --json does not read the output" % what)
+        elif uris_in is not None and uris_in != uris_out:
             faults.append("%s: link targets differ: lost %s, gained %s" %
                           (what, dict(uris_in - (uris_out or {})),
                            dict((uris_out or collections.Counter()) - uris_in)))
@@ -229,7 +231,7 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--limit", type=int,
-                        default=int(os.environ.get("OSTREL_ROUND_TRIP_FILES", "400")))
+                        default=int(os.environ.get("OSTREL_ROUND_TRIP_FILES", "1000")))
     options = parser.parse_args()
 
     corpus = corpus_folder(options.source)
