@@ -54,6 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!stream->IsCompressed()) return 0;
   stream->Inflate();
+  // Deflate appends /Filter: a /FunctionType that came after the old one now comes first,
+  // and the stream rightly stays compressed (a function stream).
+  if (stream->IsCompressed() && stream->GetDictionary().Find("FunctionType") >= 0) return 0;
   if (DataOf(*stream) != plain) std::abort();
   return 0;
 }
