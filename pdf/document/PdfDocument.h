@@ -71,9 +71,10 @@ class CPdfDocument {
   // left as it was and the loop goes on. The streams are independent, so up to
   // GetStreamThreads() helper threads work on them at once, each stream on one thread, handed
   // out in table order: the result is the same as a run in order on one thread. `cancelled`
-  // (may be empty) is asked on the calling thread before each stream is handed out; once it
-  // answers true no further stream is started, the ones started are finished (every stream is
-  // then either done or untouched) and the call returns false. No progress is reported. Returns
+  // (may be empty) is asked on the calling thread before each stream is handed out (and every
+  // few milliseconds while the helpers are busy); once it answers true no further stream is
+  // started, the ones started are finished (every stream is then either done or untouched)
+  // and the call returns false. No progress is reported. Returns
   // true when every stream was worked on; other exceptions (out of memory) pass through once
   // the helpers have ended.
   bool InflateAllStreams(const std::function<bool()>& cancelled = {});

@@ -1,6 +1,7 @@
 #include "pdf/document/StreamWorkers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -18,6 +19,11 @@
 namespace pdf {
 namespace {
 
+// Streams queued per helper: enough that the helpers rarely wait for the calling thread.
+constexpr std::size_t kQueuedPerThread = 16;
+// How often the calling thread asks whether to stop while the queue is full.
+constexpr std::chrono::milliseconds kCancelPoll{10};
+
 int AvailableProcessors() {
 #if defined(__linux__)
   cpu_set_t set;
@@ -30,19 +36,29 @@ int AvailableProcessors() {
   return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-// The streams handed out and not yet taken by a helper, and what ends the helpers.
+// The streams handed out and not yet taken by a helper, and what ends the helpers. The
+// calling thread is woken only once half the queue is taken, so that a busy system's late
+// wake-ups do not leave the helpers waiting for work.
 class CStreamQueue {
  public:
+  enum class Pushed { yes, timedOut, failed };
+
   explicit CStreamQueue(std::size_t capacity) : capacity_(capacity) {}
 
-  // Waits for room and queues the stream; false (nothing queued) once a helper failed.
-  bool Push(CPdfStream* stream) {
+  // Queues the stream when there is room, waiting up to `wait` for it.
+  Pushed Push(CPdfStream* stream, std::chrono::milliseconds wait) {
     std::unique_lock<std::mutex> lock(mutex_);
-    roomFree_.wait(lock, [&] { return queued_.size() < capacity_ || error_; });
-    if (error_) return false;
+    const auto ready = [&] { return queued_.size() < capacity_ || error_; };
+    if (!ready()) {
+      producerWaiting_ = true;
+      const bool woken = roomFree_.wait_for(lock, wait, ready);
+      producerWaiting_ = false;
+      if (!woken) return Pushed::timedOut;
+    }
+    if (error_) return Pushed::failed;
     queued_.push_back(stream);
     workReady_.notify_one();
-    return true;
+    return Pushed::yes;
   }
 
   // The next stream, or null once the queue is closed and empty.
@@ -52,13 +68,15 @@ class CStreamQueue {
     if (queued_.empty()) return nullptr;
     CPdfStream* stream = queued_.front();
     queued_.pop_front();
-    roomFree_.notify_one();
+    if (producerWaiting_ && queued_.size() <= capacity_ / 2) roomFree_.notify_one();
     return stream;
   }
 
-  void Close() {
+  // No more streams come; with `dropQueued`, the ones not yet taken are not worked on.
+  void Close(bool dropQueued) {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
+    if (dropQueued) queued_.clear();
     workReady_.notify_all();
   }
 
@@ -66,6 +84,7 @@ class CStreamQueue {
   void Fail(std::exception_ptr error) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!error_) error_ = error;
+    queued_.clear();
     roomFree_.notify_all();
   }
 
@@ -81,6 +100,7 @@ class CStreamQueue {
   std::condition_variable roomFree_;
   std::deque<CPdfStream*> queued_;
   bool closed_ = false;
+  bool producerWaiting_ = false;
   std::exception_ptr error_;
 };
 
@@ -114,7 +134,7 @@ bool ForEachStream(const std::vector<CPdfStream*>& streams,
   threads = std::min(threads, static_cast<int>(std::min<std::size_t>(streams.size(), 1 << 10)));
   if (threads <= 1) return RunInOrder(streams, work, cancelled);
 
-  CStreamQueue queue(static_cast<std::size_t>(threads));
+  CStreamQueue queue(static_cast<std::size_t>(threads) * kQueuedPerThread);
   std::vector<std::thread> helpers;
   helpers.reserve(static_cast<std::size_t>(threads));
   auto helper = [&] {
@@ -137,18 +157,21 @@ bool ForEachStream(const std::vector<CPdfStream*>& streams,
 
   bool complete = true;
   try {
-    for (CPdfStream* stream : streams) {
-      if ((cancelled && cancelled()) || !queue.Push(stream)) {
+    std::size_t next = 0;
+    while (next < streams.size()) {
+      if (cancelled && cancelled()) {
         complete = false;
         break;
       }
+      const CStreamQueue::Pushed pushed = queue.Push(streams[next], kCancelPoll);
+      if (pushed == CStreamQueue::Pushed::failed) break;
+      if (pushed == CStreamQueue::Pushed::yes) ++next;
     }
   } catch (...) {
     // A failing cancel check: the helpers still have to end before it passes on.
     queue.Fail(std::current_exception());
-    complete = false;
   }
-  queue.Close();
+  queue.Close(!complete);
   for (std::thread& thread : helpers)
     thread.join();
   if (std::exception_ptr error = queue.Error()) std::rethrow_exception(error);
