@@ -1,0 +1,224 @@
+// ostrel-window-probe: shows what another program's windows display, for the end-to-end
+// test. It runs in the same Wine prefix as the program under test and reads the windows
+// through messages; list-view items are read through memory allocated in the other
+// process. It never sends input: the test drives the program with real input (xdotool).
+//
+//   ostrel-window-probe find TITLE SECONDS   waits for a top-level window, prints its handle
+//   ostrel-window-probe dump TITLE           one line per child window and list-view item
+//   ostrel-window-probe gone TITLE SECONDS   waits until no such window exists
+//
+// Exit code 0 on success, 1 when the window is not there (in time), 2 on bad arguments.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+std::wstring Wide(const char* text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), n);
+  return out;
+}
+
+// Quotes a text for one output line: backslash, quote and control characters escaped.
+std::string Quoted(const std::wstring& text) {
+  std::string out = "\"";
+  for (char c : Utf8(text)) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::wstring WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length))
+    return {};
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, 2000, &copied);
+  text.resize(copied);
+  return text;
+}
+
+std::wstring ClassName(HWND window) {
+  wchar_t name[128] = {};
+  GetClassNameW(window, name, 128);
+  return name;
+}
+
+// A block of memory in the process that owns a window, freed on destruction.
+class CRemoteBlock {
+ public:
+  CRemoteBlock(HWND window, size_t size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_)
+      address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~CRemoteBlock() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  CRemoteBlock(const CRemoteBlock&) = delete;
+  CRemoteBlock& operator=(const CRemoteBlock&) = delete;
+
+  bool Ok() const { return address_ != nullptr; }
+  char* Address() const { return static_cast<char*>(address_); }
+  bool Write(size_t offset, const void* data, size_t size) const {
+    return offset + size <= size_ &&
+           WriteProcessMemory(process_, Address() + offset, data, size, nullptr);
+  }
+  bool Read(size_t offset, void* data, size_t size) const {
+    return offset + size <= size_ &&
+           ReadProcessMemory(process_, Address() + offset, data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+  size_t size_;
+};
+
+constexpr size_t kTextChars = 1024;
+
+struct ItemView {
+  std::wstring text;
+  int image = -1;
+};
+
+// One cell of a list view in another process: its text and image index.
+ItemView ReadCell(HWND list, const CRemoteBlock& block, int item, int subItem) {
+  LVITEMW lv = {};
+  lv.mask = LVIF_TEXT | LVIF_IMAGE;
+  lv.iItem = item;
+  lv.iSubItem = subItem;
+  lv.pszText = reinterpret_cast<LPWSTR>(block.Address() + sizeof(LVITEMW));
+  lv.cchTextMax = kTextChars;
+  std::vector<wchar_t> text(kTextChars, L'\0');
+  ItemView view;
+  if (!block.Write(0, &lv, sizeof lv) ||
+      !block.Write(sizeof lv, text.data(), text.size() * sizeof(wchar_t)))
+    return view;
+  SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(block.Address()));
+  if (!block.Read(0, &lv, sizeof lv) ||
+      !block.Read(sizeof lv, text.data(), text.size() * sizeof(wchar_t)))
+    return view;
+  text.back() = L'\0';
+  view.text = text.data();
+  view.image = lv.iImage;
+  return view;
+}
+
+void DumpList(HWND list) {
+  int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  int columns = 0;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  if (header) columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+  std::printf("list id=%d count=%d columns=%d", GetDlgCtrlID(list), count, columns);
+  for (int c = 0; c < columns; ++c)
+    std::printf(" width%d=%d", c, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)));
+  int selected = static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
+  std::printf(" selected=%d\n", selected);
+
+  CRemoteBlock block(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t) + sizeof(RECT));
+  if (!block.Ok()) {
+    std::printf("list-error cannot reach the list's process\n");
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    RECT rect = {};
+    rect.left = LVIR_LABEL;
+    const size_t rectAt = sizeof(LVITEMW) + kTextChars * sizeof(wchar_t);
+    block.Write(rectAt, &rect, sizeof rect);
+    SendMessageW(list, LVM_GETITEMRECT, i, reinterpret_cast<LPARAM>(block.Address() + rectAt));
+    block.Read(rectAt, &rect, sizeof rect);
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    ItemView value = ReadCell(list, block, i, 0);
+    ItemView kind = ReadCell(list, block, i, 1);
+    ItemView page = ReadCell(list, block, i, 2);
+    std::printf("item %d rect=%ld,%ld,%ld,%ld state=%d kind=%d page=%s value=%s\n", i, rect.left,
+                rect.top, rect.right - rect.left, rect.bottom - rect.top, value.image, kind.image,
+                Quoted(page.text).c_str(), Quoted(value.text).c_str());
+  }
+}
+
+void DumpWindow(HWND window, int depth) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  std::printf("window depth=%d id=%d class=%s visible=%d enabled=%d rect=%ld,%ld,%ld,%ld text=%s\n",
+              depth, depth == 0 ? 0 : GetDlgCtrlID(window), Utf8(ClassName(window)).c_str(),
+              IsWindowVisible(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, rect.left, rect.top,
+              rect.right - rect.left, rect.bottom - rect.top, Quoted(WindowText(window)).c_str());
+  if (ClassName(window) == WC_LISTVIEWW) DumpList(window);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    DumpWindow(child, depth + 1);
+}
+
+HWND WaitForWindow(const std::wstring& title, double seconds) {
+  DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  for (;;) {
+    HWND window = FindWindowW(nullptr, title.c_str());
+    if (window || static_cast<LONG>(GetTickCount() - deadline) >= 0) return window;
+    Sleep(100);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: ostrel-window-probe find|dump|gone TITLE [SECONDS]\n");
+    return 2;
+  }
+  std::string command = argv[1];
+  std::wstring title = Wide(argv[2]);
+  double seconds = argc > 3 ? std::atof(argv[3]) : 0;
+  if (command == "find") {
+    HWND window = WaitForWindow(title, seconds);
+    if (!window) return 1;
+    std::printf("%p\n", static_cast<void*>(window));
+    return 0;
+  }
+  if (command == "gone") {
+    DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+    while (FindWindowW(nullptr, title.c_str())) {
+      if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return 1;
+      Sleep(100);
+    }
+    return 0;
+  }
+  if (command == "dump") {
+    HWND window = FindWindowW(nullptr, title.c_str());
+    if (!window) return 1;
+    DumpWindow(window, 0);
+    std::fflush(stdout);
+    return 0;
+  }
+  return 2;
+}

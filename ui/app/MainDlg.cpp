@@ -1,0 +1,389 @@
+#include "ui/app/MainDlg.h"
+
+#include "resources/ResourceIds.h"
+#include "ui/app/AboutDlg.h"
+#include "ui/app/AppMessages.h"
+#include "ui/toolkit/Messages.h"
+#include "ui/toolkit/ResourcePicture.h"
+#include "ui/toolkit/layout/BoxSizer.h"
+
+namespace ostrel::app {
+namespace {
+
+using namespace ostrel::ui;
+
+HBITMAP Picture(int id) {
+  return LoadResourcePicture(L"JPEG", id);
+}
+
+// A copy of the font with one change made to its description.
+template <class Change>
+HFONT DeriveFont(HFONT font, Change change) {
+  LOGFONTW description{};
+  ::GetObjectW(font, sizeof description, &description);
+  change(description);
+  return ::CreateFontIndirectW(&description);
+}
+
+const wchar_t* const kInstructions[4] = {
+    L"- Open a PDF Document",
+    L"- The list of Rebrandable Hyperlinks found in the PDF is displayed",
+    L"- Personalize each Hyperlink by entering your own values",
+    L"- Rebrand and Save your by clicking Rebrand PDF",
+};
+
+}  // namespace
+
+CMainDlg::CMainDlg() = default;
+
+CMainDlg::~CMainDlg() {
+  // The window (and with it every control) is gone before the object's members are.
+  if (GetHwnd() != nullptr) ::DestroyWindow(GetHwnd());
+  if (m_imageList != nullptr) ImageList_Destroy(m_imageList);
+  if (m_iconLarge != nullptr) ::DestroyIcon(m_iconLarge);
+  if (m_iconSmall != nullptr) ::DestroyIcon(m_iconSmall);
+}
+
+bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
+  m_hoveredId = 0;
+  m_exitRequested = false;
+  m_state = kNone;
+
+  LoadResources();
+  if (auto* loop = CMessageLoop::GetCurrent()) {
+    loop->AddMessageFilter(this);
+    m_filterRegistered = true;
+  }
+  ::SetWindowTextW(GetHwnd(), kProductTitle);
+  SetBackgroundBrush(m_whiteBrush);
+
+  CreateTopBand();
+  CreateButtons();
+  CreateHeaderBand();
+  CreateFrameLines();
+  CreateFooter();
+  CreateHideDuplicates();
+  CreateList();
+  m_progress.Create({.parent = GetHwnd()});
+  m_progress.SetPictures(m_progressTrack, m_progressBlock);
+  m_progress.SetBlockLayout(5, 5, 2);
+  m_progress.SetPosition(0, false);
+  CreateInstructions();
+  CreateTooltip();
+
+  BuildLayout();
+
+  SetState(kStarting);
+  GetSizer()->SetSizeHints(this);
+  CenterWindow(GetHwnd(), nullptr);
+  return true;
+}
+
+void CMainDlg::LoadResources() {
+  HINSTANCE instance = GetModuleInstance();
+  m_iconLarge = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL), IMAGE_ICON,
+                                                ::GetSystemMetrics(SM_CXICON),
+                                                ::GetSystemMetrics(SM_CYICON), 0));
+  m_iconSmall = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL), IMAGE_ICON,
+                                                ::GetSystemMetrics(SM_CXSMICON),
+                                                ::GetSystemMetrics(SM_CYSMICON), 0));
+  ::SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_iconLarge));
+  ::SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_iconSmall));
+
+  m_whiteBrush.Reset(::CreateSolidBrush(kWhite));
+  m_greyBrush.Reset(::CreateSolidBrush(0xE6E6E6));
+  m_guiFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  m_boldFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfWeight = FW_BOLD; }));
+  m_underlinedFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfUnderline = TRUE; }));
+
+  m_bandLeft.Reset(Picture(IDP_TOP_BAND_LEFT));
+  m_bandPattern.Reset(Picture(IDP_TOP_BAND_PATTERN));
+  m_buttonFace.Reset(Picture(IDP_BUTTON_FACE));
+  m_iconPreview.Reset(Picture(IDP_ICON_PREVIEW));
+  m_iconReset.Reset(Picture(IDP_ICON_RESET));
+  m_iconExit.Reset(Picture(IDP_ICON_EXIT));
+  m_iconRebrand.Reset(Picture(IDP_ICON_REBRAND));
+  m_iconCancel.Reset(Picture(IDP_ICON_CANCEL));
+  m_headerLeft.Reset(Picture(IDP_HEADER_LEFT));
+  m_headerPattern.Reset(Picture(IDP_HEADER_PATTERN));
+  m_headerRight.Reset(Picture(IDP_HEADER_RIGHT));
+  m_progressBlock.Reset(Picture(IDP_PROGRESS_BLOCK));
+  m_progressTrack.Reset(Picture(IDP_PROGRESS_TRACK));
+  m_checkOff.Reset(Picture(IDP_CHECK_OFF));
+  m_checkOn.Reset(Picture(IDP_CHECK_ON));
+  m_sortAscending.Reset(Picture(IDP_SORT_ASCENDING));
+  m_sortDescending.Reset(Picture(IDP_SORT_DESCENDING));
+}
+
+void CMainDlg::CreateTopBand() {
+  m_topBand.Create({.parent = GetHwnd()});
+  m_topBand.SetPictures(m_bandLeft, m_bandPattern, nullptr, false);
+
+  m_findOutMore.Create({.parent = m_topBand, .id = kFindOutMoreLink});
+  m_findOutMore.SetTransparent(true);
+  m_findOutMore.AddToolTip(L"Click to find out more");
+
+  m_hint.Create({.parent = m_topBand, .text = L""});
+  m_hint.SetTransparent(true);
+  m_hint.SetTextColor(kBlack);
+  m_hint.SetFont(m_guiFont);
+
+  m_aboutLink.Create({.parent = m_topBand, .text = L"About Ostrel", .id = kAboutLink});
+  m_aboutLink.SetTransparent(true);
+  m_aboutLink.SetTextColor(kWhite);
+  m_aboutLink.SetHoverColor(kHoverRed);
+  m_aboutLink.SetFont(m_underlinedFont);
+
+  m_helpLink.Create({.parent = m_topBand, .text = L"Online Help && Support"});
+  m_helpLink.SetTransparent(true);
+  m_helpLink.SetTextColor(kWhite);
+  m_helpLink.SetHoverColor(kHoverRed);
+  m_helpLink.SetFont(m_underlinedFont);
+
+  m_heading.Create({.parent = m_topBand, .text = L"Ostrel"});
+  m_heading.SetTransparent(true);
+  m_heading.SetTextColor(kBlack);
+  m_heading.SetFont(m_guiFont);
+}
+
+void CMainDlg::CreateButtons() {
+  static const wchar_t* const kTexts[4] = {L"Preview PDF", L"Reset Values", L"Exit", L"Rebrand"};
+  HBITMAP icons[4] = {m_iconPreview, m_iconReset, m_iconExit, m_iconRebrand};
+  for (int i = 0; i < 4; ++i) {
+    CLinkButton& button = m_buttons[i];
+    button.Create({.parent = GetHwnd(), .text = kTexts[i], .id = i + 1});
+    button.SetBackgroundBrush(m_whiteBrush);
+    button.SetFont(m_guiFont);
+    button.SetBackground(m_buttonFace, kBlack);
+    button.SetIcon(icons[i], kBlack);
+    button.SetIconSpacing(15);
+    button.SetTextColor(kBlack);
+    button.SetHoverColor(kWhite);
+  }
+}
+
+void CMainDlg::CreateHeaderBand() {
+  m_headerBand.Create({.parent = GetHwnd()});
+  m_headerBand.SetPictures(m_headerLeft, m_headerPattern, m_headerRight, false);
+  static const wchar_t* const kTexts[3] = {L"Personalize Each Hyperlink With Your Own Values",
+                                           L"Type", L"Page #"};
+  for (int i = 0; i < 3; ++i) {
+    CLinkLabel& label = m_headerLabels[i];
+    label.Create({.parent = m_headerBand, .text = kTexts[i], .id = kValueHeader + i});
+    label.SetTransparent(true);
+    label.SetTextColor(kTextBlue);
+    label.SetHoverColor(kHoverRed);
+    label.SetFont(m_boldFont);
+
+    CStaticBitmap& arrow = m_sortArrows[i];
+    arrow.Create({.parent = m_headerBand, .id = kValueHeader + i});
+    arrow.SetTransparent(true);
+    arrow.SetTransparentColor(kBlack);
+    arrow.SetMinSize(13, 8);
+  }
+}
+
+void CMainDlg::CreateFrameLines() {
+  CPanel* vertical[2] = {&m_frameLeft, &m_frameRight};
+  for (CPanel* line : vertical) {
+    line->Create({.parent = GetHwnd(), .width = 1, .height = 0});
+    line->SetBackgroundBrush(m_greyBrush);
+  }
+  CPanel* horizontal[2] = {&m_frameUpper, &m_frameLower};
+  for (CPanel* line : horizontal) {
+    line->Create({.parent = GetHwnd(), .width = 0, .height = 1});
+    line->SetBackgroundBrush(m_greyBrush);
+  }
+}
+
+void CMainDlg::CreateFooter() {
+  m_status.Create({.parent = GetHwnd(), .text = L""});
+  m_status.SetBackgroundBrush(m_whiteBrush);
+  m_status.SetFont(m_guiFont);
+
+  m_productTitle.Create({.parent = GetHwnd(), .text = kProductTitle});
+  m_productTitle.SetBackgroundBrush(m_whiteBrush);
+  m_productTitle.SetFont(m_guiFont);
+}
+
+void CMainDlg::CreateHideDuplicates() {
+  m_hideCheck.Create({.parent = GetHwnd(), .id = kHideDuplicatesCheck});
+  m_hideCheck.SetTransparent(true);
+  m_hideCheck.SetPictures(m_checkOn, m_checkOff);
+
+  m_hideLink.Create({.parent = GetHwnd(), .text = L"Hide Duplicates", .id = kHideDuplicatesLink});
+  m_hideLink.SetBackgroundBrush(m_whiteBrush);
+  m_hideLink.SetTextColor(kTextBlue);
+  m_hideLink.SetHoverColor(kTextBlue);
+  m_hideLink.SetHandCursor(false);
+  m_hideLink.SetFont(m_guiFont);
+}
+
+void CMainDlg::CreateInstructions() {
+  m_instructions.Create({.parent = GetHwnd()});
+  m_instructions.SetBackgroundBrush(m_whiteBrush);
+  for (int i = 0; i < 4; ++i) {
+    CLabel& label = m_instructionLabels[i];
+    label.Create({.parent = m_instructions, .text = kInstructions[i]});
+    label.SetBackgroundBrush(m_whiteBrush);
+    label.SetTextColor(kTextBlue);
+    label.SetFont(m_guiFont);
+    label.SetSize(-1, -1, -1, -1,
+                  wxWindow::SizeAutoWidth | wxWindow::SizeAutoHeight | wxWindow::SizeForce);
+  }
+}
+
+void CMainDlg::CreateTooltip() {
+  m_tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetHwnd(), nullptr,
+                                GetModuleInstance(), nullptr);
+}
+
+void CMainDlg::BuildLayout() {
+  // Top band: the find-out-more area and the hint line on the left, the links and the
+  // heading on the right.
+  auto* c = new wxBoxSizer(VERTICAL);
+  c->Add(&m_findOutMore, 1, EXPAND, 0);
+  c->Add(&m_hint, 0, EXPAND | BORDER_BOTTOM | BORDER_LEFT, 17);
+  auto* d = new wxBoxSizer(VERTICAL);
+  d->Add(10, 10);
+  d->Add(&m_aboutLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
+  d->Add(0, 0, 1);
+  d->Add(&m_helpLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
+  d->Add(0, 0, 1);
+  d->Add(&m_heading, 0, ALIGN_RIGHT | BORDER_BOTTOM | BORDER_RIGHT, 15);
+  d->Add(2, 2);
+  auto* band = new wxBoxSizer(HORIZONTAL);
+  band->Add(c, 0, EXPAND, 0);
+  band->Add(d, 1, EXPAND, 0);
+  m_topBand.SetSizer(band);
+
+  // The buttons on the left.
+  auto* g = new wxBoxSizer(HORIZONTAL);
+  g->Add(&m_hideCheck, 0, 0, 0);
+  g->Add(&m_hideLink, 0, 0, 0);
+  auto* f = new wxBoxSizer(VERTICAL);
+  f->Add(&m_buttons[0], 0, 0, 0);
+  f->Add(&m_buttons[1], 0, BORDER_TOP | BORDER_BOTTOM, 5);
+  f->Add(&m_buttons[2], 0, 0, 0);
+  f->Add(g, 0, BORDER_TOP, 15);
+
+  // The header band over the list.
+  auto* header = new wxBoxSizer(HORIZONTAL);
+  header->Add(&m_headerLabels[0], 0, ALIGN_CENTER | BORDER_LEFT, 40);
+  header->Add(&m_sortArrows[0], 0, ALIGN_CENTER | BORDER_LEFT, 2);
+  header->Add(0, 0, 1);
+  header->Add(&m_headerLabels[1], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
+  header->Add(&m_sortArrows[1], 0, ALIGN_CENTER | BORDER_RIGHT, 20);
+  header->Add(&m_headerLabels[2], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
+  header->Add(&m_sortArrows[2], 0, ALIGN_CENTER | BORDER_RIGHT, 10);
+  m_headerBand.SetSizer(header);
+
+  // The instructions, shown until the list is there.
+  auto* instructions = new wxBoxSizer(VERTICAL);
+  instructions->Add(10, 10);
+  for (CLabel& label : m_instructionLabels)
+    instructions->Add(&label, 0, BORDER_ALL, 10);
+  instructions->Add(50, 50);
+  instructions->Add(0, 0, 1);
+  m_instructions.SetSizer(instructions);
+
+  // The list area: the instructions or the list, framed by grey lines, Rebrand below.
+  auto* k = new wxBoxSizer(VERTICAL);
+  k->Add(&m_instructions, 1, EXPAND, 0);
+  k->Add(&m_listWrapper, 1, EXPAND, 0);
+  k->Add(&m_frameUpper, 0, EXPAND, 0);
+  k->Add(&m_buttons[3], 0, ALIGN_RIGHT | BORDER_ALL, 5);
+  k->Add(&m_frameLower, 0, EXPAND, 0);
+  auto* j = new wxBoxSizer(HORIZONTAL);
+  j->Add(&m_frameLeft, 0, EXPAND | BORDER_LEFT, 3);
+  j->Add(k, 1, EXPAND, 0);
+  j->Add(&m_frameRight, 0, EXPAND | BORDER_RIGHT, 4);
+  auto* h = new wxBoxSizer(VERTICAL);
+  h->Add(&m_headerBand, 0, EXPAND, 0);
+  h->Add(j, 1, EXPAND, 0);
+
+  auto* e = new wxBoxSizer(HORIZONTAL);
+  e->Add(f, 0, BORDER_ALL, 5);
+  e->Add(h, 1, EXPAND | BORDER_ALL, 5);
+
+  // Progress, status line and product title at the bottom.
+  auto* m = new wxBoxSizer(HORIZONTAL);
+  m->Add(&m_progress, 0, ALIGN_CENTER | BORDER_LEFT, 5);
+  m->Add(&m_status, 0, ALIGN_CENTER | BORDER_ALL, 15);
+  m->Add(0, 0, 1);
+  m->Add(&m_productTitle, 0, ALIGN_CENTER | BORDER_ALL, 15);
+
+  auto* a = new wxBoxSizer(VERTICAL);
+  a->Add(&m_topBand, 0, EXPAND, 0);
+  a->Add(e, 1, EXPAND, 0);
+  a->Add(m, 0, EXPAND, 0);
+  auto* window = new wxBoxSizer(HORIZONTAL);
+  window->Add(a, 1, EXPAND, 0);
+  SetSizer(window);
+}
+
+bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_NOTIFY:
+      result = OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      return true;
+    case WM_DESTROY:
+      if (m_filterRegistered) {
+        if (auto* loop = CMessageLoop::GetCurrent()) loop->RemoveMessageFilter(this);
+        m_filterRegistered = false;
+      }
+      break;
+    default:
+      break;
+  }
+  return CTopLevelImpl::OnMessage(message, wParam, lParam, result);
+}
+
+LRESULT CMainDlg::OnNotify(const NMHDR& header) {
+  const int id = static_cast<int>(header.idFrom);
+  if (id == kList && header.hwndFrom == m_list) return OnListNotify(header);
+  const UINT code = header.code;
+  const UINT enter = static_cast<UINT>(LN_MOUSEENTER);
+  if (code == enter || code == static_cast<UINT>(LN_MOUSELEAVE)) {
+    if (id >= kPreviewButton && id <= kFindOutMoreLink) OnHover(id, code == enter);
+    return 0;
+  }
+  if (code != NM_CLICK) return 0;
+  switch (id) {
+    case kExitButton:
+      ::SendMessageW(GetHwnd(), WM_CLOSE, 0, 0);
+      break;
+    case kHideDuplicatesLink:
+      m_hideCheck.SetChecked(!m_hideCheck.IsChecked(), true);
+      break;
+    case kAboutLink:
+      OpenAbout();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CMainDlg::OnHover(int id, bool entered) {
+  if (entered) {
+    m_hoveredId = id;
+  } else if (m_hoveredId == id) {
+    m_hoveredId = 0;
+  }
+  UpdateHint();
+}
+
+void CMainDlg::OpenAbout() {
+  CAboutDlg about(m_affiliateAddress);
+  if (about.Create({.parent = GetHwnd()}) == nullptr) return;
+  about.DoModal(GetHwnd());
+}
+
+void CMainDlg::AfterLayout() {
+  if (::IsWindowVisible(m_list)) UpdateValueColumnWidth();
+}
+
+}  // namespace ostrel::app

@@ -1,0 +1,167 @@
+// CMainDlg: the program's only top-level window.
+//
+// It owns the rebranding session, shows the hyperlink table in a list view, carries the
+// buttons and links through which the user previews, resets, rebrands and exits, and shows
+// the progress of the worker's jobs. It is the session's owner (state display, progress,
+// message boxes, the channels to and from the worker) and the PDF engine's document
+// callback, and it watches the list view's mouse messages through the thread's message
+// loop (kind tooltips).
+//
+//   ostrel::ui::CMessageLoop loop;
+//   ostrel::app::CMainDlg window;
+//   if (window.Create({}) == nullptr) return 1;   // the package could not be opened
+//   ::ShowWindow(window, show);
+//   return loop.Run();                            // 1 once the window has closed
+//
+// Everything here runs on the window's thread, except the document callback, which the
+// worker calls and which reaches the window through a sent message.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "ui/toolkit/Checkbox.h"
+#include "ui/toolkit/FunProgress.h"
+#include "ui/toolkit/Gdi.h"
+#include "ui/toolkit/Label.h"
+#include "ui/toolkit/LinkButton.h"
+#include "ui/toolkit/LinkLabel.h"
+#include "ui/toolkit/Logo.h"
+#include "ui/toolkit/MessageLoop.h"
+#include "ui/toolkit/Panel.h"
+#include "ui/toolkit/StaticBitmap.h"
+#include "ui/toolkit/TopLevelImpl.h"
+#include "ui/toolkit/WindowWrapper.h"
+
+namespace ostrel::app {
+
+class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter {
+ public:
+  // Control IDs (carried in notifications).
+  enum ControlId : int {
+    kPreviewButton = 1,
+    kResetButton = 2,
+    kExitButton = 3,
+    kRebrandButton = 4,
+    kHideDuplicatesLink = 5,
+    kHideDuplicatesCheck = 6,
+    kFindOutMoreLink = 7,
+    kValueHeader = 8,
+    kTypeHeader = 9,
+    kPageHeader = 10,
+    kAboutLink = 11,
+    kList = 12,
+  };
+
+  // The states the window shows (the session's states).
+  enum State : int { kNone = 0, kStarting, kLoading, kReady, kRebranding, kExtracting };
+
+  CMainDlg();
+  ~CMainDlg() override;
+
+  // Shows a state: which controls are visible and enabled, the texts of button 1, the
+  // heading and the status line; lays the window out again.
+  void SetState(int state);
+
+  // The heading: "Ostrel" before the list is there, then the number of rows.
+  static std::wstring HeadingText(int state, int rows);
+  // The hint line for the control under the mouse (0 = none) in a state.
+  static std::wstring HintText(int hoveredId, int state);
+
+  // Message filter: relays the list view's mouse messages to the kind tooltip; never
+  // consumes a message.
+  bool PreTranslateMessage(MSG* message) override;
+
+ protected:
+  ui::WindowClassInfo GetWindowClassInfo() const override { return {L"Ostrel.MainDlg"}; }
+  bool OnCreate(const CREATESTRUCTW& create) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void AfterLayout() override;
+
+ private:
+  // Creation steps.
+  void LoadResources();
+  void CreateTopBand();
+  void CreateButtons();
+  void CreateHeaderBand();
+  void CreateFrameLines();
+  void CreateFooter();
+  void CreateHideDuplicates();
+  void CreateList();
+  void CreateInstructions();
+  void CreateTooltip();
+  void BuildLayout();
+
+  // Notifications.
+  LRESULT OnNotify(const NMHDR& header);
+  LRESULT OnListNotify(const NMHDR& header);
+  void OnHover(int id, bool entered);
+
+  // The hint line and the column widths.
+  void UpdateHint();
+  void SetHintText(const std::wstring& text);
+  void UpdateValueColumnWidth();
+
+  // List view helpers.
+  void StartEditing(int item);
+  int RowOfItem(int item) const;
+
+  void OpenAbout();
+
+  // What the session holds: the number of rows, entry 0's name, a row's kind; the edits.
+  int RowCount() const;
+  std::wstring StatusTextInReady() const;
+  bool IsRowAnnotated(int row) const;
+  void BeginEditRow(int row);
+  // text is null when the edit was abandoned; the answer says whether to accept it.
+  bool EndEditRow(int row, const wchar_t* text);
+
+  int m_state = kNone;
+  int m_hoveredId = 0;
+  bool m_exitRequested = false;
+  std::wstring m_affiliateAddress;
+
+  // GDI objects and pictures (owned here; the controls only borrow them).
+  HICON m_iconLarge = nullptr;
+  HICON m_iconSmall = nullptr;
+  ui::CBrush m_whiteBrush;
+  ui::CBrush m_greyBrush;
+  HFONT m_guiFont = nullptr;  // stock object, not deleted
+  ui::CFont m_boldFont;
+  ui::CFont m_underlinedFont;
+  ui::CBitmap m_bandLeft, m_bandPattern, m_buttonFace;
+  ui::CBitmap m_iconPreview, m_iconReset, m_iconExit, m_iconRebrand, m_iconCancel;
+  ui::CBitmap m_headerLeft, m_headerPattern, m_headerRight;
+  ui::CBitmap m_progressBlock, m_progressTrack, m_checkOff, m_checkOn;
+  ui::CBitmap m_sortAscending, m_sortDescending;
+  HIMAGELIST m_imageList = nullptr;
+  bool m_filterRegistered = false;
+
+  // Controls, in creation order.
+  ui::CLogo m_topBand;
+  ui::CLinkLabel m_findOutMore;
+  ui::CLabel m_hint;
+  ui::CLinkLabel m_aboutLink;
+  ui::CLinkLabel m_helpLink;
+  ui::CLabel m_heading;
+  ui::CLinkButton m_buttons[4];  // IDs 1-4
+  ui::CLogo m_headerBand;
+  ui::CLinkLabel m_headerLabels[3];   // value, type, page (IDs 8, 9, 10)
+  ui::CStaticBitmap m_sortArrows[3];  // after each header label
+  ui::CPanel m_frameLeft, m_frameRight, m_frameUpper, m_frameLower;
+  ui::CLabel m_status;
+  ui::CLabel m_productTitle;
+  ui::CCheckbox m_hideCheck;
+  ui::CLinkLabel m_hideLink;
+  HWND m_list = nullptr;
+  ui::wxWindowWrapper m_listWrapper;
+  ui::CFunProgress m_progress;
+  ui::CPanel m_instructions;
+  ui::CLabel m_instructionLabels[4];
+  HWND m_tooltip = nullptr;
+};
+
+}  // namespace ostrel::app
