@@ -34,7 +34,9 @@ const wchar_t* const kInstructions[4] = {
 
 }  // namespace
 
-CMainDlg::CMainDlg() = default;
+CMainDlg::CMainDlg() : m_session(*this) {
+  m_session.Table().SetView(this);
+}
 
 CMainDlg::~CMainDlg() {
   // The window (and with it every control) is gone before the object's members are.
@@ -46,8 +48,7 @@ CMainDlg::~CMainDlg() {
 
 bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
   m_hoveredId = 0;
-  m_exitRequested = false;
-  m_state = kNone;
+  m_state = SessionState::None;
 
   LoadResources();
   if (auto* loop = CMessageLoop::GetCurrent()) {
@@ -73,10 +74,10 @@ bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
 
   BuildLayout();
 
-  SetState(kStarting);
+  SetState(SessionState::Starting);
   GetSizer()->SetSizeHints(this);
   CenterWindow(GetHwnd(), nullptr);
-  return true;
+  return StartSession();
 }
 
 void CMainDlg::LoadResources() {
@@ -122,6 +123,9 @@ void CMainDlg::CreateTopBand() {
   m_findOutMore.Create({.parent = m_topBand, .id = kFindOutMoreLink});
   m_findOutMore.SetTransparent(true);
   m_findOutMore.AddToolTip(L"Click to find out more");
+  // The clickable area spans the band's picture (its column would otherwise be only as
+  // wide as the hint line below it).
+  m_findOutMore.SetMinSize(GetBitmapSize(m_bandLeft).width, -1);
 
   m_hint.Create({.parent = m_topBand, .text = L""});
   m_hint.SetTransparent(true);
@@ -139,6 +143,8 @@ void CMainDlg::CreateTopBand() {
   m_helpLink.SetTextColor(kWhite);
   m_helpLink.SetHoverColor(kHoverRed);
   m_helpLink.SetFont(m_underlinedFont);
+  const std::u16string help = CRebrandSession::HelpAddress();
+  m_helpLink.SetTarget(std::wstring(help.begin(), help.end()).c_str());
 
   m_heading.Create({.parent = m_topBand, .text = L"Ostrel"});
   m_heading.SetTransparent(true);
@@ -329,6 +335,21 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
     case WM_NOTIFY:
       result = OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
       return true;
+    case WM_CLOSE:
+      // Refused while a job runs, unless the user agrees to cancel (the close then comes
+      // from the job's completion).
+      if (!m_session.CanClose()) {
+        result = 0;
+        return true;
+      }
+      break;
+    case WM_JOB_PROGRESS:
+    case WM_LOAD_DONE:
+    case WM_REBRAND_DONE:
+    case WM_EXTRACT_DONE:
+    case WM_RESORT:
+      result = OnSessionMessage(message, wParam, lParam);
+      return true;
     case WM_DESTROY:
       if (m_filterRegistered) {
         if (auto* loop = CMessageLoop::GetCurrent()) loop->RemoveMessageFilter(this);
@@ -350,20 +371,7 @@ LRESULT CMainDlg::OnNotify(const NMHDR& header) {
     if (id >= kPreviewButton && id <= kFindOutMoreLink) OnHover(id, code == enter);
     return 0;
   }
-  if (code != NM_CLICK) return 0;
-  switch (id) {
-    case kExitButton:
-      ::SendMessageW(GetHwnd(), WM_CLOSE, 0, 0);
-      break;
-    case kHideDuplicatesLink:
-      m_hideCheck.SetChecked(!m_hideCheck.IsChecked(), true);
-      break;
-    case kAboutLink:
-      OpenAbout();
-      break;
-    default:
-      break;
-  }
+  if (code == NM_CLICK) OnClick(id);
   return 0;
 }
 
@@ -377,7 +385,8 @@ void CMainDlg::OnHover(int id, bool entered) {
 }
 
 void CMainDlg::OpenAbout() {
-  CAboutDlg about(m_affiliateAddress);
+  const std::u16string& address = m_session.AffiliateAddress();
+  CAboutDlg about(std::wstring(address.begin(), address.end()));
   if (about.Create({.parent = GetHwnd()}) == nullptr) return;
   about.DoModal(GetHwnd());
 }

@@ -21,7 +21,14 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "session/HyperlinkTableView.h"
+#include "session/RebrandSession.h"
+#include "session/SessionOwner.h"
+#include "session/SessionState.h"
 
 #include "ui/toolkit/Checkbox.h"
 #include "ui/toolkit/FunProgress.h"
@@ -38,7 +45,10 @@
 
 namespace ostrel::app {
 
-class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter {
+class CMainDlg : public ui::CTopLevelImpl,
+                 public ui::IMessageFilter,
+                 public ISessionOwner,
+                 public IHyperlinkTableView {
  public:
   // Control IDs (carried in notifications).
   enum ControlId : int {
@@ -56,20 +66,32 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter {
     kList = 12,
   };
 
-  // The states the window shows (the session's states).
-  enum State : int { kNone = 0, kStarting, kLoading, kReady, kRebranding, kExtracting };
-
   CMainDlg();
   ~CMainDlg() override;
 
+  // The heading: "Ostrel" before the list is there, then the number of rows.
+  static std::wstring HeadingText(SessionState state, int rows);
+  // The hint line for the control under the mouse (0 = none) in a state.
+  static std::wstring HintText(int hoveredId, SessionState state);
+
+  // --- ISessionOwner (the session's owner operations). ---
   // Shows a state: which controls are visible and enabled, the texts of button 1, the
   // heading and the status line; lays the window out again.
-  void SetState(int state);
+  void SetState(SessionState state) override;
+  void ShowProgress(const std::u16string& text, int position) override;
+  MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
+                            MessageStyle style) override;
+  void CloseWindow() override;
+  // Worker thread: posts WM_LOAD_DONE, WM_EXTRACT_DONE or WM_REBRAND_DONE.
+  void PostCompletion(CompletionKind kind) override;
+  // Worker thread: sends WM_JOB_PROGRESS and waits for the window thread's answer.
+  bool SendProgress(const std::string& text, int percent) override;
 
-  // The heading: "Ostrel" before the list is there, then the number of rows.
-  static std::wstring HeadingText(int state, int rows);
-  // The hint line for the control under the mouse (0 = none) in a state.
-  static std::wstring HintText(int hoveredId, int state);
+  // --- IHyperlinkTableView (what the list view shows). ---
+  void OnRowsReset() override;
+  void OnRowsChanged(const std::vector<int>& rows) override;
+  void OnResortRequested() override;
+  void OnSortArrowChanged() override;
 
   // Message filter: relays the list view's mouse messages to the kind tooltip; never
   // consumes a message.
@@ -111,18 +133,27 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter {
 
   void OpenAbout();
 
-  // What the session holds: the number of rows, entry 0's name, a row's kind; the edits.
+  // The session's side of the window.
+  bool StartSession();
+  LRESULT OnSessionMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnClick(int id);
+  void Preview();
+  void Rebrand();
+  // The save-file dialog, starting with the proposed name; nothing when cancelled.
+  std::optional<std::u16string> AskSavePath(const std::u16string& proposed);
   int RowCount() const;
   std::wstring StatusTextInReady() const;
   bool IsRowAnnotated(int row) const;
   void BeginEditRow(int row);
   // text is null when the edit was abandoned; the answer says whether to accept it.
   bool EndEditRow(int row, const wchar_t* text);
+  // Shows a row in a list item (value, state image, kind image, page).
+  void ShowRow(int item, int row, bool insert);
+  int ItemOfRow(int row) const;
 
-  int m_state = kNone;
+  CRebrandSession m_session;
+  SessionState m_state = SessionState::None;
   int m_hoveredId = 0;
-  bool m_exitRequested = false;
-  std::wstring m_affiliateAddress;
 
   // GDI objects and pictures (owned here; the controls only borrow them).
   HICON m_iconLarge = nullptr;

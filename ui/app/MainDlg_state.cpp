@@ -7,17 +7,17 @@
 
 namespace ostrel::app {
 
-std::wstring CMainDlg::HeadingText(int state, int rows) {
-  if (state == kStarting || state == kLoading) return L"Ostrel";
+std::wstring CMainDlg::HeadingText(SessionState state, int rows) {
+  if (state == SessionState::Starting || state == SessionState::Loading) return L"Ostrel";
   wchar_t text[64];
   std::swprintf(text, 64, L"%d Rebrandable Hyperlink%ls Found", rows, rows == 1 ? L"" : L"s");
   return text;
 }
 
-std::wstring CMainDlg::HintText(int hoveredId, int state) {
+std::wstring CMainDlg::HintText(int hoveredId, SessionState state) {
   switch (hoveredId) {
     case kPreviewButton:
-      return state == kReady ? L"Preview the Unbranded PDF" : L"Cancel operation";
+      return state == SessionState::Ready ? L"Preview the Unbranded PDF" : L"Cancel operation";
     case kResetButton:
       return L"Undo my Changes";
     case kExitButton:
@@ -32,11 +32,12 @@ std::wstring CMainDlg::HintText(int hoveredId, int state) {
   }
 }
 
-void CMainDlg::SetState(int state) {
+void CMainDlg::SetState(SessionState state) {
   m_state = state;
-  const bool ready = state == kReady;
-  const bool jobRunning = state == kLoading || state == kRebranding || state == kExtracting;
-  const bool listShown = !(state == kStarting || state == kLoading);
+  const bool ready = state == SessionState::Ready;
+  const bool jobRunning = state == SessionState::Loading || state == SessionState::Rebranding ||
+                          state == SessionState::Extracting;
+  const bool listShown = !(state == SessionState::Starting || state == SessionState::Loading);
 
   ::ShowWindow(m_progress, jobRunning ? SW_SHOWNA : SW_HIDE);
   ::EnableWindow(m_buttons[kResetButton - 1], ready);

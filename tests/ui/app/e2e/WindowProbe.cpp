@@ -4,7 +4,9 @@
 // process. It never sends input: the test drives the program with real input (xdotool).
 //
 //   ostrel-window-probe find TITLE SECONDS   waits for a top-level window, prints its handle
-//   ostrel-window-probe dump TITLE           one line per child window and list-view item
+//   ostrel-window-probe dump TITLE [FILE]    one line per child window and list-view item
+//                                            (to FILE when given: for runs in a Wine
+//                                            virtual desktop, whose output is not ours)
 //   ostrel-window-probe gone TITLE SECONDS   waits until no such window exists
 //
 // Exit code 0 on success, 1 when the window is not there (in time), 2 on bad arguments.
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
   }
   std::string command = argv[1];
   std::wstring title = Wide(argv[2]);
-  double seconds = argc > 3 ? std::atof(argv[3]) : 0;
+  double seconds = argc > 3 && command != "dump" ? std::atof(argv[3]) : 0;
   if (command == "find") {
     HWND window = WaitForWindow(title, seconds);
     if (!window) return 1;
@@ -216,6 +218,7 @@ int main(int argc, char** argv) {
   if (command == "dump") {
     HWND window = FindWindowW(nullptr, title.c_str());
     if (!window) return 1;
+    if (argc > 3 && !std::freopen(argv[3], "w", stdout)) return 2;
     DumpWindow(window, 0);
     std::fflush(stdout);
     return 0;
