@@ -393,6 +393,9 @@ void CMainDlg::OpenAbout() {
 
 void CMainDlg::AfterLayout() {
   if (::IsWindowVisible(m_list)) UpdateValueColumnWidth();
+  // Children that moved may have been given the old content of their new place (the
+  // platform copies window bits on a move): paint the whole window again.
+  ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 }  // namespace ostrel::app

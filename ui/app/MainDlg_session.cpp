@@ -36,10 +36,19 @@ bool CMainDlg::StartSession() {
 // --- Owner operations ---
 
 void CMainDlg::ShowProgress(const std::u16string& text, int position) {
-  m_status.SetText(Wide(text).c_str());
-  m_progress.SetPosition(position, true);
-  ::UpdateWindow(m_progress);
-  Layout();
+  // The engine reports thousands of times per job, mostly with the same text and position:
+  // only what changed is redrawn, and only a new text (a new best size for the status line)
+  // lays the window out again. Otherwise the reports would keep the window thread too busy
+  // to paint or to see the Cancel button.
+  const std::wstring wide = Wide(text);
+  if (wide != m_status.GetText()) {
+    m_status.SetText(wide.c_str());
+    Layout();
+  }
+  if (position != m_progress.GetPercent()) {
+    m_progress.SetPosition(position, true);
+    ::UpdateWindow(m_progress);
+  }
 }
 
 MessageAnswer CMainDlg::ShowMessage(const std::u16string& text, const std::u16string& caption,
@@ -244,6 +253,7 @@ void CMainDlg::OnRowsReset() {
   ::SendMessageW(m_list, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(m_list, nullptr, TRUE);
   m_hideCheck.SetChecked(m_session.Table().HideDuplicates(), true);
+  OnSortArrowChanged();
 }
 
 void CMainDlg::OnRowsChanged(const std::vector<int>& rows) {

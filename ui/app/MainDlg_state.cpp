@@ -64,6 +64,7 @@ void CMainDlg::SetState(SessionState state) {
   m_topBand.Layout();
   UpdateValueColumnWidth();
   UpdateHint();
+  ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CMainDlg::UpdateHint() {

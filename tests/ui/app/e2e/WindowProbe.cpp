@@ -5,6 +5,7 @@
 //
 //   ostrel-window-probe find TITLE SECONDS   waits for a top-level window, prints its handle
 //   ostrel-window-probe dump TITLE [FILE]    one line per child window and list-view item
+//                                            (the first 50 items of a list)
 //                                            (to FILE when given: for runs in a Wine
 //                                            virtual desktop, whose output is not ours)
 //   ostrel-window-probe gone TITLE SECONDS   waits until no such window exists
@@ -108,6 +109,8 @@ class CRemoteBlock {
 };
 
 constexpr size_t kTextChars = 1024;
+// Items listed per list view: each costs three round trips into the other process.
+constexpr int kMaxItems = 50;
 
 struct ItemView {
   std::wstring text;
@@ -153,7 +156,7 @@ void DumpList(HWND list) {
     std::printf("list-error cannot reach the list's process\n");
     return;
   }
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && i < kMaxItems; ++i) {
     RECT rect = {};
     rect.left = LVIR_LABEL;
     const size_t rectAt = sizeof(LVITEMW) + kTextChars * sizeof(wchar_t);
