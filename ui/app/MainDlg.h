@@ -151,6 +151,17 @@ class CMainDlg : public ui::CTopLevelImpl,
   void ShowRow(int item, int row, bool insert);
   int ItemOfRow(int row) const;
 
+  // The last progress report sent to the window thread (worker thread only; jobs run one
+  // after the other).
+  struct SentProgress {
+    std::string text;
+    int percent = -1;
+    ULONGLONG tick = 0;
+    bool answer = false;
+  };
+  static constexpr ULONGLONG kProgressRepeatMs = 50;
+  SentProgress m_lastProgress;
+
   CRebrandSession m_session;
   SessionState m_state = SessionState::None;
   int m_hoveredId = 0;

@@ -74,9 +74,24 @@ void CMainDlg::PostCompletion(CompletionKind kind) {
 }
 
 bool CMainDlg::SendProgress(const std::string& text, int percent) {
+  // The engine reports up to several times per object it reads, mostly the same stage and
+  // percentage again. A report that repeats the previous one within kProgressRepeatMs is
+  // answered as the previous one was, without a round trip: otherwise the worker's sent
+  // messages would follow each other so closely that the window thread never got to its
+  // input and paint messages, and Cancel could not be pressed during a load. Every report
+  // that changes the stage or the percentage, or comes later, still waits for the window
+  // thread's answer; a refusal is never reused.
+  const ULONGLONG now = ::GetTickCount64();
+  if (m_lastProgress.answer && percent == m_lastProgress.percent && text == m_lastProgress.text &&
+      now - m_lastProgress.tick < kProgressRepeatMs) {
+    return true;
+  }
   // The worker waits here until the window thread has shown the report and answered.
-  return ::SendMessageW(GetHwnd(), WM_JOB_PROGRESS, reinterpret_cast<WPARAM>(text.c_str()),
-                        static_cast<LPARAM>(percent)) != 0;
+  const bool answer =
+      ::SendMessageW(GetHwnd(), WM_JOB_PROGRESS, reinterpret_cast<WPARAM>(text.c_str()),
+                     static_cast<LPARAM>(percent)) != 0;
+  m_lastProgress = {text, percent, ::GetTickCount64(), answer};
+  return answer;
 }
 
 LRESULT CMainDlg::OnSessionMessage(UINT message, WPARAM wParam, LPARAM lParam) {
