@@ -148,7 +148,8 @@ class Checker:
         name = os.path.basename(path)
         password = password_of(name)
         work = tempfile.mkdtemp(dir=self.scratch)
-        report = {"name": name, "loaded": False, "refusal": None, "faults": [], "notes": []}
+        report = {"name": name, "loaded": False, "refusal": None, "faults": [], "notes": [],
+                  "replaced": False, "previewed": False}
         try:
             out = os.path.join(work, "rewritten.pdf")
             code, _, err = self.ostrel("rewrite", path, out, "--password", password)
@@ -179,6 +180,7 @@ class Checker:
         return report
 
     def check_replace(self, path, password, link, work, report):
+        report["replaced"] = True
         out = os.path.join(work, "replaced.pdf")
         code, _, err = self.ostrel("replace", path, out, "--password", password,
                                    "--set", "%d=%s" % (link["index"], NEW_TARGET))
@@ -208,6 +210,7 @@ class Checker:
         if code != 0:
             report["notes"].append("pack refused: " + err.strip())
             return
+        report["previewed"] = True
         out = os.path.join(work, "preview.pdf")
         code, _, err = self.ostrel("preview", packed, out)
         if code != 0:
@@ -259,8 +262,10 @@ def main():
 
     refusals = collections.Counter(r["refusal"] for r in reports if r["refusal"])
     loaded = sum(r["loaded"] for r in reports)
-    print("%d files tried, %d rewritten and compared, %d refused" %
-          (len(reports), loaded, len(reports) - loaded))
+    print("%d files tried, %d rewritten and compared (%d also replaced, %d also packed and "
+          "previewed), %d refused" %
+          (len(reports), loaded, sum(r["replaced"] for r in reports),
+           sum(r["previewed"] for r in reports), len(reports) - loaded))
     for reason, count in refusals.most_common():
         print("  %4d  %s" % (count, reason))
     for r in reports:
