@@ -85,7 +85,8 @@ class CPdfDocument {
   int GetStreamThreads() const;
 
   // ---- Object table ----
-  // In file order, then objects taken out of object streams, then objects added later.
+  // In file order (objects taken out of an object stream in place of the stream), then
+  // objects added later.
   // Several objects may share a number (every revision of an updated file is kept); lookups
   // return the last in table order, the newest revision. Lookups take constant time.
 

@@ -261,9 +261,13 @@ bool CPdfDocument::AskForPasswordAndDecrypt() {
   }
 }
 
-// The objects of every object stream become ordinary objects with generation 0, appended to
-// the table. Objects appended here are visited too; they are never streams.
+// The objects of every object stream become ordinary objects with generation 0, placed in
+// the table right after their stream, so that table order stays file order and a newer
+// revision of an object (in a later update, compressed or not) is the one found. Objects
+// taken out here are visited too; they are never streams.
 void CPdfDocument::ExpandObjectStreams() {
+  const size_t scanned = objects_.size();
+  std::vector<size_t> containerOf;  // for each object taken out, the position of its stream
   for (size_t i = 0; i < objects_.size(); ++i) {
     CPdfStream* stream = ContainerStream(*objects_[i], true);
     if (stream == nullptr) continue;
@@ -320,8 +324,20 @@ void CPdfDocument::ExpandObjectStreams() {
       std::unique_ptr<IPdfObject> object = ParseEmbeddedObject(at + skip, left - skip);
       if (!object) throw PdfExcpt(kLoad, "Parser error");
       AddObject(std::make_unique<CPdfIndirect>(numbers[k], 0, std::move(object)));
+      containerOf.push_back(i);
     }
   }
+  if (containerOf.empty()) return;
+  std::vector<std::unique_ptr<CPdfIndirect>> ordered;
+  ordered.reserve(objects_.size());
+  size_t next = 0;
+  for (size_t i = 0; i < scanned; ++i) {
+    ordered.push_back(std::move(objects_[i]));
+    for (; next < containerOf.size() && containerOf[next] == i; ++next)
+      ordered.push_back(std::move(objects_[scanned + next]));
+  }
+  objects_ = std::move(ordered);
+  RebuildIndexes();
 }
 
 // Object streams and cross-reference streams have served their purpose, and the file is

@@ -129,6 +129,33 @@ TEST(PdfDocumentLoadTest, CrossReferenceStreamKeysComeFirst) {
   EXPECT_FALSE(document.IsEncrypted());
 }
 
+// An update may replace a compressed object with a plain one, or the other way round: the
+// object of the later revision in the file is found either way.
+TEST(PdfDocumentLoadTest, NewestRevisionWinsAcrossObjectStreams) {
+  auto objectStream = [](const std::string& body) {
+    const std::string data = "7 0\n " + body;  // the header is 5 bytes
+    return "<< /Type /ObjStm /N 1 /First 5 /Length " + std::to_string(data.size()) +
+           " >>\nstream\n" + data + "\nendstream";
+  };
+  for (const bool compressedFirst : {true, false}) {
+    SCOPED_TRACE(compressedFirst ? "compressed, then plain" : "plain, then compressed");
+    CPdfBuilder base = SimpleDocument({"q Q"});
+    if (compressedFirst)
+      base.Raw("20 0 obj\n" + objectStream("(old)") + "\nendobj\n");
+    else
+      base.Object(7, "(old)");
+    CPdfBuilder update("");
+    if (compressedFirst)
+      update.Object(7, "(new)");
+    else
+      update.Raw("21 0 obj\n" + objectStream("(new)") + "\nendobj\n");
+    update.Trailer("/Root 1 0 R /Info 3 0 R");
+    CPdfDocument document;
+    LoadString(document, update.BuildUpdate(base.Build()));
+    EXPECT_EQ(RenderText(document.FindObject(7, 0)), "<6e6577>");
+  }
+}
+
 TEST(PdfDocumentLoadTest, ScanAndTrailerErrors) {
   const std::string good = SimpleDocument({"q Q"}).Build();
   struct Case {
