@@ -1,6 +1,7 @@
 // The bodies of the session's three jobs (worker thread) and the owner-thread steps that
 // connect them with the hyperlink table.
 #include <exception>
+#include <new>
 
 #include "ostrel/BuildSettings.h"
 #include "pdf/document/PdfDocument.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr char16_t kLoadError[] = u"Error loading embedded PDF";
 constexpr char16_t kExtractError[] = u"Error extracting pdf";
 constexpr char16_t kRebrandError[] = u"Unknown error";
+constexpr char16_t kOutOfMemory[] = u"Out of memory";
 
 }  // namespace
 
@@ -25,6 +27,9 @@ void CRebrandSession::CatchJobException() {
     throw;
   } catch (const pdf::PdfExcpt& error) {
     errorText_ = AnsiToUtf16(error.GetMessage());
+  } catch (const std::bad_alloc&) {
+    // The standard library's own text ("std::bad_alloc") would mean nothing to the user.
+    errorText_ = kOutOfMemory;
   } catch (const std::exception& error) {
     errorText_ = AnsiToUtf16(error.what());
   } catch (...) {

@@ -72,7 +72,7 @@ Result Inflate(const std::uint8_t* data, std::size_t length, std::size_t maxSize
     capacity = std::min(capacity, length + kMaxInitialExtra);
   capacity = std::min(std::max(capacity, kMinInitialBlock), limit);
   Block block(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(capacity, 1))));
-  if (block == nullptr) return Failure(Status::tooLarge);
+  if (block == nullptr) return Failure(Status::outOfMemory);
 
   z_stream zs;
   std::memset(&zs, 0, sizeof zs);
@@ -92,7 +92,7 @@ Result Inflate(const std::uint8_t* data, std::size_t length, std::size_t maxSize
       }
       std::size_t grown = capacity > limit / 2 ? limit : capacity * 2;
       if (!Resize(block, grown)) {
-        status = Status::tooLarge;
+        status = Status::outOfMemory;
         break;
       }
       capacity = grown;
@@ -137,7 +137,7 @@ Result Deflate(const std::uint8_t* data, std::size_t length, std::size_t maxSize
   Block block(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(capacity, 1))));
   if (block == nullptr) {
     deflateEnd(&zs);
-    return Failure(Status::tooLarge);
+    return Failure(Status::outOfMemory);
   }
 
   const std::uint8_t* next = data;

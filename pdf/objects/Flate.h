@@ -15,11 +15,12 @@ struct FreeDeleter {
 using Block = std::unique_ptr<std::uint8_t[], FreeDeleter>;
 
 enum class Status {
-  complete,    // the whole compressed stream was processed
-  truncated,   // inflate only: the input ended before the end marker; `data` holds what it gave
-  initFailed,  // zlib could not be set up
-  dataError,   // the input is not valid zlib data (nothing is returned)
-  tooLarge,    // the output would exceed the caller's bound (or memory ran out on the way)
+  complete,     // the whole compressed stream was processed
+  truncated,    // inflate only: the input ended before the end marker; `data` holds what it gave
+  initFailed,   // zlib could not be set up
+  dataError,    // the input is not valid zlib data (nothing is returned)
+  tooLarge,     // the output would exceed the caller's bound
+  outOfMemory,  // memory for the output ran out on the way
 };
 
 struct Result {
@@ -34,11 +35,12 @@ struct Result {
 // Inflates zlib-format data (default window). The output block starts small and grows as
 // needed, so any ratio is decoded in full as long as the result has at most `maxSize` bytes;
 // otherwise the status is tooLarge and nothing is returned. Input after the end marker is
-// ignored. Does not throw (allocation failure while growing is reported as tooLarge).
+// ignored. Does not throw (allocation failure is reported as outOfMemory).
 Result Inflate(const std::uint8_t* data, std::size_t length, std::size_t maxSize);
 
 // Deflates `data` in zlib format at level 9 into a block of at most `maxSize` bytes; output
-// that does not fit gives tooLarge and nothing is returned. Does not throw.
+// that does not fit gives tooLarge and nothing is returned; no memory for the output gives
+// outOfMemory. Does not throw.
 Result Deflate(const std::uint8_t* data, std::size_t length, std::size_t maxSize);
 
 }  // namespace pdf::flate

@@ -37,11 +37,11 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   // As above, then sets the inflated flag.
   void SetData(uint8_t* data, int length, bool inflated);
 
-  // Decompresses the data in place (Flate). Throws PdfExcpt ("CPdfStream::Inflate()");
-  // the stream is unchanged on failure.
+  // Decompresses the data in place (Flate). Throws PdfExcpt ("CPdfStream::Inflate()"), or
+  // std::bad_alloc when memory for the plain data runs out; the stream is unchanged on failure.
   void Inflate();
-  // Compresses plain data again (Flate, level 9). Throws PdfExcpt ("CPdfStream::Deflate()");
-  // the stream is unchanged on failure.
+  // Compresses plain data again (Flate, level 9). Throws PdfExcpt ("CPdfStream::Deflate()"),
+  // or std::bad_alloc when memory runs out; the stream is unchanged on failure.
   void Deflate();
 
   int GetType() const override { return pdfStream; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -132,6 +133,7 @@ void CPdfStream::Inflate() {
         flate::Inflate(data_, static_cast<std::size_t>(length_), filters::MaxInflatedStreamSize());
     if (r.status == flate::Status::initFailed)
       throw PdfExcpt(kInflate, "Failed to initialize filter");
+    if (r.status == flate::Status::outOfMemory) throw std::bad_alloc();
     if (!r.Ok() || r.size == 0) throw PdfExcpt(kInflate, "Failed to inflate data");
     plainSize = r.size;
     plain = r.data.release();
@@ -140,6 +142,7 @@ void CPdfStream::Inflate() {
                                                    filters::MaxInflatedStreamSize());
     if (r.status == filters::DecodeStatus::initFailed)
       throw PdfExcpt(kInflate, "Failed to initialize filter");
+    if (r.status == filters::DecodeStatus::outOfMemory) throw std::bad_alloc();
     if (r.status != filters::DecodeStatus::ok) throw PdfExcpt(kInflate, "Failed to inflate data");
     plainSize = r.size;
     plain = r.data.release();
@@ -162,6 +165,7 @@ void CPdfStream::Deflate() {
       flate::Deflate(data_, static_cast<std::size_t>(length_), static_cast<std::size_t>(length_));
   if (r.status == flate::Status::initFailed)
     throw PdfExcpt(kDeflate, "Cannot init deflate filter.");
+  if (r.status == flate::Status::outOfMemory) throw std::bad_alloc();
   if (r.status != flate::Status::complete) throw PdfExcpt(kDeflate, "Cannot deflate stream data.");
 
   const int size = static_cast<int>(r.size);

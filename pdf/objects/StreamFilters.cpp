@@ -149,6 +149,8 @@ DecodeStatus FromFlate(flate::Status status) {
       return DecodeStatus::initFailed;
     case flate::Status::tooLarge:
       return DecodeStatus::tooLarge;
+    case flate::Status::outOfMemory:
+      return DecodeStatus::outOfMemory;
     default:
       return DecodeStatus::failed;
   }
@@ -298,7 +300,7 @@ DecodeResult DecodeChain(const std::uint8_t* data, std::size_t length,
     result.data = std::move(block);
   } else {
     result.data.reset(static_cast<std::uint8_t*>(std::malloc(currentSize)));
-    if (result.data == nullptr) return Failure(DecodeStatus::tooLarge);
+    if (result.data == nullptr) return Failure(DecodeStatus::outOfMemory);
     std::memcpy(result.data.get(), current, currentSize);
   }
   result.status = DecodeStatus::ok;

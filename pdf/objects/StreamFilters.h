@@ -55,10 +55,11 @@ bool DecodeAscii85(const std::uint8_t* data, std::size_t length, std::vector<std
 bool UndoPredictor(std::uint8_t* data, std::size_t& size, const PredictorParams& params);
 
 enum class DecodeStatus {
-  ok,          // `data` holds the plain bytes
-  initFailed,  // zlib could not be set up
-  failed,      // some step met data it cannot decode, or the result is empty
-  tooLarge,    // some step's output would exceed maxSize bytes
+  ok,           // `data` holds the plain bytes
+  initFailed,   // zlib could not be set up
+  failed,       // some step met data it cannot decode, or the result is empty
+  tooLarge,     // some step's output would exceed maxSize bytes
+  outOfMemory,  // memory for some step's output ran out
 };
 
 struct DecodeResult {
