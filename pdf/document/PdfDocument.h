@@ -36,6 +36,7 @@
 
 namespace pdf {
 
+class CPdfRenderBuffer;
 class CPdfStream;
 
 class CPdfDocument {
@@ -259,8 +260,9 @@ class CPdfDocument {
   std::vector<CPdfStream*> CollectStreams() const;
   void IndexObject(size_t position);
 
-  // Rendering of the whole file into `out` (PdfDocument_save.cpp); false when cancelled.
-  bool RenderFile(std::vector<uint8_t>& out);
+  // Rendering of the whole file into `out` (PdfDocument_save.cpp), every object written in
+  // place; false when cancelled.
+  bool RenderFile(CPdfRenderBuffer& out);
   // Twice the summed size estimates of all objects, the size the protocol asks for.
   int64_t EstimateSize() const;
   friend bool SaveToFile(CPdfDocument& document, const std::u16string& path);

@@ -1,6 +1,7 @@
 // Saving: the document as one complete file with a classic cross-reference table.
 #include "pdf/document/PdfDocument.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include "pdf/document/PdfDocumentLimits.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfRenderBuffer.h"
 #include "pdf/objects/PdfSmallBfrExcpt.h"
+#include "pdf/objects/PdfStream.h"
 #include "platform/File.h"
 
 namespace pdf {
@@ -18,26 +21,18 @@ namespace {
 
 constexpr const char* kSave = "CPdfDocument::Save()";
 
-// A rendered text block handed over by Render, released when it goes out of scope.
+// A rendered block handed over by CPdfRenderBuffer::Finish, released when it goes out of
+// scope.
 struct CRendered {
   ~CRendered() { std::free(bytes); }
   uint8_t* bytes = nullptr;
   int length = 0;
 };
 
-void Append(std::vector<uint8_t>& out, const void* bytes, size_t length) {
-  const auto* begin = static_cast<const uint8_t*>(bytes);
-  out.insert(out.end(), begin, begin + length);
-}
-
-void Append(std::vector<uint8_t>& out, std::string_view text) {
-  Append(out, text.data(), text.size());
-}
-
-void AppendRendered(std::vector<uint8_t>& out, const IPdfRenderable& object) {
-  CRendered text;
-  object.Render(text.bytes, text.length);
-  if (text.length > 0) Append(out, text.bytes, static_cast<size_t>(text.length));
+// The reservation of the file's block: the estimate, within bounds, since a 32-bit process
+// should not ask for more at once than it may need.
+int InitialReserve(int64_t estimate) {
+  return static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(estimate, 64 << 20)));
 }
 
 }  // namespace
@@ -49,17 +44,15 @@ int64_t CPdfDocument::EstimateSize() const {
   return 2 * sum;
 }
 
-bool CPdfDocument::RenderFile(std::vector<uint8_t>& out) {
+bool CPdfDocument::RenderFile(CPdfRenderBuffer& out) {
   const int highest = GetMaxObjectNumber();
   if (highest > kMaxObjectNumber)
     throw PdfExcpt(kSave, "Object number " + std::to_string(highest) + " is above the limit of " +
                               std::to_string(kMaxObjectNumber));
 
-  out.clear();
-  out.reserve(static_cast<size_t>(std::min<int64_t>(EstimateSize(), 64 << 20)));
-  Append(out, "%");
-  Append(out, header_);
-  Append(out, "\r\n");
+  out.Append("%");
+  out.Append(header_);
+  out.Append("\r\n");
 
   CPdfXrefSubsection subsection;
   subsection.first = 1;
@@ -69,8 +62,6 @@ bool CPdfDocument::RenderFile(std::vector<uint8_t>& out) {
     if (callback_ != nullptr) {
       const double percent = static_cast<double>(k) / static_cast<double>(highest) * 100.0;
       if (!callback_->ReportProgress("Saving document", static_cast<int>(percent))) {
-        out.clear();
-        out.shrink_to_fit();
         return false;
       }
     }
@@ -79,32 +70,34 @@ bool CPdfDocument::RenderFile(std::vector<uint8_t>& out) {
       subsection.AddEntry({0, 0, 'f'});
       continue;
     }
-    if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    const auto* stream = dynamic_cast<const CPdfStream*>(object->GetObject());
+    const size_t dataLength = stream != nullptr ? static_cast<size_t>(stream->GetLength()) : 0;
+    if (out.GetSize() + dataLength > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
       throw PdfExcpt(kSave, "Document is too large to save");
-    subsection.AddEntry({static_cast<int>(out.size()), object->GetGenNum(), 'n'});
-    AppendRendered(out, *object);
-    Append(out, "\r\n");
+    subsection.AddEntry({static_cast<int>(out.GetSize()), object->GetGenNum(), 'n'});
+    object->AppendTo(out);
+    out.Append("\r\n");
   }
 
-  const size_t xrefOffset = out.size();
+  const size_t xrefOffset = out.GetSize();
   CPdfXref xref;
   xref.AddSubsection(subsection);
-  AppendRendered(out, xref);
+  xref.AppendTo(out);
 
-  Append(out, "trailer\r\n");
+  out.Append("trailer\r\n");
   CPdfDictionary trailer;
   trailer.Set("Root", rootRef_);
   trailer.Set("Info", infoRef_);
   trailer.SetOwned("Size", std::make_unique<CPdfNumeric>(highest + 1));
   trailer.Set("ID", id_);
   if (encrypted_) trailer.Set("Encrypt", encryptRef_);
-  AppendRendered(out, trailer);
+  trailer.AppendTo(out);
 
   char tail[64];
   std::snprintf(tail, sizeof tail, "\r\nstartxref\r\n%lld\r\n", static_cast<long long>(xrefOffset));
-  Append(out, tail);
-  Append(out, "%%EOF");
-  if (out.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+  out.Append(tail);
+  out.Append("%%EOF");
+  if (out.GetSize() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw PdfExcpt(kSave, "Document is too large to save");
   return true;
 }
@@ -118,36 +111,40 @@ void CPdfDocument::Save(uint8_t* buffer, int& size) {
   if (estimateFits && (buffer == nullptr || size < estimate))
     throw PdfSmallBfrExcpt(kSave, "", size, static_cast<int>(estimate));
 
-  std::vector<uint8_t> out;
+  CRendered out;
   try {
-    if (!RenderFile(out)) {
+    CPdfRenderBuffer file(InitialReserve(estimate), true);
+    if (!RenderFile(file)) {
       Clear();
       return;
     }
+    file.Finish(out.bytes, out.length);
   } catch (const std::bad_alloc&) {
     throw PdfExcpt(kSave, "Out of memory");
   }
   // The estimate covers the objects only; the table, trailer and header are expected to fit
   // in its slack. When they do not, the caller learns the true size.
-  if (buffer == nullptr || out.size() > static_cast<size_t>(size))
-    throw PdfSmallBfrExcpt(kSave, "", size, static_cast<int>(out.size()));
-  std::memcpy(buffer, out.data(), out.size());
-  size = static_cast<int>(out.size());
+  if (buffer == nullptr || out.length > size) throw PdfSmallBfrExcpt(kSave, "", size, out.length);
+  std::memcpy(buffer, out.bytes, static_cast<size_t>(out.length));
+  size = out.length;
 }
 
 bool SaveToFile(CPdfDocument& document, const std::u16string& path) {
   if (document.GetObjects().empty()) throw PdfExcpt(kSave, "Document has no objects");
   // The same bytes Save would hand out, rendered once straight into a buffer of their size.
-  std::vector<uint8_t> bytes;
+  CRendered bytes;
   try {
-    if (!document.RenderFile(bytes)) {
+    CPdfRenderBuffer file(InitialReserve(document.EstimateSize()), true);
+    if (!document.RenderFile(file)) {
       document.Clear();
       return false;
     }
+    file.Finish(bytes.bytes, bytes.length);
   } catch (const std::bad_alloc&) {
     throw PdfExcpt(kSave, "Out of memory");
   }
-  switch (ostrel::platform::ReplaceFileContents(path, bytes.data(), bytes.size())) {
+  switch (
+      ostrel::platform::ReplaceFileContents(path, bytes.bytes, static_cast<size_t>(bytes.length))) {
     case ostrel::platform::FileWriteResult::kOk:
       return true;
     case ostrel::platform::FileWriteResult::kOpenFailed:

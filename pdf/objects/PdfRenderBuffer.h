@@ -29,6 +29,8 @@ class CPdfRenderBuffer {
   void AppendObject(const IPdfObject* object);
   // Hands the block over (null when nothing was written).
   void Finish(uint8_t*& buffer, int& length);
+  // The bytes written so far.
+  size_t GetSize() const { return size_; }
 
  private:
   uint8_t* data_ = nullptr;

@@ -48,19 +48,19 @@ TEST(StreamWorkersTest, EveryStreamOnceAndPdfErrorsIgnored) {
   }
 }
 
-TEST(StreamWorkersTest, OtherErrorsStopTheWorkAndPassThrough) {
+TEST(StreamWorkersTest, OtherErrorsPassThroughOnceEveryHelperHasEnded) {
   std::vector<CPdfStream> streams(500);
+  std::atomic<int> running{0};
   std::atomic<int> done{0};
-  EXPECT_THROW(ForEachStream(Pointers(streams),
-                             [&](CPdfStream& stream) {
-                               if (&stream == &streams[10])
-                                 throw std::runtime_error("out of memory");
-                               ++done;
-                             },
-                             4, {}),
-               std::runtime_error);
-  // The handing out stops soon after the failure: at most a few streams per helper follow.
-  EXPECT_LT(done.load(), 100);
+  const auto work = [&](CPdfStream& stream) {
+    ++running;
+    std::this_thread::yield();
+    --running;
+    if (&stream == &streams[10]) throw std::runtime_error("out of memory");
+    ++done;
+  };
+  EXPECT_THROW(ForEachStream(Pointers(streams), work, 4, {}), std::runtime_error);
+  EXPECT_EQ(running.load(), 0);
 }
 
 TEST(StreamWorkersTest, DefaultThreadsStayWithinTheCap) {
