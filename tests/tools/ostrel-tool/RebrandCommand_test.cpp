@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
@@ -116,6 +119,42 @@ TEST_F(RebrandCommandTest, ExitCodes) {
     EXPECT_EQ(Run(c.arguments), c.code);
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
     EXPECT_FALSE(Exists("out.pdf"));
+  }
+}
+
+// Both saving commands with names beyond ASCII (UTF-16 on Windows) and with a file in place
+// of the target's folder: the first replaces the earlier file, the second fails with the
+// engine's text and keeps it; neither leaves a temporary file.
+TEST_F(RebrandCommandTest, SavingCommandsAndTheirTargets) {
+  namespace fs = std::filesystem;
+  const std::u16string packed = u"paquet \u00e9 \u65e5\u672c.exe";
+  ASSERT_EQ(Pack({}, u"links.pdf"), kExitSuccess) << err_.str();
+  fs::rename(folder_ / "packed.exe", folder_ / fs::path(packed));
+  const std::string older = "older contents, to be kept";
+  for (const char16_t* command : {u"preview", u"rebrand"}) {
+    SCOPED_TRACE(fs::path(command).string());
+    const fs::path output = folder_ / fs::path(u"sortie \u0436 \u00df.pdf");
+    std::ofstream(output, std::ios::binary) << older;
+    const bool rebrand = command == std::u16string(u"rebrand");
+    std::vector<std::u16string> arguments = {command, Path(packed), output.u16string()};
+    if (rebrand) arguments.insert(arguments.end(), {u"--set", u"0=http://new.test/"});
+    ASSERT_EQ(Run(arguments), kExitSuccess) << err_.str();
+    EXPECT_EQ(testing::Search(testing::ReadFile(output), "").values.front(),
+              rebrand ? u"http://new.test/" : u"http://other.test/b");
+
+    WriteText("plain-file", older);
+    EXPECT_EQ(Run({command, Path(packed), Path("plain-file/out.pdf")}), kExitFailure);
+    EXPECT_NE(err_.str().find("Failed to open file"), std::string::npos) << err_.str();
+    EXPECT_EQ(Read("plain-file"), older);
+
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<fs::path>{"base.exe", "links.pdf", fs::path(packed), "plain-file",
+                                            output.filename()}))
+        << "no temporary is left";
+    fs::remove(output);
   }
 }
 
