@@ -37,10 +37,16 @@ CPdfStream* ContainerStream(const CPdfIndirect& object, bool objectStreamsOnly) 
   return nullptr;
 }
 
-// Moves past whitespace; stops at the end.
+// Moves past whitespace and comments; stops at the end.
 int SkipWhitespace(const uint8_t* data, int length, int pos) {
-  while (pos < length && syntax::IsWhitespace(data[pos]))
-    ++pos;
+  while (pos < length) {
+    if (syntax::IsWhitespace(data[pos]))
+      ++pos;
+    else if (data[pos] == '%')
+      pos = syntax::SkipComment(data, length, pos);
+    else
+      break;
+  }
   return pos;
 }
 

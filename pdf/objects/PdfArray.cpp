@@ -71,6 +71,10 @@ std::unique_ptr<CPdfArray> CPdfArray::ParseFromBuf(const uint8_t* buffer, int le
       ++pos;
       continue;
     }
+    if (c == '%') {
+      pos = syntax::SkipComment(buffer, length, pos);
+      continue;
+    }
     if (c == ']') {
       consumed = pos + 1;
       return array;

@@ -130,6 +130,10 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
       ++pos;
       continue;
     }
+    if (c == '%') {
+      pos = syntax::SkipComment(buffer, length, pos);
+      continue;
+    }
     const uint8_t* at = buffer + pos;
     const int left = length - pos;
     int used = 0;
@@ -150,7 +154,7 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
       }
       ++pos;
       continue;
-    } else if (c == ')' || c == ']' || c == '{' || c == '}' || c == '%') {
+    } else if (c == ')' || c == ']' || c == '{' || c == '}') {
       throw PdfExcpt(kParseFunction, "Unexpected delimiter in dictionary object");
     } else if (!pendingKey) {
       throw PdfExcpt(kParseFunction, "Dictionary key is not a name");

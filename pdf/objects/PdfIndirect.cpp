@@ -111,6 +111,8 @@ std::unique_ptr<CPdfIndirect> CPdfIndirect::ParseFromBuf(const uint8_t* buffer, 
     int used = 0;
     if (syntax::IsWhitespace(c)) {
       ++pos;
+    } else if (c == '%') {
+      pos = syntax::SkipComment(buffer, length, pos);
     } else if (syntax::IsDigit(c) && !headerRead) {
       auto objNum = CPdfNumeric::ParseFromBuf(at, left, used);
       int p = used;

@@ -95,6 +95,8 @@ std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int 
     const uint8_t c = buffer[pos];
     if (syntax::IsWhitespace(c)) {
       ++pos;
+    } else if (c == '%') {
+      pos = syntax::SkipComment(buffer, length, pos);
     } else if (c == '<') {
       if (pos + 1 >= length) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
       if (buffer[pos + 1] == '<') {

@@ -48,6 +48,14 @@ inline bool IsHexDigit(uint8_t c) {
   return HexValue(c) >= 0;
 }
 
+// Where a comment that starts at pos ends: at the next CR or LF, or at the end. Outside
+// strings and stream data a comment counts as whitespace.
+inline int SkipComment(const uint8_t* buffer, int length, int pos) {
+  while (pos < length && buffer[pos] != '\r' && buffer[pos] != '\n')
+    ++pos;
+  return pos;
+}
+
 // Bytes that start a number (and so may start a reference).
 inline bool StartsNumber(uint8_t c) {
   return IsDigit(c) || c == '+' || c == '-' || c == '.';

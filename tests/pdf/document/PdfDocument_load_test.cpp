@@ -66,6 +66,26 @@ TEST(PdfDocumentLoadTest, ReadsHeaderObjectsTrailerKeysAndGeneratesAnIdentifier)
   EXPECT_NE(dynamic_cast<CPdfString*>(document.GetId().GetAt(0))->GetBytes(), firstId);
 }
 
+// The shape ReportLab writes: a comment line inside the trailer dictionary; comments also
+// stand between "trailer" and "<<" and inside an object.
+TEST(PdfDocumentLoadTest, CommentsInTrailersAndObjectsAreWhitespace) {
+  CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog % the pages >>\n/Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+      .Object(3, "<< /Title (t) >>")
+      .Trailer(
+          "/ID\n[<0102> <0102>]\n% ReportLab generated PDF document -- digest "
+          "(http://www.reportlab.com)\n/Root 1 0 R /Info 3 0 R");
+  std::string file = builder.Build();
+  file.replace(file.find("trailer"), 7, "trailer % keys\n");
+  CPdfDocument document;
+  LoadString(document, file);
+  EXPECT_EQ(document.GetRootRef().GetObjNum(), 1);
+  EXPECT_EQ(document.GetInfoRef().GetObjNum(), 3);
+  EXPECT_EQ(RenderText(&document.GetId()), "[ <0102> <0102>]");
+  EXPECT_EQ(RenderText(document.FindObject(1, 0)), "<<\r\n/Type /Catalog\r\n/Pages 2 0 R\r\n>>");
+}
+
 TEST(PdfDocumentLoadTest, KeepsEveryRevisionAndFindsTheNewest) {
   const std::string base = SimpleDocument({"q Q"}).Object(7, "(old)").Build();
   CPdfBuilder update("");

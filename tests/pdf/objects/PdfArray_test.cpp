@@ -54,7 +54,7 @@ TEST(CPdfArray, ParseErrors) {
       {"[1 <", "CPdfArray::ParseFromBuf()", "End of buffer reached unexpectedly"},
       {"[1 (", "CPdfArray::ParseFromBuf()", "End of buffer reached unexpectedly"},
       {"[1 )]", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
-      {"[%c]", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
+      {"[1 %c]", "CPdfArray::ParseFromBuf()", "Closing bracket not found"},
       {"[{]", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
       {"[1 R]", "CPdfArray::ParseFromBuf()", "Unrecognized object found"},
       {"[1 (a\\q)]", "CPdfString::ParseFromBuf", "Invalid escape sequence"},

@@ -50,6 +50,22 @@ TEST(CPdfDictionary, ParsesEntries) {
   EXPECT_EQ(Parse<CPdfDictionary>("<<>>")->GetCount(), 0);
 }
 
+// A comment runs to the next CR or LF and counts as whitespace, also in nested arrays; what
+// it holds ("]", ">>", "/K") is no syntax. In strings "%" is a character.
+TEST(CPdfDictionary, CommentsAreWhitespace) {
+  int consumed = 0;
+  const std::string input =
+      "<</A % gen >> /K 9\n1 /B [2 %]\r3]%x\r\n/C (%s) % digest (abc)\n/D 4>>tail";
+  auto dictionary = Parse<CPdfDictionary>(input, &consumed);
+  EXPECT_EQ(consumed, static_cast<int>(input.size()) - 4);
+  ASSERT_EQ(dictionary->GetCount(), 4);
+  EXPECT_EQ(IntOf(dictionary->Get("A")), 1);
+  EXPECT_EQ(dictionary->Get("K"), nullptr);
+  EXPECT_EQ(RenderText(dynamic_cast<const CPdfArray&>(*dictionary->Get("B"))), "[ 2 3]");
+  EXPECT_EQ(RenderText(dynamic_cast<const CPdfString&>(*dictionary->Get("C"))), "<2573>");
+  EXPECT_EQ(IntOf(dictionary->Get("D")), 4);
+}
+
 TEST(CPdfDictionary, ParseErrors) {
   const char* kFunction = "CPdfDictionary::ParseFromBuf()";
   struct Case {
@@ -67,7 +83,7 @@ TEST(CPdfDictionary, ParseErrors) {
       {"<</A 1 >", kFunction, "End of buffer reached unexpectedly"},
       {"<</A 1 ", kFunction, "End of buffer reached unexpectedly"},
       {"<</A ]>>", kFunction, "Unexpected delimiter in dictionary object"},
-      {"<</A %c\n>>", kFunction, "Unexpected delimiter in dictionary object"},
+      {"<</A 1 %c>>", kFunction, "End of buffer reached unexpectedly"},
       {"<</A {}>>", kFunction, "Unexpected delimiter in dictionary object"},
       {"<</A x>>", kFunction, "Unrecognized object found"},
       {"<</A <4G>>>", "CPdfString::ParseFromBuf()",

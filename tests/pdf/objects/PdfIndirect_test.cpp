@@ -70,6 +70,29 @@ TEST(CPdfIndirect, ParsesStreamsUpToEndstream) {
   EXPECT_NE(stream->GetDictionary().Get("L"), nullptr);
 }
 
+// Comments before the header, between header and body, between a stream's dictionary and
+// its keyword and before "endobj" count as whitespace; inside stream data they are data.
+TEST(CPdfIndirect, CommentsAreWhitespace) {
+  const std::string plain = "%lead\n3 0 obj % body next\r<</A 1>> %end\nendobj";
+  int consumed = 0;
+  auto indirect = Parse<CPdfIndirect>(plain, &consumed);
+  EXPECT_EQ(consumed, static_cast<int>(plain.size()));
+  EXPECT_EQ(indirect->GetObjNum(), 3);
+  EXPECT_EQ(RenderText(dynamic_cast<const CPdfDictionary&>(*indirect->GetObject())),
+            "<<\r\n/A 1\r\n>>");
+
+  auto withStream =
+      Parse<CPdfIndirect>("4 0 obj <</L 1>> % data next\nstream\r\n%AB\r\nendstream endobj");
+  auto* stream = dynamic_cast<CPdfStream*>(withStream->GetObject());
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream->GetData()), stream->GetLength()),
+            "%AB");
+
+  // A comment reaching the end of the buffer hides the "endobj" it holds.
+  EXPECT_EQ(CaptureError([] { Parse<CPdfIndirect>("5 0 obj 1 %endobj"); }).message,
+            "Unexpected end of buffer");
+}
+
 TEST(CPdfIndirect, ParseErrors) {
   const char* kFunction = "CPdfIndirect::ParseFromBuf()";
   struct Case {
