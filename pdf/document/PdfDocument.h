@@ -88,8 +88,9 @@ class CPdfDocument {
   // ---- Object table ----
   // In file order (objects taken out of an object stream in place of the stream), then
   // objects added later.
-  // Several objects may share a number (every revision of an updated file is kept); lookups
-  // return the last in table order, the newest revision. Lookups take constant time.
+  // Loading keeps one object per number: of the revisions of an updated file, the latest in
+  // the file supersedes the others. Objects added later may share a number; lookups return
+  // the last in table order. Lookups take constant time.
 
   const std::vector<std::unique_ptr<CPdfIndirect>>& GetObjects() const { return objects_; }
   // Appends an object to the table (the lookups find it from then on). The only way to add
@@ -253,6 +254,7 @@ class CPdfDocument {
   void FindEncryptionAndId(bool streamMode);
   bool AskForPasswordAndDecrypt();
   void ExpandObjectStreams();
+  void DropSupersededRevisions();
   void DropContainerObjects();
   // Rebuilds the lookup indexes from the table (after removals).
   void RebuildIndexes();

@@ -2,6 +2,8 @@
 #include "pdf/document/PdfDocument.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "pdf/document/PasswordCallback.h"
 #include "pdf/objects/PdfBoolean.h"
@@ -99,6 +101,7 @@ void CPdfDocument::Load(const uint8_t* data, int length) {
     return;
   }
   ExpandObjectStreams();
+  DropSupersededRevisions();
   DropContainerObjects();
 
   BuildPageTree();
@@ -343,6 +346,24 @@ void CPdfDocument::ExpandObjectStreams() {
       ordered.push_back(std::move(objects_[scanned + next]));
   }
   objects_ = std::move(ordered);
+  RebuildIndexes();
+}
+
+// Of several objects with one number (a file with incremental updates), the one that stands
+// latest in the file (the table is in file order) is the document's current state; the older
+// revisions are dropped, so that lookups, the search and saving all see only the newest. The
+// survivors keep their table order.
+void CPdfDocument::DropSupersededRevisions() {
+  std::unordered_map<int32_t, size_t> newest;  // object number -> table position
+  newest.reserve(objects_.size());
+  for (size_t i = 0; i < objects_.size(); ++i)
+    newest.insert_or_assign(objects_[i]->GetObjNum(), i);
+  if (newest.size() == objects_.size()) return;
+  std::vector<std::unique_ptr<CPdfIndirect>> kept;
+  kept.reserve(newest.size());
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (newest[objects_[i]->GetObjNum()] == i) kept.push_back(std::move(objects_[i]));
+  objects_ = std::move(kept);
   RebuildIndexes();
 }
 

@@ -86,19 +86,87 @@ TEST(PdfDocumentLoadTest, CommentsInTrailersAndObjectsAreWhitespace) {
   EXPECT_EQ(RenderText(document.FindObject(1, 0)), "<<\r\n/Type /Catalog\r\n/Pages 2 0 R\r\n>>");
 }
 
-TEST(PdfDocumentLoadTest, KeepsEveryRevisionAndFindsTheNewest) {
+TEST(PdfDocumentLoadTest, TheNewestRevisionOfEachNumberSupersedesTheOthers) {
   const std::string base = SimpleDocument({"q Q"}).Object(7, "(old)").Build();
   CPdfBuilder update("");
   update.Object(7, "(new)").Object(8, "<< /Title (second) >>").Trailer("/Root 1 0 R /Info 8 0 R");
   CPdfDocument document;
   LoadString(document, update.BuildUpdate(base));
   EXPECT_EQ(document.GetTrailers().size(), 2u);
+  EXPECT_EQ(document.GetObjects().size(), 7u) << "the old object 7 is dropped";
   EXPECT_EQ(RenderText(document.FindObject(7, 0)), "<6e6577>");
-  EXPECT_EQ(document.FindObjectByNumber(7), document.GetObjects()[6].get());
+  EXPECT_EQ(document.FindObjectByNumber(7), document.GetObjects()[5].get());
   EXPECT_EQ(document.GetInfoRef().GetObjNum(), 8) << "the newest trailer wins";
   EXPECT_EQ(document.FindObject(7, 1), nullptr);
   EXPECT_EQ(document.FindObjectByNumber(99), nullptr);
   EXPECT_EQ(document.GetMaxObjectNumber(), 8);
+}
+
+// An update redefines the catalog, the page (now with an annotation) and the annotation's
+// target, with the old and new objects plain or in object streams. Objects of an object
+// stream stand where their container stands, so the later one wins either way, and the
+// search and the saved file see only the newest revision.
+TEST(PdfDocumentLoadTest, UpdatesWinOverObjectStreamsAndTheOtherWayRound) {
+  const std::string page =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << >> "
+      "/Annots [7 0 R] >>";
+  const auto link = [](const std::string& uri) {
+    return "<< /Type /Annot /Subtype /Link /Rect [72 700 172 712] /A << /S /URI /URI (" + uri +
+           ") >> >>";
+  };
+  const std::string newCatalog = "<< /Type /Catalog /Pages 2 0 R /Lang (new) >>";
+  const auto objectStream = [](CPdfBuilder& builder, int number,
+                               const std::vector<std::pair<int, std::string>>& objects) {
+    const auto [data, first] = ObjectStreamData(objects);
+    builder.Stream(number,
+                   "/Type /ObjStm /N " + std::to_string(objects.size()) + " /First " +
+                       std::to_string(first) + " /Filter /FlateDecode",
+                   Compress(data));
+  };
+  for (const bool oldInStream : {false, true}) {
+    SCOPED_TRACE(oldInStream ? "old objects in an object stream" : "new objects in one");
+    CPdfBuilder base = SimpleDocument({"q Q"}, "PDF-1.5");
+    CPdfBuilder update("");
+    if (oldInStream) {
+      objectStream(base, 20, {{7, link("http://old.example/")}});
+      update.Object(1, newCatalog).Object(4, page).Object(7, link("http://new.example/"));
+    } else {
+      base.Object(7, link("http://old.example/"));
+      objectStream(update, 20, {{1, newCatalog}, {4, page}, {7, link("http://new.example/")}});
+    }
+    update.Trailer("/Root 1 0 R /Info 3 0 R");
+    const std::string file = update.BuildUpdate(base.Build());
+
+    CPdfDocument document;
+    LoadString(document, file);
+    for (const int number : {1, 4, 7}) {
+      int copies = 0;
+      for (const auto& object : document.GetObjects())
+        copies += object->GetObjNum() == number;
+      EXPECT_EQ(copies, 1) << number;
+    }
+    EXPECT_NE(RenderText(document.FindObject(1, 0)).find("/Lang"), std::string::npos);
+    const auto links = [](CPdfDocument& from) {
+      CPdfSearchResultList results;
+      CPdfSearchRequest request;
+      request.requestType = kResultHyperlink;
+      from.Search(results, {request});
+      std::vector<std::u16string> values;
+      for (const auto& result : results)
+        values.push_back(result->GetValue());
+      return values;
+    };
+    EXPECT_EQ(links(document), std::vector<std::u16string>{u"http://new.example/"});
+
+    const std::string saved = SaveToString(document);
+    EXPECT_EQ(saved.find(RenderText(std::make_unique<CPdfString>("http://old.example/").get())),
+              std::string::npos);
+    CPdfDocument reloaded;
+    LoadString(reloaded, saved);
+    EXPECT_EQ(reloaded.GetObjects().size(), document.GetObjects().size());
+    EXPECT_EQ(links(reloaded), std::vector<std::u16string>{u"http://new.example/"});
+    EXPECT_NE(RenderText(reloaded.FindObject(1, 0)).find("/Lang"), std::string::npos);
+  }
 }
 
 TEST(PdfDocumentLoadTest, TrailerLookupsGoFromTheNewestAndCheckTheKind) {
