@@ -52,7 +52,7 @@ struct Sample {
   std::string password;
 };
 
-fs::path CorpusFolder() {
+[[maybe_unused]] fs::path CorpusFolder() {
   if (const char* configured = std::getenv("OSTREL_CORPUS_DIR")) return configured;
   const char* source = std::getenv("OSTREL_SOURCE_DIR");
   const fs::path checkout = source ? source : ".";
@@ -514,7 +514,13 @@ const char* const kCorpusSources[] = {
 TEST(DamagedDocuments, EveryCopyLoadsOrIsRefusedWithAMessage) {
   std::vector<Sample> sources = {{"built:links", LinkDocument(), ""},
                                  {"built:object streams", ObjectStreamDocument(), ""}};
+#if defined(_WIN32)
+  // Under Wine the copies of the corpus files take many minutes (every load starts the
+  // stream helper threads, which is slow there); the native and sanitizer builds run them.
+  const fs::path corpus;
+#else
   const fs::path corpus = CorpusFolder();
+#endif
   for (const char* name : kCorpusSources) {
     std::error_code error;
     if (corpus.empty() || !fs::is_regular_file(corpus / name, error)) continue;
