@@ -36,16 +36,16 @@ struct ResultSpec {
 pdf::CPdfSearchResultList MakeResults(const std::vector<ResultSpec>& specs) {
   pdf::CPdfSearchResultList results;
   int id = 10;
-  for (const ResultSpec& spec : specs) {
+  for (const ResultSpec& given : specs) {
     std::unique_ptr<pdf::CPdfSearchResult> result;
-    if (spec.annotated) {
+    if (given.annotated) {
       result = std::make_unique<pdf::CAnnotatedHyperlink>();
     } else {
       result = std::make_unique<pdf::CPlainTextHyperlink>();
     }
-    result->SetValue(spec.url);
+    result->SetValue(given.url);
     result->SetType(pdf::kResultHyperlink);
-    result->SetPage(spec.page);
+    result->SetPage(given.page);
     result->SetIds({id++});
     results.push_back(std::move(result));
   }

@@ -25,8 +25,8 @@ using testing::Search;
 class RebrandSessionJobsTest : public ::testing::Test {
  protected:
   // Packs the entry and runs the load job; the session is Ready unless the load failed.
-  CRebrandSession& Load(const EntrySpec& spec) {
-    packed_.Write(testing::PackedExecutable(spec));
+  CRebrandSession& Load(const EntrySpec& given) {
+    packed_.Write(testing::PackedExecutable(given));
     CRebrandSession& session = owner_.CreateSession();
     EXPECT_TRUE(session.Start(packed_.U16()));
     owner_.RunUntilIdle();
@@ -83,7 +83,7 @@ TEST_F(RebrandSessionJobsTest, LoadFailsWhenTheMaskDoesNotFit) {
   const std::string pdf = testing::LinkDocument();
   const struct {
     const char* name;
-    EntrySpec spec;
+    EntrySpec given;
   } cases[] = {
       {"one bit too many", {pdf, std::vector<bool>(6, true)}},
       {"one bit too few", {pdf, std::vector<bool>(4, true)}},
@@ -93,7 +93,7 @@ TEST_F(RebrandSessionJobsTest, LoadFailsWhenTheMaskDoesNotFit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CTestOwner owner;
-    packed_.Write(testing::PackedExecutable(c.spec));
+    packed_.Write(testing::PackedExecutable(c.given));
     CRebrandSession& session = owner.CreateSession();
     ASSERT_TRUE(session.Start(packed_.U16()));
     owner.RunUntilIdle();
@@ -109,7 +109,7 @@ TEST_F(RebrandSessionJobsTest, EngineErrorsReachTheUserAsWorded) {
   // is left empty, and the search finds no catalog).
   const struct {
     const char* name;
-    EntrySpec spec;
+    EntrySpec given;
   } cases[] = {
       {"garbage", {"garbage that is no PDF", kAll}},
       {"wrong password", {EncryptedLinkDocument("secret"), kAll, 0, true, "wrong"}},
@@ -117,7 +117,7 @@ TEST_F(RebrandSessionJobsTest, EngineErrorsReachTheUserAsWorded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CTestOwner owner;
-    packed_.Write(testing::PackedExecutable(c.spec));
+    packed_.Write(testing::PackedExecutable(c.given));
     CRebrandSession& session = owner.CreateSession();
     ASSERT_TRUE(session.Start(packed_.U16()));
     owner.RunUntilIdle();

@@ -70,13 +70,13 @@ struct EntrySpec {
   std::u16string name = u"links.pdf";
 };
 
-inline Bytes PackedExecutable(const EntrySpec& spec) {
+inline Bytes PackedExecutable(const EntrySpec& given) {
   CPackageWriter writer;
-  writer.SetTag(spec.tag);
+  writer.SetTag(given.tag);
   writer.SetAffiliateValue("aff");
-  writer.AddEntry(spec.name, spec.encrypted, spec.password,
-                  {reinterpret_cast<const uint8_t*>(spec.pdf.data()), spec.pdf.size()},
-                  CPackageWriter::BuildMaskBlob(spec.mask, spec.sortMode));
+  writer.AddEntry(given.name, given.encrypted, given.password,
+                  {reinterpret_cast<const uint8_t*>(given.pdf.data()), given.pdf.size()},
+                  CPackageWriter::BuildMaskBlob(given.mask, given.sortMode));
   return WithPackage(MakeImage(), writer.Build());
 }
 

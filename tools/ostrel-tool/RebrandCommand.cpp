@@ -9,11 +9,11 @@
 namespace ostrel::tool {
 namespace {
 
-int ParseRow(const std::u16string& text, const std::u16string& spec) {
-  if (text.empty() || text.size() > 9) throw CUsageError{"bad --set " + ToUtf8(spec)};
+int ParseRow(const std::u16string& text, const std::u16string& argument) {
+  if (text.empty() || text.size() > 9) throw CUsageError{"bad --set " + ToUtf8(argument)};
   int row = 0;
   for (char16_t c : text) {
-    if (c < u'0' || c > u'9') throw CUsageError{"bad --set " + ToUtf8(spec)};
+    if (c < u'0' || c > u'9') throw CUsageError{"bad --set " + ToUtf8(argument)};
     row = row * 10 + (c - u'0');
   }
   return row;
@@ -27,20 +27,21 @@ void EditRow(CHyperlinkTable& table, int row, const std::u16string& value) {
 }
 
 // --map OLD=NEW edits every listed row whose value is OLD. Addresses hold "=" themselves,
-// so OLD is the shortest part of the spec before an "=" that some listed row has as value.
-void ApplyMap(CHyperlinkTable& table, const std::u16string& spec) {
-  for (size_t eq = spec.find(u'='); eq != std::u16string::npos; eq = spec.find(u'=', eq + 1)) {
-    const std::u16string oldValue = spec.substr(0, eq);
+// so OLD is the shortest part of the argument before an "=" that some listed row has as value.
+void ApplyMap(CHyperlinkTable& table, const std::u16string& argument) {
+  for (size_t eq = argument.find(u'='); eq != std::u16string::npos;
+       eq = argument.find(u'=', eq + 1)) {
+    const std::u16string oldValue = argument.substr(0, eq);
     std::vector<int> rows;
     for (int row : table.VisibleRows()) {
       if (table.Row(row).value == oldValue) rows.push_back(row);
     }
     if (rows.empty()) continue;
     for (int row : rows)
-      EditRow(table, row, spec.substr(eq + 1));
+      EditRow(table, row, argument.substr(eq + 1));
     return;
   }
-  throw CUsageError{"no listed hyperlink matches --map " + ToUtf8(spec)};
+  throw CUsageError{"no listed hyperlink matches --map " + ToUtf8(argument)};
 }
 
 }  // namespace
@@ -50,13 +51,14 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
   const std::vector<std::u16string> sets = arguments.TakeOptions(u"set");
   const std::vector<std::u16string> maps = arguments.TakeOptions(u"map");
   const std::vector<std::u16string> paths = arguments.Positionals(2);
-  for (const std::u16string& spec : sets) {
-    const size_t eq = spec.find(u'=');
-    if (eq == std::u16string::npos) throw CUsageError{"bad --set " + ToUtf8(spec)};
-    ParseRow(spec.substr(0, eq), spec);
+  for (const std::u16string& argument : sets) {
+    const size_t eq = argument.find(u'=');
+    if (eq == std::u16string::npos) throw CUsageError{"bad --set " + ToUtf8(argument)};
+    ParseRow(argument.substr(0, eq), argument);
   }
-  for (const std::u16string& spec : maps) {
-    if (spec.find(u'=') == std::u16string::npos) throw CUsageError{"bad --map " + ToUtf8(spec)};
+  for (const std::u16string& argument : maps) {
+    if (argument.find(u'=') == std::u16string::npos)
+      throw CUsageError{"bad --map " + ToUtf8(argument)};
   }
 
   CToolSessionOwner owner(context);
@@ -64,16 +66,16 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
   if (const int code = owner.Load(paths[0]); code != kExitSuccess) return code;
   CHyperlinkTable& table = session.Table();
   table.SetHideDuplicates(hideDuplicates);
-  for (const std::u16string& spec : maps)
-    ApplyMap(table, spec);
-  for (const std::u16string& spec : sets) {
-    const size_t eq = spec.find(u'=');
-    const int row = ParseRow(spec.substr(0, eq), spec);
+  for (const std::u16string& argument : maps)
+    ApplyMap(table, argument);
+  for (const std::u16string& argument : sets) {
+    const size_t eq = argument.find(u'=');
+    const int row = ParseRow(argument.substr(0, eq), argument);
     const std::vector<int>& visible = table.VisibleRows();
     if (std::find(visible.begin(), visible.end(), row) == visible.end()) {
       throw CUsageError{"row " + std::to_string(row) + " is not listed"};
     }
-    EditRow(table, row, spec.substr(eq + 1));
+    EditRow(table, row, argument.substr(eq + 1));
   }
   if (owner.Interrupted()) return kExitInterrupted;
   if (!session.StartRebrand(paths[1])) throw CToolError{"the rebrand job could not be started"};

@@ -69,11 +69,11 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   const LabelSpec labels[3] = {{&m_edition, L"Vantry Edition", m_guiFont},
                                {&m_version, L"Version 2.1 (Build 554)", m_guiFont},
                                {&m_title, L"Ostrel", m_boldFont}};
-  for (const LabelSpec& spec : labels) {
-    spec.label->Create({.parent = GetHwnd(), .text = spec.text});
-    spec.label->SetBackgroundBrush(m_whiteBrush);
-    spec.label->SetTextColor(kTextBlue);
-    spec.label->SetFont(spec.font);
+  for (const LabelSpec& given : labels) {
+    given.label->Create({.parent = GetHwnd(), .text = given.text});
+    given.label->SetBackgroundBrush(m_whiteBrush);
+    given.label->SetTextColor(kTextBlue);
+    given.label->SetFont(given.font);
   }
 
   m_website.Create({.parent = GetHwnd(), .text = L"Ostrel Website"});
