@@ -2,6 +2,7 @@
 // out as a file that qpdf (an independent implementation) accepts, with its page count
 // unchanged, or be refused with an engine message. Nothing may crash or hang.
 #include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "tests/support/Corpus.h"
 #include "tools/ostrel-tool/Rewrite.h"
 
 namespace ostrel::tool {
@@ -30,18 +32,7 @@ using Clock = std::chrono::steady_clock;
 // hung; generous for sanitizer builds and slow machines.
 constexpr auto kTimeBound = std::chrono::seconds(120);
 
-fs::path CorpusFolder() {
-  if (const char* configured = std::getenv("OSTREL_CORPUS_DIR")) return configured;
-  const char* source = std::getenv("OSTREL_SOURCE_DIR");
-  const fs::path checkout = source ? source : ".";
-  // Beside the checkout; a worktree under wt/ looks one level further up.
-  for (const fs::path& candidate : {checkout / ".." / "shared" / "corpus" / "qpdf",
-                                    checkout / ".." / ".." / "shared" / "corpus" / "qpdf"}) {
-    std::error_code error;
-    if (fs::is_directory(candidate, error)) return candidate;
-  }
-  return {};
-}
+using ostrel::test::CorpusFolder;
 
 // The user password carried in a name such as "enc-R3,V2,U=view,O=master.pdf".
 std::string UserPassword(const std::string& name) {

@@ -6,6 +6,7 @@
 // be refused with an engine message, within a time bound; under the sanitizer build any
 // out-of-bounds access or undefined behaviour ends the run.
 #include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfSmallBfrExcpt.h"
 #include "pdf/objects/StreamFilters.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/PdfBuilder.h"
 
 namespace {
@@ -52,17 +54,7 @@ struct Sample {
   std::string password;
 };
 
-[[maybe_unused]] fs::path CorpusFolder() {
-  if (const char* configured = std::getenv("OSTREL_CORPUS_DIR")) return configured;
-  const char* source = std::getenv("OSTREL_SOURCE_DIR");
-  const fs::path checkout = source ? source : ".";
-  for (const fs::path& candidate : {checkout / ".." / "shared" / "corpus" / "qpdf",
-                                    checkout / ".." / ".." / "shared" / "corpus" / "qpdf"}) {
-    std::error_code error;
-    if (fs::is_directory(candidate, error)) return candidate;
-  }
-  return {};
-}
+using ostrel::test::CorpusFolder;
 
 uint32_t NameSeed(const std::string& name) {
   uint32_t hash = 2166136261u;  // FNV-1a, so each source gets its own fixed sequence
