@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   pdf::CPdfDocument document;
   try {
-    if (!pdf::LoadWithPassword(document, data, static_cast<int>(size), "", true)) return 0;
-    if (document.GetObjects().empty()) return 0;
+    if (pdf::LoadWithPassword(document, data, static_cast<int>(size), "", true) !=
+        pdf::LoadResult::kLoaded)
+      return 0;
     document.InflateAllStreams();
     document.DeflateAllStreams();
     if (document.GetMaxObjectNumber() > kMaxSavedObjectNumber) return 0;

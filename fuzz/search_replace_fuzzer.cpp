@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 18)) return 0;
   try {
     pdf::CPdfDocument document;
-    if (!pdf::LoadWithPassword(document, data, static_cast<int>(size), "", true)) return 0;
-    if (document.GetObjects().empty()) return 0;
+    if (pdf::LoadWithPassword(document, data, static_cast<int>(size), "", true) !=
+        pdf::LoadResult::kLoaded)
+      return 0;
     document.InflateAllStreams();
     pdf::CPdfSearchResultList results;
     document.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks},

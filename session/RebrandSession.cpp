@@ -147,7 +147,7 @@ void CRebrandSession::OnLoadDone() {
     SetState(SessionState::Starting);
     owner_.CloseWindow();
   } else if (!succeeded_) {
-    ShowError(errorText_);
+    ShowError();
     SetState(SessionState::Starting);
     owner_.CloseWindow();
   } else {
@@ -170,7 +170,7 @@ void CRebrandSession::OnJobDone() {
   if (exitRequested_) {
     owner_.CloseWindow();
   } else if (!cancelled && !succeeded_) {
-    ShowError(errorText_);
+    ShowError();
   }
   SetState(SessionState::Ready);
 }
@@ -203,6 +203,8 @@ bool CRebrandSession::ReportProgress(const char* text, int percent) {
 void CRebrandSession::BeginJob(const char16_t* defaultError) {
   succeeded_ = false;
   errorText_ = defaultError;
+  errorDetail_.clear();
+  errorCode_.reset();
 }
 
 void CRebrandSession::EndJob() {
@@ -233,7 +235,10 @@ void CRebrandSession::SetState(SessionState state) {
   owner_.SetState(state);
 }
 
-void CRebrandSession::ShowError(const std::u16string& text) {
+void CRebrandSession::ShowError() {
+  // The engine's message comes first, as the engine worded it; where it failed goes below.
+  std::u16string text = errorText_;
+  if (!errorDetail_.empty()) text += u"\r\n\r\n" + errorDetail_;
   owner_.ShowMessage(text, kCaption, MessageStyle::OkForeground);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "package/EmbeddedPackage.h"
+#include "pdf/objects/PdfExcpt.h"
 #include "session/HyperlinkTable.h"
 #include "session/SessionDocumentCallback.h"
 #include "session/SessionOwner.h"
@@ -78,9 +80,14 @@ class CRebrandSession {
   CHyperlinkTable& Table() { return table_; }
   const CHyperlinkTable& Table() const { return table_; }
 
-  // Result of the last job: read after its completion handler ran.
+  // Result of the last job: read after its completion handler ran. The error text is the
+  // message shown first (the engine's message as worded, or the job's default text); the
+  // detail (PdfExcpt::DescribeContext: the system's reason, where the error was met) is
+  // shown below it, when there is one; the code is the engine's kind of error.
   bool JobSucceeded() const { return succeeded_; }
   const std::u16string& ErrorText() const { return errorText_; }
+  const std::u16string& ErrorDetail() const { return errorDetail_; }
+  const std::optional<pdf::PdfErrorCode>& ErrorCode() const { return errorCode_; }
 
  protected:
   // Job bodies (worker thread). Each returns normally; failures end in the error text. They
@@ -104,10 +111,12 @@ class CRebrandSession {
   bool StartJob(Body body, CompletionKind kind);
   void RunJob(Body body, CompletionKind kind, CWorkerThread& worker);
   void SetState(SessionState state);
-  void ShowError(const std::u16string& text);
+  void ShowError();
   void OnJobDone();
 
   // Job steps shared by the bodies (RebrandSession_jobs.cpp).
+  // True when loaded, false when cancelled; a wrong stored password throws PdfExcpt (code
+  // kWrongPassword).
   bool LoadEntry(pdf::CPdfDocument& document);
   void SaveDocument(pdf::CPdfDocument& document);
   void CatchJobException();
@@ -120,6 +129,8 @@ class CRebrandSession {
   CSessionDocumentCallback callback_;
   bool succeeded_ = false;
   std::u16string errorText_;
+  std::u16string errorDetail_;
+  std::optional<pdf::PdfErrorCode> errorCode_;
   bool exitRequested_ = false;
   unsigned phaseCount_ = 1;
   unsigned phaseBase_ = 0;

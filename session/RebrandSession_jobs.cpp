@@ -27,9 +27,16 @@ void CRebrandSession::CatchJobException() {
     throw;
   } catch (const pdf::PdfExcpt& error) {
     errorText_ = AnsiToUtf16(error.GetMessage());
+    // Its lines end in CR LF, as the message box wants them.
+    for (const char16_t c : AnsiToUtf16(error.DescribeContext())) {
+      if (c == u'\n') errorDetail_ += u'\r';
+      errorDetail_ += c;
+    }
+    errorCode_ = error.GetCode();
   } catch (const std::bad_alloc&) {
     // The standard library's own text ("std::bad_alloc") would mean nothing to the user.
     errorText_ = kOutOfMemory;
+    errorCode_ = pdf::PdfErrorCode::kOutOfMemory;
   } catch (const std::exception& error) {
     errorText_ = AnsiToUtf16(error.what());
   } catch (...) {
@@ -47,8 +54,14 @@ bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
     password = package_.EntryPassword(0);
     if (password.empty()) password = settings::kDefaultPassword;
   }
-  return pdf::LoadWithPassword(document, data.data(), static_cast<int>(data.size()), password,
-                               true);
+  const pdf::LoadResult result =
+      pdf::LoadWithPassword(document, data.data(), static_cast<int>(data.size()), password, true);
+  // The stored (or default) password is the only one there is: the job fails with the
+  // engine's own words for it.
+  if (result == pdf::LoadResult::kWrongPassword)
+    throw pdf::PdfExcpt(pdf::PdfErrorCode::kWrongPassword, "CPdfDocument::Load()",
+                        "Failed to authenticate password");
+  return result == pdf::LoadResult::kLoaded;
 }
 
 void CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {

@@ -26,7 +26,9 @@ bool CPasswordCallback::ReportProgress(std::string_view stage, int percent) {
 bool CPasswordCallback::RequestPassword(CPdfDocument& document, std::string& out) {
   if (failed_) return false;
   out = *password_;
-  return asUser_ ? document.CheckUserPassword(out) : document.CheckOwnerPassword(out);
+  const bool opens = asUser_ ? document.CheckUserPassword(out) : document.CheckOwnerPassword(out);
+  if (!opens) refused_ = true;
+  return opens;
 }
 
 }  // namespace pdf

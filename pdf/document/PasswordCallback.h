@@ -21,12 +21,14 @@ class CPasswordCallback : public IPdfDocumentCallback {
 
   // True when the previous callback refused a progress report.
   bool Failed() const { return failed_; }
+  // True when the password was asked for and did not pass the test.
+  bool Refused() const { return refused_; }
 
   // Forwards to the previous callback (true when there is none); a refusal sets Failed().
   bool ReportProgress(std::string_view stage, int percent) override;
   // Copies the password into `out` and returns whether it passes the document's user (or
   // owner) password test; false at once after a refused progress report. A password that
-  // fails the test therefore ends the load as a cancellation.
+  // fails the test sets Refused() and ends the load (LoadWithPassword then reports it).
   bool RequestPassword(CPdfDocument& document, std::string& out) override;
 
  private:
@@ -34,6 +36,7 @@ class CPasswordCallback : public IPdfDocumentCallback {
   const std::string* password_;
   IPdfDocumentCallback* next_;
   bool failed_ = false;
+  bool refused_ = false;
   bool asUser_;
 };
 

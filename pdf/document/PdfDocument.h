@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/document/LoadResult.h"
 #include "pdf/document/PageTreeNode.h"
 #include "pdf/document/PageWalk.h"
 #include "pdf/document/PdfDocumentCallback.h"
@@ -59,9 +60,11 @@ class CPdfDocument {
   // streams, drops cross-reference streams, object streams and the linearization dictionary,
   // and builds the page tree. Starts with Clear(). The data is only read; nothing points into
   // it afterwards. Throws PdfExcpt ("CPdfDocument::Load()" or the raising part's function
-  // text); the document is then to be discarded. A refused progress report or password
-  // request returns normally with the document cleared.
-  void Load(const uint8_t* data, int length);
+  // text, with the file offset of the item that failed and its object number when it is an
+  // indirect object); the document is then to be discarded. A refused progress report or
+  // password request returns kCancelled, a callback that gives up after its passwords were
+  // refused kWrongPassword; the document is cleared then.
+  LoadResult Load(const uint8_t* data, int length);
 
   // Deletes every object, trailer and cross-reference section, the page tree and the
   // character maps; empties the header and identifier and unsets the references. The
@@ -145,8 +148,10 @@ class CPdfDocument {
   // Authenticates the password (as user password when asUser, else as owner password; an
   // empty password is always tried as the empty user password) and decrypts every object
   // except the encryption dictionary. Sets the key length first. Throws PdfExcpt
-  // ("CPdfDocument::Decrypt()", "Failed to authenticate password") for a wrong password,
-  // leaving the objects as they were; other errors of ReadEncryptionParameters pass through.
+  // ("CPdfDocument::Decrypt()", "Failed to authenticate password", code kWrongPassword) for a
+  // wrong password, leaving the objects as they were; other errors of
+  // ReadEncryptionParameters pass through (code kUnsupported for a kind of encryption this
+  // handler does not implement).
   void Decrypt(std::string_view password, bool asUser);
   // Encrypts every object and appends a new encryption dictionary (revision 2 for 40 bits,
   // else revision 3), which encryptRef then names. Throws PdfExcpt ("CPdfDocument::Encrypt()")
@@ -248,11 +253,11 @@ class CPdfDocument {
 
  private:
   // Loading steps (PdfDocument_load.cpp).
-  bool ScanFile(const uint8_t* data, int length);
+  bool ScanFile(const uint8_t* data, int length, int& itemStart);
   bool IsStreamMode() const;
   void ReadTrailerKeys(bool streamMode);
   void FindEncryptionAndId(bool streamMode);
-  bool AskForPasswordAndDecrypt();
+  LoadResult AskForPasswordAndDecrypt();
   void ExpandObjectStreams();
   void DropSupersededRevisions();
   void DropContainerObjects();
@@ -303,11 +308,12 @@ class CPdfDocument {
 };
 
 // Loads with a known password: installs a CPasswordCallback for the duration of Load (also
-// when Load throws; the exception passes on) and returns false only when the callback that
-// was installed before refused a progress report. A wrong password gives true and an empty
-// document.
-bool LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
-                      const std::string& password, bool asUser);
+// when Load throws; the exception passes on). kCancelled when the callback that was
+// installed before refused a progress report; kWrongPassword, with the document empty, when
+// the document is protected and the password does not open it (as user password when
+// asUser, else as owner password).
+LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
+                            const std::string& password, bool asUser);
 
 // Saves the document into the file at `path` (UTF-16), replacing any file of that name only
 // once the new file is complete: on any failure an existing file is left as it was and no

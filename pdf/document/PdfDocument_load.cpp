@@ -2,6 +2,7 @@
 #include "pdf/document/PdfDocument.h"
 
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const char* kLoad = "CPdfDocument::Load()";
 constexpr const char* kInitialParsing = "Initial parsing";
-constexpr const char* kAuthenticationFailed = "Failed to authenticate password";
 
 bool HasName(const CPdfDictionary& dictionary, std::string_view key, std::string_view value) {
   const auto* name = dynamic_cast<const CPdfName*>(dictionary.Get(key));
@@ -50,6 +50,16 @@ int SkipWhitespace(const uint8_t* data, int length, int pos) {
       break;
   }
   return pos;
+}
+
+// The object number an indirect object starts with, when the item does start with digits.
+std::optional<int32_t> LeadingNumber(const uint8_t* at, int left) {
+  int64_t number = 0;
+  int digits = 0;
+  for (; digits < left && digits < 10 && syntax::IsDigit(at[digits]); ++digits)
+    number = number * 10 + (at[digits] - '0');
+  if (digits == 0 || number > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(number);
 }
 
 int Percent(int64_t done, int64_t total) {
@@ -84,21 +94,36 @@ std::unique_ptr<IPdfObject> ParseEmbeddedObject(const uint8_t* at, int left) {
 
 }  // namespace
 
-void CPdfDocument::Load(const uint8_t* data, int length) {
+LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
   Clear();
   if (data == nullptr || length < 0) length = 0;
   fileLength_ = length;
 
-  if (!ScanFile(data, length)) {
+  int itemStart = 0;
+  bool scanned = false;
+  try {
+    scanned = ScanFile(data, length, itemStart);
+  } catch (PdfExcpt& error) {
+    // The parsers count from the first byte of the item they were given; a reader of the
+    // message wants the file's offset.
+    error.AddOffsetBase(itemStart);
+    if (std::optional<int32_t> number = LeadingNumber(data + itemStart, length - itemStart))
+      error.SetObjectNumberIfUnknown(*number);
+    throw;
+  }
+  if (!scanned) {
     Clear();
-    return;
+    return LoadResult::kCancelled;
   }
   const bool streamMode = IsStreamMode();
   ReadTrailerKeys(streamMode);
   FindEncryptionAndId(streamMode);
-  if (encrypted_ && !AskForPasswordAndDecrypt()) {
-    Clear();
-    return;
+  if (encrypted_) {
+    const LoadResult decrypted = AskForPasswordAndDecrypt();
+    if (decrypted != LoadResult::kLoaded) {
+      Clear();
+      return decrypted;
+    }
   }
   ExpandObjectStreams();
   DropSupersededRevisions();
@@ -110,12 +135,13 @@ void CPdfDocument::Load(const uint8_t* data, int length) {
   // The character maps and the percent-decoding of link targets (pdf/hyperlinks/).
   BuildCharacterMaps();
   DecodeUrlTargets();
+  return LoadResult::kLoaded;
 }
 
 // Every top-level item from the first byte to the last: indirect objects, "xref" sections,
 // "trailer" dictionaries and the "startxref" value, in file order. False when a progress
-// report was refused.
-bool CPdfDocument::ScanFile(const uint8_t* data, int length) {
+// report was refused. `itemStart` is where the item being read begins.
+bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
   bool inComment = false;
   bool headerPending = true;
   int64_t consumedTotal = 0;
@@ -149,6 +175,7 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length) {
     const uint8_t* at = data + pos;
     const int left = length - pos;
     int used = 0;
+    itemStart = pos;
     if (c == 'x') {
       if (left < 4) throw PdfExcpt(kLoad, "Unexpected end of file.");
       if (std::memcmp(at, "xref", 4) != 0) throw PdfExcpt(kLoad, "xref expected.");
@@ -247,26 +274,25 @@ void CPdfDocument::FindEncryptionAndId(bool streamMode) {
   id_.Add(std::make_unique<CPdfString>(bytes, 16));
 }
 
-// Asks the callback for passwords until one decrypts the document. False when the callback
-// gives up.
-bool CPdfDocument::AskForPasswordAndDecrypt() {
+// Asks the callback for passwords until one decrypts the document. When the callback gives
+// up, the load was cancelled, or refused the password when one had been tried.
+LoadResult CPdfDocument::AskForPasswordAndDecrypt() {
   if (callback_ == nullptr)
     throw PdfExcpt(kLoad, "Document is encrypted but encryption callback is zero");
+  bool refused = false;
   for (;;) {
     std::string password;
-    if (!callback_->RequestPassword(*this, password)) return false;
-    try {
-      Decrypt(password, false);
-      return true;
-    } catch (const PdfExcpt& error) {
-      if (error.GetMessage() != kAuthenticationFailed) throw;
+    if (!callback_->RequestPassword(*this, password))
+      return refused ? LoadResult::kWrongPassword : LoadResult::kCancelled;
+    for (const bool asUser : {false, true}) {
+      try {
+        Decrypt(password, asUser);
+        return LoadResult::kLoaded;
+      } catch (const PdfExcpt& error) {
+        if (error.GetCode() != PdfErrorCode::kWrongPassword) throw;
+      }
     }
-    try {
-      Decrypt(password, true);
-      return true;
-    } catch (const PdfExcpt& error) {
-      if (error.GetMessage() != kAuthenticationFailed) throw;
-    }
+    refused = true;
   }
 }
 
@@ -383,11 +409,12 @@ void CPdfDocument::DropContainerObjects() {
   RebuildIndexes();
 }
 
-bool LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
-                      const std::string& password, bool asUser) {
+LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
+                            const std::string& password, bool asUser) {
   CPasswordCallback callback(document, password, asUser);
-  document.Load(data, length);
-  return !callback.Failed();
+  const LoadResult result = document.Load(data, length);
+  if (result == LoadResult::kCancelled && callback.Refused()) return LoadResult::kWrongPassword;
+  return result;
 }
 
 }  // namespace pdf

@@ -120,7 +120,7 @@ void CPdfDocument::Save(uint8_t* buffer, int& size) {
     }
     file.Finish(out.bytes, out.length);
   } catch (const std::bad_alloc&) {
-    throw PdfExcpt(kSave, "Out of memory");
+    throw PdfExcpt(PdfErrorCode::kOutOfMemory, kSave, "Out of memory");
   }
   // The estimate covers the objects only; the table, trailer and header are expected to fit
   // in its slack. When they do not, the caller learns the true size.
@@ -141,18 +141,18 @@ bool SaveToFile(CPdfDocument& document, const std::u16string& path) {
     }
     file.Finish(bytes.bytes, bytes.length);
   } catch (const std::bad_alloc&) {
-    throw PdfExcpt(kSave, "Out of memory");
+    throw PdfExcpt(PdfErrorCode::kOutOfMemory, kSave, "Out of memory");
   }
   switch (
       ostrel::platform::ReplaceFileContents(path, bytes.bytes, static_cast<size_t>(bytes.length))) {
     case ostrel::platform::FileWriteResult::kOk:
       return true;
     case ostrel::platform::FileWriteResult::kOpenFailed:
-      throw PdfExcpt(kSave, "Failed to open file");
+      throw PdfExcpt(PdfErrorCode::kIo, kSave, "Failed to open file");
     case ostrel::platform::FileWriteResult::kWriteFailed:
       break;
   }
-  throw PdfExcpt(kSave, "File I/O error");
+  throw PdfExcpt(PdfErrorCode::kIo, kSave, "File I/O error");
 }
 
 }  // namespace pdf

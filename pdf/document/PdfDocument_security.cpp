@@ -58,13 +58,13 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
   const auto* filter = dynamic_cast<const CPdfName*>(dictionary->Get("Filter"));
   if (filter == nullptr) throw PdfExcpt(kVerification, "No filter record in encryption dictionary");
   if (filter->GetName() != "Standard")
-    throw PdfExcpt(kVerification, "Unsupported encryption filter");
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification, "Unsupported encryption filter");
 
   // Later handlers (AES, 256-bit keys) have digests and key lengths of other sizes: name the
   // version they use before those checks fail with a message that says less.
   if (const auto* early = dynamic_cast<const CPdfNumeric*>(dictionary->Get("V"));
       early != nullptr && NumberValue(*early) != 1 && NumberValue(*early) != 2)
-    throw PdfExcpt(kVerification, "Unsupported version of encryption");
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification, "Unsupported version of encryption");
 
   EncryptionParameters params;
   ReadDigest(*dictionary, "O", "No owner digest record in encryption dictionary",
@@ -76,18 +76,19 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
   if (const auto* length = dynamic_cast<const CPdfNumeric*>(dictionary->Get("Length"))) {
     params.keyBits = NumberValue(*length);
     if (params.keyBits < kMinKeyBits || params.keyBits > kMaxKeyBits)
-      throw PdfExcpt(kVerification, "Incorrect or unsupported key length");
+      throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification,
+                     "Incorrect or unsupported key length");
   }
   const auto* version = dynamic_cast<const CPdfNumeric*>(dictionary->Get("V"));
   if (version == nullptr) throw PdfExcpt(kVerification, "Encryption version undefined");
   params.version = NumberValue(*version);
   if (params.version != 1 && params.version != 2)
-    throw PdfExcpt(kVerification, "Unsupported version of encryption");
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification, "Unsupported version of encryption");
   const auto* revision = dynamic_cast<const CPdfNumeric*>(dictionary->Get("R"));
   if (revision == nullptr) throw PdfExcpt(kVerification, "Encryption revision undefined");
   params.revision = NumberValue(*revision);
   if (params.revision != 2 && params.revision != 3)
-    throw PdfExcpt(kVerification, "Unsupported revision");
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification, "Unsupported revision");
   if ((params.version == 1) != (params.revision == 2))
     throw PdfExcpt(kVerification, "Incompatible version/revision numbers");
   const auto* permissions = dynamic_cast<const CPdfNumeric*>(dictionary->Get("P"));
@@ -116,7 +117,8 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
   const std::optional<FileKey> key = password.empty() || asUser
                                          ? AuthenticateUserPassword(password, params)
                                          : AuthenticateOwnerPassword(password, params);
-  if (!key) throw PdfExcpt(kDecrypt, "Failed to authenticate password");
+  if (!key)
+    throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
 
   // The encryption dictionary itself is not encrypted.
   for (const auto& object : objects_) {

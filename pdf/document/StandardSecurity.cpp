@@ -159,7 +159,8 @@ NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_v
                                    int keyBits, const PdfPermissions& permissions,
                                    const FileId& fileId) {
   if (keyBits < kMinKeyBits || keyBits > kMaxKeyBits)
-    throw PdfExcpt("CPdfDocument::Encrypt()", "Incorrect or unsupported key length");
+    throw PdfExcpt(PdfErrorCode::kUnsupported, "CPdfDocument::Encrypt()",
+                   "Incorrect or unsupported key length");
   NewEncryption out;
   EncryptionParameters& p = out.params;
   p.revision = keyBits == 40 ? 2 : 3;

@@ -35,12 +35,14 @@ void Validate(const std::vector<CPdfReplacementRequest>& requests) {
     ++counts[KeyOf(r)];
   for (const CPdfReplacementRequest& r : requests) {
     if (r.GetType() == kResultUndefined || r.GetPage() < 1) {
-      throw PdfExcpt(kWhere, "Invalid request - scope is undefined");
+      throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere, "Invalid request - scope is undefined");
     }
     if (r.GetValue().empty() || r.GetReplacement().empty()) {
-      throw PdfExcpt(kWhere, "Invalid request - original or replacement string is undefined");
+      throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere,
+                     "Invalid request - original or replacement string is undefined");
     }
-    if (counts[KeyOf(r)] > 1) throw PdfExcpt(kWhere, "Invalid request - duplicate IDs");
+    if (counts[KeyOf(r)] > 1)
+      throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere, "Invalid request - duplicate IDs");
   }
 }
 

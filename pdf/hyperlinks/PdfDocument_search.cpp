@@ -72,7 +72,8 @@ void SortAnnotations(CPdfSearchResultList& results) {
 
 void CheckHyperlinkBrackets(const std::u16string& start, const std::u16string& end) {
   if (start.empty() != end.empty()) {
-    throw PdfExcpt(kWhere, "Invalid hyperlink search request - one of brackets is missing");
+    throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere,
+                   "Invalid hyperlink search request - one of brackets is missing");
   }
 }
 
@@ -188,7 +189,8 @@ void CPdfDocument::Search(CPdfSearchResultList& results,
   const int64_t n = static_cast<int64_t>(requests.size());
   CHyperlinkSearch search(*this, results);
   auto checkPage = [&](const CPdfSearchRequest& r, const char* message) {
-    if (r.page < 0 || r.page > pageCount) throw PdfExcpt(kWhere, message);
+    if (r.page < 0 || r.page > pageCount)
+      throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere, message);
   };
 
   if (!ReportHyperlinkProgress(kTextStage, 0)) return;
@@ -196,7 +198,8 @@ void CPdfDocument::Search(CPdfSearchResultList& results,
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchTextStreams) continue;
     if (r.startBracket.empty() || r.endBracket.empty()) {
-      throw PdfExcpt(kWhere, "Invalid text search request - one of brackets is missing");
+      throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere,
+                     "Invalid text search request - one of brackets is missing");
     }
     checkPage(r, "Invalid text search request - invalid page number");
     const std::u16string start = WidenCp1252(r.startBracket);

@@ -6,7 +6,7 @@ namespace pdf {
 
 PdfSmallBfrExcpt::PdfSmallBfrExcpt(std::string function, std::string message, int availableSize,
                                    int requiredSize)
-    : PdfExcpt(std::move(function), std::move(message)),
+    : PdfExcpt(PdfErrorCode::kInvalidRequest, std::move(function), std::move(message)),
       availableSize_(availableSize),
       requiredSize_(requiredSize) {}
 

@@ -178,9 +178,9 @@ class CRewriteRun {
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     pdf::CPdfDocument again;
     try {
-      if (!pdf::LoadWithPassword(again, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                 static_cast<int>(bytes.size()), password, true) ||
-          again.GetObjects().empty())
+      if (pdf::LoadWithPassword(again, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                static_cast<int>(bytes.size()), password,
+                                true) != pdf::LoadResult::kLoaded)
         return "the output does not open with the same password";
       if (again.GetPageCount() != result.pageCount)
         return "page count " + std::to_string(again.GetPageCount()) + " instead of " +

@@ -372,11 +372,13 @@ Report Exercise(const Sample& sample) {
     pdf::CPdfDocument document;
     const auto* data = reinterpret_cast<const uint8_t*>(sample.bytes.data());
     const int size = static_cast<int>(sample.bytes.size());
-    if (!pdf::LoadWithPassword(document, data, size, sample.password, true)) {
+    const pdf::LoadResult loaded =
+        pdf::LoadWithPassword(document, data, size, sample.password, true);
+    if (loaded == pdf::LoadResult::kCancelled) {
       report.fault = "load cancelled without a callback";
       return report;
     }
-    if (document.GetObjects().empty()) {
+    if (loaded == pdf::LoadResult::kWrongPassword) {
       report.refusal = "load: wrong password";
       return report;
     }
@@ -419,8 +421,7 @@ Report Exercise(const Sample& sample) {
     // What was saved must load again, with every page.
     stage = "reload";
     pdf::CPdfDocument again;
-    if (!pdf::LoadWithPassword(again, saved.data(), written, "", true) ||
-        again.GetObjects().empty()) {
+    if (pdf::LoadWithPassword(again, saved.data(), written, "", true) != pdf::LoadResult::kLoaded) {
       report.fault = "the saved file does not load again";
     } else if (again.GetPageCount() != pages) {
       report.fault = "the saved file has " + std::to_string(again.GetPageCount()) +

@@ -224,8 +224,9 @@ TEST_F(CancelSweepTest, StreamHelpersStoppedAfterEachStream) {
                    std::to_string(stop));
       pdf::CPdfDocument document;
       document.SetStreamThreads(4);
-      ASSERT_TRUE(pdf::LoadWithPassword(document, reinterpret_cast<const uint8_t*>(pdf_.data()),
-                                        static_cast<int>(pdf_.size()), "", true));
+      ASSERT_EQ(pdf::LoadWithPassword(document, reinterpret_cast<const uint8_t*>(pdf_.data()),
+                                      static_cast<int>(pdf_.size()), "", true),
+                pdf::LoadResult::kLoaded);
       int asked = 0;
       const auto cancelled = [&asked, stop] { return asked++ >= stop; };
       bool finished = false;

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -79,52 +80,108 @@ TEST_F(RebrandSessionJobsTest, LoadStartsWithThePackagesSortMode) {
   EXPECT_EQ(session.Table().VisibleRows(), (std::vector<int>{1, 2, 0, 4, 3}));
 }
 
-TEST_F(RebrandSessionJobsTest, LoadFailsWhenTheMaskDoesNotFit) {
-  const std::string pdf = testing::LinkDocument();
-  const struct {
-    const char* name;
-    EntrySpec given;
-  } cases[] = {
-      {"one bit too many", {pdf, std::vector<bool>(6, true)}},
-      {"one bit too few", {pdf, std::vector<bool>(4, true)}},
-      {"all bits clear", {pdf, std::vector<bool>(5, false)}},
-      {"wrong tag", {pdf, kAll, 0, false, "", 0}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CTestOwner owner;
-    packed_.Write(testing::PackedExecutable(c.given));
-    CRebrandSession& session = owner.CreateSession();
-    ASSERT_TRUE(session.Start(packed_.U16()));
-    owner.RunUntilIdle();
-    EXPECT_TRUE(owner.Closed());
-    ASSERT_EQ(owner.messages.size(), 1u);
-    EXPECT_EQ(owner.messages[0].text, u"Error loading embedded PDF");
-    EXPECT_EQ(owner.messages[0].caption, u"Ostrel");
-  }
+// The link document with an encryption dictionary of a kind the engine does not implement.
+std::string OtherFilterDocument() {
+  const std::string id = "<" + std::string(32, '7') + ">";
+  test::CPdfBuilder update;
+  update.Object(20, "<< /Filter /Other /V 1 /R 2 >>")
+      .Trailer("/Root 1 0 R /Info 3 0 R /Encrypt 20 0 R /ID [" + id + " " + id + "]");
+  return update.BuildUpdate(testing::LinkDocument());
 }
 
-TEST_F(RebrandSessionJobsTest, EngineErrorsReachTheUserAsWorded) {
-  // Not a PDF at all, and a protected document with a wrong stored password (the document
-  // is left empty, and the search finds no catalog).
-  const struct {
+// Every way a job fails, with the exact message shown and what follows: a failed load
+// closes the owner, a failed rebrand leaves the session Ready. The message is the engine's
+// own, or the job's default text where the engine raised nothing; the detail below it says
+// where the engine met the fault.
+TEST_F(RebrandSessionJobsTest, JobErrorsShowTheirExactMessage) {
+  const std::string pdf = testing::LinkDocument();
+  enum class Job { kLoad, kRebrand };
+  struct Case {
     const char* name;
     EntrySpec given;
-  } cases[] = {
-      {"garbage", {"garbage that is no PDF", kAll}},
-      {"wrong password", {EncryptedLinkDocument("secret"), kAll, 0, true, "wrong"}},
+    Job job;
+    const char16_t* message;
+    const char16_t* detail;
+    std::optional<pdf::PdfErrorCode> code;
   };
-  for (const auto& c : cases) {
+  const Case cases[] = {
+      {"one bit too many",
+       {pdf, std::vector<bool>(6, true)},
+       Job::kLoad,
+       u"Error loading embedded PDF",
+       u"",
+       std::nullopt},
+      {"one bit too few",
+       {pdf, std::vector<bool>(4, true)},
+       Job::kLoad,
+       u"Error loading embedded PDF",
+       u"",
+       std::nullopt},
+      {"all bits clear",
+       {pdf, std::vector<bool>(5, false)},
+       Job::kLoad,
+       u"Error loading embedded PDF",
+       u"",
+       std::nullopt},
+      {"wrong tag",
+       {pdf, kAll, 0, false, "", 0},
+       Job::kLoad,
+       u"Error loading embedded PDF",
+       u"",
+       std::nullopt},
+      {"no PDF at all",
+       {"garbage that is no PDF", kAll},
+       Job::kLoad,
+       u"Unexpected character token",
+       u"byte 0, in CPdfIndirect::ParseFromBuf()",
+       pdf::PdfErrorCode::kMalformed},
+      {"wrong stored password",
+       {EncryptedLinkDocument("secret"), kAll, 0, true, "wrong"},
+       Job::kLoad,
+       u"Failed to authenticate password",
+       u"",
+       pdf::PdfErrorCode::kWrongPassword},
+      {"unsupported protection",
+       {OtherFilterDocument(), kAll},
+       Job::kLoad,
+       u"Unsupported encryption filter",
+       u"",
+       pdf::PdfErrorCode::kUnsupported},
+      {"a value replaced by nothing",
+       {pdf, kAll},
+       Job::kRebrand,
+       u"Invalid request - original or replacement string is undefined",
+       u"",
+       pdf::PdfErrorCode::kInvalidRequest},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CTestOwner owner;
     packed_.Write(testing::PackedExecutable(c.given));
     CRebrandSession& session = owner.CreateSession();
     ASSERT_TRUE(session.Start(packed_.U16()));
     owner.RunUntilIdle();
-    EXPECT_TRUE(owner.Closed());
+    if (c.job == Job::kRebrand) {
+      ASSERT_EQ(session.State(), SessionState::Ready);
+      session.Table().EndEdit(0, u"");
+      ASSERT_TRUE(session.StartRebrand(output_.U16()));
+      owner.RunUntilIdle();
+      EXPECT_EQ(session.State(), SessionState::Ready);
+      EXPECT_FALSE(owner.Closed());
+    } else {
+      EXPECT_TRUE(owner.Closed());
+    }
+    EXPECT_FALSE(session.JobSucceeded());
+    EXPECT_EQ(session.ErrorText(), c.message);
+    EXPECT_EQ(session.ErrorDetail(), c.detail);
+    EXPECT_EQ(session.ErrorCode(), c.code);
+    const std::u16string shown = *c.detail == 0
+                                     ? std::u16string(c.message)
+                                     : std::u16string(c.message) + u"\r\n\r\n" + c.detail;
     ASSERT_EQ(owner.messages.size(), 1u);
-    EXPECT_FALSE(owner.messages[0].text.empty());
-    EXPECT_NE(owner.messages[0].text, u"Error loading embedded PDF") << "the engine's own words";
+    EXPECT_EQ(owner.messages[0].text, shown);
+    EXPECT_EQ(owner.messages[0].caption, u"Ostrel");
+    EXPECT_EQ(owner.messages[0].style, MessageStyle::OkForeground);
   }
 }
 
@@ -201,18 +258,6 @@ TEST_F(RebrandSessionJobsTest, RebrandWithoutChangesSavesACopy) {
   EXPECT_TRUE(session.JobSucceeded());
   EXPECT_TRUE(session.Table().Requests().empty());
   EXPECT_EQ(Search(ReadFile(output_.Path()), "").values.size(), testing::kLinkDocumentHyperlinks);
-}
-
-TEST_F(RebrandSessionJobsTest, RebrandEngineErrorIsShownAndTheSessionStaysReady) {
-  CRebrandSession& session = Load({testing::LinkDocument(), kAll});
-  session.Table().EndEdit(0, u"");  // a value cannot be replaced by nothing
-  ASSERT_TRUE(session.StartRebrand(output_.U16()));
-  owner_.RunUntilIdle();
-  EXPECT_EQ(Messages(), std::vector<std::u16string>{
-                            u"Invalid request - original or replacement string is undefined"});
-  EXPECT_EQ(owner_.messages[0].style, MessageStyle::OkForeground);
-  EXPECT_EQ(session.State(), SessionState::Ready);
-  EXPECT_FALSE(owner_.Closed());
 }
 
 TEST_F(RebrandSessionJobsTest, ProtectedEntriesLoadAndSaveProtected) {

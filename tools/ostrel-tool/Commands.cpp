@@ -1,5 +1,6 @@
 #include "tools/ostrel-tool/Commands.h"
 
+#include <algorithm>
 #include <new>
 
 #include "pdf/objects/PdfExcpt.h"
@@ -83,7 +84,14 @@ int RunTool(CToolContext& context, const std::vector<std::u16string>& arguments)
   } catch (const CToolError& error) {
     context.err << "ostrel-tool " << command->name << ": " << error.message << "\n";
   } catch (const pdf::PdfExcpt& error) {
+    // The engine's message as worded, then what it knows beyond it, indented below.
     context.err << "ostrel-tool " << command->name << ": " << error.GetMessage() << "\n";
+    const std::string detail = error.DescribeContext();
+    for (size_t begin = 0; begin < detail.size();) {
+      const size_t end = std::min(detail.find('\n', begin), detail.size());
+      context.err << "  " << detail.substr(begin, end - begin) << "\n";
+      begin = end + 1;
+    }
   } catch (const std::bad_alloc&) {
     context.err << "ostrel-tool " << command->name << ": out of memory\n";
   }

@@ -20,11 +20,10 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
   COpenedDocument opened;
   opened.password = password ? ToUtf8(*password) : std::string();
   opened.document = std::make_unique<pdf::CPdfDocument>(progress);
-  if (!pdf::LoadWithPassword(*opened.document, input.data(), static_cast<int>(input.size()),
-                             opened.password, true))
-    throw CToolError{"cancelled"};
-  // A load that was not cancelled and left nothing was refused the password.
-  if (opened.document->GetObjects().empty()) {
+  const pdf::LoadResult loaded = pdf::LoadWithPassword(
+      *opened.document, input.data(), static_cast<int>(input.size()), opened.password, true);
+  if (loaded == pdf::LoadResult::kCancelled) throw CToolError{"cancelled"};
+  if (loaded == pdf::LoadResult::kWrongPassword) {
     throw CToolError{
         password ? "wrong password: it does not open " + ToUtf8(path) + " as its user password"
                  : ToUtf8(path) + " is protected by a password: give it with --password"};

@@ -97,8 +97,9 @@ bool IsProtected(const std::vector<uint8_t>& pdf) {
 std::optional<size_t> CountHyperlinks(const std::vector<uint8_t>& pdf,
                                       const std::string& password) {
   pdf::CPdfDocument document(nullptr);
-  pdf::LoadWithPassword(document, pdf.data(), static_cast<int>(pdf.size()), password, true);
-  if (document.GetObjects().empty()) return std::nullopt;  // a refused password
+  if (pdf::LoadWithPassword(document, pdf.data(), static_cast<int>(pdf.size()), password, true) !=
+      pdf::LoadResult::kLoaded)
+    return std::nullopt;  // a refused password (nothing here refuses a progress report)
   document.InflateAllStreams();
   pdf::CPdfSearchRequest request;
   request.requestType = pdf::kSearchHyperlinks;

@@ -14,13 +14,15 @@ RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::stri
     throw pdf::PdfExcpt("CPdfDocument::Load()", "File is too large");
   RewriteResult result;
   pdf::CPdfDocument document(progress);
-  if (!pdf::LoadWithPassword(document, input.data(), static_cast<int>(input.size()), userPassword,
-                             true))
-    return result;
-  // A load that was not cancelled and left nothing was refused the password.
-  if (document.GetObjects().empty()) {
-    result.outcome = RewriteOutcome::kWrongPassword;
-    return result;
+  switch (pdf::LoadWithPassword(document, input.data(), static_cast<int>(input.size()),
+                                userPassword, true)) {
+    case pdf::LoadResult::kLoaded:
+      break;
+    case pdf::LoadResult::kCancelled:
+      return result;
+    case pdf::LoadResult::kWrongPassword:
+      result.outcome = RewriteOutcome::kWrongPassword;
+      return result;
   }
   result.pageCount = document.GetPageCount();
   result.encrypted = document.GetEncryptRef().GetObjNum() != 0;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,8 @@ using ostrel::test::CPdfBuilder;
 using ostrel::test::Length;
 using ostrel::test::SimpleDocument;
 
-inline void LoadString(CPdfDocument& document, const std::string& file) {
-  document.Load(Bytes(file), Length(file));
+inline LoadResult LoadString(CPdfDocument& document, const std::string& file) {
+  return document.Load(Bytes(file), Length(file));
 }
 
 // Records progress reports and answers password requests from a list.
@@ -54,6 +55,16 @@ inline std::pair<std::string, std::string> ErrorOf(const std::function<void()>& 
     return {error.GetFunction(), error.GetMessage()};
   }
   return {"", ""};
+}
+
+// The PdfExcpt `action` raises, whole; empty when none.
+inline std::optional<PdfExcpt> CaughtError(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const PdfExcpt& error) {
+    return error;
+  }
+  return std::nullopt;
 }
 
 // A saved document as a string.

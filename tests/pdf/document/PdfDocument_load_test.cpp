@@ -1,5 +1,7 @@
 #include "pdf/document/PdfDocument.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "pdf/document/PasswordCallback.h"
@@ -275,6 +277,35 @@ TEST(PdfDocumentLoadTest, ScanAndTrailerErrors) {
   EXPECT_NO_THROW(LoadString(document, good));
 }
 
+TEST(PdfDocumentLoadTest, ScanErrorsSayWhereInTheFileTheyWereMet) {
+  // An object that does not parse: its number and where it starts; an item that is no
+  // object: where it starts.
+  const std::string objects = "%PDF-1.4\n1 0 obj null endobj\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::optional<int32_t> number;
+    int64_t offset;
+  };
+  const Case cases[] = {
+      {"broken object", objects + "12 0 obj << /A (open endobj", 12,
+       static_cast<int64_t>(objects.size())},
+      {"broken xref", objects + "xrex\n", std::nullopt, static_cast<int64_t>(objects.size())},
+      {"first byte", "garbage", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfDocument document;
+    const std::optional<PdfExcpt> error = CaughtError([&] { LoadString(document, c.file); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->GetObjectNumber(), c.number);
+    ASSERT_TRUE(error->GetOffset());
+    // The parsers may place it more exactly, but never before the item nor past the file.
+    EXPECT_GE(*error->GetOffset(), c.offset);
+    EXPECT_LE(*error->GetOffset(), static_cast<int64_t>(c.file.size()));
+  }
+}
+
 TEST(PdfDocumentLoadTest, ExpandsObjectStreamsAndDropsContainersAndLinearization) {
   const auto [data, first] =
       ObjectStreamData({{4, "<< /Type /Page /Parent 2 0 R /Resources << >> /Contents 6 0 R >>"},
@@ -364,11 +395,12 @@ TEST(PdfDocumentLoadTest, ProgressAndCancellation) {
   }
   EXPECT_GT(last, 90);
 
-  // A refusal at 40 % leaves an empty document; through LoadWithPassword the result is false
-  // and the caller's callback is back in place afterwards.
+  // A refusal at 40 % leaves an empty document; through LoadWithPassword the result is a
+  // cancellation and the caller's callback is back in place afterwards.
   recorder.reports.clear();
   recorder.refuseAt = 40;
-  EXPECT_FALSE(LoadWithPassword(document, Bytes(file), Length(file), "", true));
+  EXPECT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "", true),
+            LoadResult::kCancelled);
   EXPECT_TRUE(document.GetObjects().empty());
   EXPECT_TRUE(document.GetTrailers().empty());
   EXPECT_EQ(document.GetPageTree(), nullptr);
@@ -377,7 +409,7 @@ TEST(PdfDocumentLoadTest, ProgressAndCancellation) {
   EXPECT_GE(recorder.reports.back().second, 40);
 
   recorder.refuseAt = -1;
-  EXPECT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), "", true));
+  EXPECT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "", true), LoadResult::kLoaded);
   EXPECT_EQ(document.GetPageCount(), 4);
 }
 

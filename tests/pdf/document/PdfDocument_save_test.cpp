@@ -285,15 +285,23 @@ TEST_F(SaveToFileTest, FailuresLeaveAnExistingFileAsItWas) {
   EXPECT_EQ(ReadFile(target), "previous file");
   EXPECT_EQ(FileCount(), 1u);
 
-  // The file system refuses: no folder, or a folder in the way.
+  // The file system refuses: no folder, or a folder in the way. Both are I/O errors.
   CPdfDocument document;
   LoadString(document, Gapped());
-  EXPECT_EQ(
-      ErrorOf([&] { SaveToFile(document, (folder_ / "absent" / "x.pdf").u16string()); }),
-      std::make_pair(std::string("CPdfDocument::Save()"), std::string("Failed to open file")));
   fs::create_directory(folder_ / "taken.pdf");
-  EXPECT_EQ(ErrorOf([&] { SaveToFile(document, (folder_ / "taken.pdf").u16string()); }),
-            std::make_pair(std::string("CPdfDocument::Save()"), std::string("File I/O error")));
+  const std::pair<fs::path, const char*> refusals[] = {
+      {folder_ / "absent" / "x.pdf", "Failed to open file"},
+      {folder_ / "taken.pdf", "File I/O error"},
+  };
+  for (const auto& [path, message] : refusals) {
+    SCOPED_TRACE(path.string());
+    const std::optional<PdfExcpt> error =
+        CaughtError([&] { SaveToFile(document, path.u16string()); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->GetFunction(), "CPdfDocument::Save()");
+    EXPECT_EQ(error->GetMessage(), message);
+    EXPECT_EQ(error->GetCode(), PdfErrorCode::kIo);
+  }
   EXPECT_EQ(FileCount(), 2u) << "no temporary left behind";
 }
 

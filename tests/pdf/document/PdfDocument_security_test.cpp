@@ -7,6 +7,8 @@
 #include <map>
 #include <random>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "pdf/objects/PdfName.h"
@@ -101,7 +103,8 @@ TEST(PdfDocumentSecurityTest, QpdfFixturesOpenWithTheRightPasswordAndMatchThePla
     SCOPED_TRACE(std::string(c.file) + " with '" + c.password + "'");
     const std::string file = ReadFile(Fixture(c.file));
     CPdfDocument document;
-    ASSERT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), c.password, c.asUser));
+    ASSERT_EQ(LoadWithPassword(document, Bytes(file), Length(file), c.password, c.asUser),
+              LoadResult::kLoaded);
     ASSERT_FALSE(document.GetObjects().empty());
     EXPECT_FALSE(document.IsEncrypted());
     EXPECT_EQ(document.GetKeyLength(), c.keyBits);
@@ -110,14 +113,30 @@ TEST(PdfDocumentSecurityTest, QpdfFixturesOpenWithTheRightPasswordAndMatchThePla
     EXPECT_EQ(ObjectTexts(document), expectedInflated);
   }
 
-  // A wrong password: a normal return with an empty document.
+  // Decrypt itself refuses a wrong password by its code; a callback that gives up before
+  // trying any password cancels the load.
+  {
+    std::optional<PdfExcpt> refusal;
+    CFunctionCallback tryWrong([&](CPdfDocument& encrypted, std::string&) {
+      refusal = CaughtError([&] { encrypted.Decrypt("wrong", true); });
+      return false;
+    });
+    CPdfDocument document(&tryWrong);
+    EXPECT_EQ(LoadString(document, ReadFile(Fixture("r3-128-user.pdf"))), LoadResult::kCancelled);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->GetCode(), PdfErrorCode::kWrongPassword);
+    EXPECT_EQ(refusal->GetMessage(), "Failed to authenticate password");
+  }
+  // A wrong password: a normal return that says so, with an empty document.
   for (const char* name : {"r2-40-user.pdf", "r3-128-user.pdf"}) {
     SCOPED_TRACE(name);
     const std::string file = ReadFile(Fixture(name));
     CPdfDocument document;
-    EXPECT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), "wrong", true));
+    EXPECT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "wrong", true),
+              LoadResult::kWrongPassword);
     EXPECT_TRUE(document.GetObjects().empty());
-    EXPECT_TRUE(LoadWithPassword(document, Bytes(file), Length(file), "user", false))
+    EXPECT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "user", false),
+              LoadResult::kWrongPassword)
         << "the user password is not the owner password";
     EXPECT_TRUE(document.GetObjects().empty());
   }
@@ -128,20 +147,23 @@ TEST(PdfDocumentSecurityTest, TheLoaderTriesOwnerThenUserAndAsksUntilAPasswordFi
   CRecordingCallback recorder;
   recorder.passwords = {"user"};
   CPdfDocument document(&recorder);
-  LoadString(document, file);
+  EXPECT_EQ(LoadString(document, file), LoadResult::kLoaded);
   EXPECT_EQ(recorder.passwordRequests, 1);
   EXPECT_FALSE(document.GetObjects().empty());
 
   recorder.passwordRequests = 0;
   recorder.passwords = {"nope", "also wrong", "owner"};
-  LoadString(document, file);
+  EXPECT_EQ(LoadString(document, file), LoadResult::kLoaded);
   EXPECT_EQ(recorder.passwordRequests, 3);
   EXPECT_FALSE(document.GetObjects().empty());
 
+  // Giving up after a refused password is a wrong password; giving up before any is not.
   recorder.passwords = {"nope"};
   recorder.passwordRequests = 0;
-  LoadString(document, file);
+  EXPECT_EQ(LoadString(document, file), LoadResult::kWrongPassword);
   EXPECT_EQ(recorder.passwordRequests, 2) << "the second request was refused";
+  EXPECT_TRUE(document.GetObjects().empty());
+  EXPECT_EQ(LoadString(document, file), LoadResult::kCancelled);
   EXPECT_TRUE(document.GetObjects().empty());
 
   CPdfDocument without;
@@ -308,14 +330,25 @@ TEST(PdfDocumentSecurityTest, EncryptionDictionaryErrors) {
        "Document ID error (wrong length)"},
       {"identifier not a string", WithEncryption(good, "/ID [/N /N]"), "Document ID error"},
   };
+  // Valid dictionaries of a kind this handler does not implement say so in their code, so
+  // that a caller can tell "not yet supported" from "broken".
+  const std::set<std::string> unsupported = {"other filter",
+                                             "key too long",
+                                             "key too short",
+                                             "AES (/V 4)",
+                                             "AES-256 (48-byte digests, /V 5)",
+                                             "/R 4"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CRecordingCallback recorder;
     recorder.passwords = {"x"};
     CPdfDocument document(&recorder);
-    const auto error = ErrorOf([&] { LoadString(document, c.file); });
-    EXPECT_EQ(error.first, "Encryption data verification");
-    EXPECT_EQ(error.second, c.message);
+    const std::optional<PdfExcpt> error = CaughtError([&] { LoadString(document, c.file); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->GetFunction(), "Encryption data verification");
+    EXPECT_EQ(error->GetMessage(), c.message);
+    EXPECT_EQ(error->GetCode(), unsupported.count(c.name) != 0 ? PdfErrorCode::kUnsupported
+                                                               : PdfErrorCode::kMalformed);
   }
 
   CPdfDocument document;

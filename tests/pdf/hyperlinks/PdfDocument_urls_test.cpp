@@ -100,7 +100,8 @@ TEST(CPdfDocumentDecodeUrlTargets, ReencryptedTargetsDecryptToTheLoadedBytes) {
   pdf::EncryptWithRandomOwnerPassword(*document, "user", 128, pdf::PdfPermissions());
   std::string file = SaveToBytes(*document);
   CPdfDocument reloaded;
-  ASSERT_TRUE(pdf::LoadWithPassword(reloaded, Bytes(file), Length(file), "user", true));
+  ASSERT_EQ(pdf::LoadWithPassword(reloaded, Bytes(file), Length(file), "user", true),
+            pdf::LoadResult::kLoaded);
   ASSERT_GT(reloaded.GetMaxObjectNumber(), 0);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(RawTarget(reloaded, 20 + i), kTargets[i]);

@@ -91,7 +91,8 @@ const Fixture kFixtures[] = {
 
 std::unique_ptr<CPdfDocument> Open(const std::string& bytes, const std::string& password) {
   auto document = std::make_unique<CPdfDocument>();
-  EXPECT_TRUE(pdf::LoadWithPassword(*document, Bytes(bytes), Length(bytes), password, true));
+  EXPECT_EQ(pdf::LoadWithPassword(*document, Bytes(bytes), Length(bytes), password, true),
+            pdf::LoadResult::kLoaded);
   document->InflateAllStreams();
   return document;
 }

@@ -120,12 +120,14 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
 
     pdf::CPdfDocument original;
     const std::string source = ReadFile(Fixture(name));
-    ASSERT_TRUE(pdf::LoadWithPassword(original, ostrel::test::Bytes(source),
-                                      ostrel::test::Length(source), "user", true));
+    ASSERT_EQ(pdf::LoadWithPassword(original, ostrel::test::Bytes(source),
+                                    ostrel::test::Length(source), "user", true),
+              pdf::LoadResult::kLoaded);
     pdf::CPdfDocument rewritten;
-    ASSERT_TRUE(pdf::LoadWithPassword(rewritten, ostrel::test::Bytes(output),
-                                      ostrel::test::Length(output), "user", true));
-    ASSERT_FALSE(rewritten.GetObjects().empty()) << "the user password still opens it";
+    ASSERT_EQ(pdf::LoadWithPassword(rewritten, ostrel::test::Bytes(output),
+                                    ostrel::test::Length(output), "user", true),
+              pdf::LoadResult::kLoaded)
+        << "the user password still opens it";
     EXPECT_EQ(rewritten.GetKeyLength(), original.GetKeyLength());
     pdf::PdfPermissions before, after;
     original.GetPermissions(before);
@@ -135,8 +137,9 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
 
     // The old owner password is gone: a fresh random one protects the output.
     pdf::CPdfDocument asOwner;
-    EXPECT_TRUE(pdf::LoadWithPassword(asOwner, ostrel::test::Bytes(output),
-                                      ostrel::test::Length(output), "owner", false));
+    EXPECT_EQ(pdf::LoadWithPassword(asOwner, ostrel::test::Bytes(output),
+                                    ostrel::test::Length(output), "owner", false),
+              pdf::LoadResult::kWrongPassword);
     EXPECT_TRUE(asOwner.GetObjects().empty());
     if (QpdfAvailable()) {
       EXPECT_EQ(std::system(("qpdf --check --password=user " + (folder_ / "out.pdf").string() +
@@ -149,7 +152,8 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
 
 TEST_F(RewriteCommandTest, WrongPasswordsAndBrokenInputsFailWithoutTouchingTheOutput) {
   std::ofstream(folder_ / "out.pdf", std::ios::binary) << "keep me";
-  std::ofstream(folder_ / "broken.pdf", std::ios::binary) << "%PDF-1.4\n1 0 obj << /A >> endobj\n";
+  std::ofstream(folder_ / "broken.pdf", std::ios::binary)
+      << "%PDF-1.4\n1 0 obj << /A (open endobj\n";
   struct Case {
     std::vector<std::u16string> arguments;
     const char* message;
@@ -160,6 +164,8 @@ TEST_F(RewriteCommandTest, WrongPasswordsAndBrokenInputsFailWithoutTouchingTheOu
       {{u"rewrite", protectedFile, Path("out.pdf")},
        "is protected by a password: give it with --password"},
       {{u"rewrite", Path("broken.pdf"), Path("out.pdf")}, "ostrel-tool rewrite: "},
+      // Below the engine's message: the object and where in the file it failed.
+      {{u"rewrite", Path("broken.pdf"), Path("out.pdf")}, "\n  object 1, byte "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
