@@ -5,7 +5,7 @@
 
 #include "ostrel/BuildSettings.h"
 #include "pdf/document/PdfDocument.h"
-#include "pdf/document/PdfPermissions.h"
+#include "pdf/document/ProtectionPolicy.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "session/RebrandSession.h"
@@ -65,17 +65,11 @@ bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
 }
 
 void CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
-  // The document is protected again whenever it was opened protected, with the stored
-  // password as user password and its own key length and permissions. An entry flagged
-  // encrypted whose document was not encrypted (key length 0) has nothing to re-create and
-  // is saved as it was: unprotected.
-  const int keyLength = document.GetKeyLength();
-  if (keyLength > 0) {
-    pdf::PdfPermissions permissions{};
-    document.GetPermissions(permissions);
-    pdf::EncryptWithRandomOwnerPassword(document, package_.EntryPassword(0), keyLength,
-                                        permissions);
-  }
+  // Protected again as it was opened (ProtectionPolicy.h), with the stored password as user
+  // password: an empty stored password stays empty here, the default password only opens
+  // the entry. An entry flagged encrypted whose document was not protected is saved as it
+  // was: unprotected.
+  pdf::ProtectAsLoaded(document, package_.EntryPassword(0));
   pdf::SaveToFile(document, outputPath_);
 }
 

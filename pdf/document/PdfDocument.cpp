@@ -41,6 +41,7 @@ void CPdfDocument::Clear() {
   id_.Clear();
   fileLength_ = 0;
   keyLength_ = 0;
+  loadedProtection_.reset();
   encrypted_ = false;
   encryptRef_ = CPdfIndirectRef();
   rootRef_ = CPdfIndirectRef();

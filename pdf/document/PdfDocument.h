@@ -22,6 +22,7 @@
 #include "pdf/document/PageWalk.h"
 #include "pdf/document/PdfDocumentCallback.h"
 #include "pdf/document/PdfPermissions.h"
+#include "pdf/document/PdfProtection.h"
 #include "pdf/document/StandardSecurity.h"
 #include "pdf/hyperlinks/CMap.h"
 #include "pdf/hyperlinks/PdfContentStream.h"
@@ -159,11 +160,18 @@ class CPdfDocument {
   // a key length outside 40..128; nothing is changed then.
   void Encrypt(std::string_view ownerPassword, std::string_view userPassword, int keyBits,
                const PdfPermissions& permissions);
+  // The same with the version, revision, key length and /P of `protection` exactly (see
+  // ComputeNewEncryption), the way ProtectAsLoaded protects a copy.
+  void Encrypt(std::string_view ownerPassword, std::string_view userPassword,
+               const PdfProtection& protection);
   // Decodes /P and /R of the dictionary `encryptRef` names into `out`. False when there is
   // no such dictionary; true, leaving `out` as it was, when /P or /R is not a number.
   bool GetPermissions(PdfPermissions& out);
   // Key length in bits found by Decrypt; 0 when the document was not decrypted.
   int GetKeyLength() const { return keyLength_; }
+  // How the document was protected when Decrypt opened it; empty when it was not decrypted.
+  // Saving decides from this alone whether and how to protect a copy (ProtectionPolicy.h).
+  const std::optional<PdfProtection>& GetLoadedProtection() const { return loadedProtection_; }
 
   // ---- Page tree and page content (PdfDocument_pages.cpp) ----
   // Page numbers are 1-based and count the leaves depth first, in /Kids order. Page
@@ -252,6 +260,11 @@ class CPdfDocument {
   // ---- End of the hyperlink block ----
 
  private:
+  // Encryption steps (PdfDocument_security.cpp): the checks that come before any change, and
+  // the encryption of every object with a new dictionary.
+  void CheckEncryptable(std::string_view ownerPassword);
+  void ApplyEncryption(const NewEncryption& fresh);
+
   // Loading steps (PdfDocument_load.cpp).
   bool ScanFile(const uint8_t* data, int length, int& itemStart);
   bool IsStreamMode() const;
@@ -287,6 +300,7 @@ class CPdfDocument {
   CPdfIndirectRef rootRef_;
   CPdfIndirectRef infoRef_;
   int32_t keyLength_ = 0;
+  std::optional<PdfProtection> loadedProtection_;
 
   // Position in objects_ of the first object with a given number and generation, and with a
   // given number. The key packs number and generation into 64 bits; the hash mixes both

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdf/document/StandardSecurity.h"
 #include "pdf/document/Uuid.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
@@ -128,16 +129,32 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
     object->Crypt(key->data(), key->size());
   }
   encrypted_ = false;
+  loadedProtection_ =
+      PdfProtection{params.version, params.revision, params.keyBits, params.permissions};
 }
 
 void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
                            int keyBits, const PdfPermissions& permissions) {
+  CheckEncryptable(ownerPassword);
+  ApplyEncryption(ComputeNewEncryption(ownerPassword, userPassword, keyBits, permissions,
+                                       ReadFileId(id_, kEncrypt)));
+}
+
+void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
+                           const PdfProtection& protection) {
+  CheckEncryptable(ownerPassword);
+  ApplyEncryption(
+      ComputeNewEncryption(ownerPassword, userPassword, protection, ReadFileId(id_, kEncrypt)));
+}
+
+void CPdfDocument::CheckEncryptable(std::string_view ownerPassword) {
   if (encrypted_) throw PdfExcpt(kEncrypt, "Document is already encrypted");
-  const FileId fileId = ReadFileId(id_, kEncrypt);
+  ReadFileId(id_, kEncrypt);
   if (ownerPassword.empty())
     throw PdfExcpt(kEncrypt, "Document cannot be encrypted without owner password");
-  const NewEncryption fresh =
-      ComputeNewEncryption(ownerPassword, userPassword, keyBits, permissions, fileId);
+}
+
+void CPdfDocument::ApplyEncryption(const NewEncryption& fresh) {
   const EncryptionParameters& params = fresh.params;
 
   const size_t count = objects_.size();

@@ -161,14 +161,33 @@ NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_v
   if (keyBits < kMinKeyBits || keyBits > kMaxKeyBits)
     throw PdfExcpt(PdfErrorCode::kUnsupported, "CPdfDocument::Encrypt()",
                    "Incorrect or unsupported key length");
+  PdfProtection protection;
+  protection.revision = keyBits == 40 ? 2 : 3;
+  protection.version = keyBits == 40 ? 1 : 2;
+  protection.keyBits = keyBits;
+  protection.permissions = EncodePermissions(permissions, protection.revision);
+  return ComputeNewEncryption(ownerPassword, userPassword, protection, fileId);
+}
+
+NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_view userPassword,
+                                   const PdfProtection& protection, const FileId& fileId) {
+  constexpr const char* kEncrypt = "CPdfDocument::Encrypt()";
+  if (protection.keyBits < kMinKeyBits || protection.keyBits > kMaxKeyBits ||
+      (protection.revision == 2 && protection.keyBits != 40))
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kEncrypt, "Incorrect or unsupported key length");
+  if (protection.revision != 2 && protection.revision != 3)
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kEncrypt, "Unsupported revision");
+  if ((protection.version == 1) != (protection.revision == 2) ||
+      (protection.version != 1 && protection.version != 2))
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kEncrypt, "Incompatible version/revision numbers");
   NewEncryption out;
   EncryptionParameters& p = out.params;
-  p.revision = keyBits == 40 ? 2 : 3;
-  p.version = keyBits == 40 ? 1 : 2;
-  p.keyBits = keyBits;
-  p.permissions = EncodePermissions(permissions, p.revision);
+  p.revision = protection.revision;
+  p.version = protection.version;
+  p.keyBits = protection.keyBits;
+  p.permissions = protection.permissions;
   p.fileId = fileId;
-  p.ownerValue = ComputeOwnerValue(ownerPassword, userPassword, p.revision, keyBits);
+  p.ownerValue = ComputeOwnerValue(ownerPassword, userPassword, p.revision, p.keyBits);
   out.fileKey = ComputeFileKey(PadPassword(userPassword), p);
   p.userValue = ComputeUserValue(out.fileKey, p.revision, fileId);
   return out;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "pdf/document/PdfPermissions.h"
+#include "pdf/document/PdfProtection.h"
 
 namespace pdf {
 
@@ -98,5 +99,13 @@ struct NewEncryption {
 NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_view userPassword,
                                    int keyBits, const PdfPermissions& permissions,
                                    const FileId& fileId);
+
+// The values for protecting a document exactly as `protection` says: its version, revision,
+// key length and /P as they are; then O, the file key and U. Throws PdfExcpt
+// ("CPdfDocument::Encrypt()", code kUnsupported) for a key length outside
+// kMinKeyBits..kMaxKeyBits, a revision other than 2 or 3, a revision 2 key other than 40
+// bits, or a version that does not go with the revision.
+NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_view userPassword,
+                                   const PdfProtection& protection, const FileId& fileId);
 
 }  // namespace pdf

@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "pdf/document/ProtectionPolicy.h"
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/File.h"
@@ -28,9 +29,6 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
         password ? "wrong password: it does not open " + ToUtf8(path) + " as its user password"
                  : ToUtf8(path) + " is protected by a password: give it with --password"};
   }
-  opened.encrypted = opened.document->GetEncryptRef().GetObjNum() != 0;
-  opened.keyBits = opened.document->GetKeyLength();
-  if (opened.encrypted) opened.document->GetPermissions(opened.permissions);
   opened.document->InflateAllStreams();
   return opened;
 }
@@ -47,10 +45,7 @@ const char* KindOf(const pdf::CPdfSearchResult& result) {
 
 bool SaveProtectedAsOpened(COpenedDocument& opened, const std::u16string& path) {
   opened.document->DeflateAllStreams();
-  if (opened.encrypted) {
-    pdf::EncryptWithRandomOwnerPassword(*opened.document, opened.password, opened.keyBits,
-                                        opened.permissions);
-  }
+  pdf::ProtectAsLoaded(*opened.document, opened.password);
   return pdf::SaveToFile(*opened.document, path);
 }
 

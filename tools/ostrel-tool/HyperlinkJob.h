@@ -7,16 +7,12 @@
 #include <string>
 
 #include "pdf/document/PdfDocument.h"
-#include "pdf/document/PdfPermissions.h"
 
 namespace ostrel::tool {
 
 struct COpenedDocument {
   std::unique_ptr<pdf::CPdfDocument> document;
   std::string password;  // the user password it was opened with
-  bool encrypted = false;
-  int keyBits = 0;
-  pdf::PdfPermissions permissions;
 };
 
 // Reads `path`, loads it with `password` as user password (none: empty) and inflates every
@@ -32,9 +28,9 @@ pdf::CPdfSearchResultList SearchHyperlinks(pdf::CPdfDocument& document);
 // "link" for a link annotation, "text" for an address typed in the page text.
 const char* KindOf(const pdf::CPdfSearchResult& result);
 
-// Deflates every stream, protects the document again as it was opened (same user password,
-// key length and permissions, a fresh random owner password) and saves it to `path`. False
-// when a progress report was refused.
+// Deflates every stream, protects the document again as it was opened (ProtectAsLoaded, with
+// the password it was opened with as user password) and saves it to `path`. False when a
+// progress report was refused.
 bool SaveProtectedAsOpened(COpenedDocument& opened, const std::u16string& path);
 
 }  // namespace ostrel::tool

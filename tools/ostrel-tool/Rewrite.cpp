@@ -1,8 +1,10 @@
 #include "tools/ostrel-tool/Rewrite.h"
 
 #include <limits>
+#include <optional>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/document/ProtectionPolicy.h"
 #include "pdf/objects/PdfExcpt.h"
 
 namespace ostrel::tool {
@@ -25,16 +27,14 @@ RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::stri
       return result;
   }
   result.pageCount = document.GetPageCount();
-  result.encrypted = document.GetEncryptRef().GetObjNum() != 0;
-  result.keyBits = document.GetKeyLength();
+  if (const std::optional<pdf::PdfProtection> protection = pdf::ProtectionForSaving(document)) {
+    result.encrypted = true;
+    result.keyBits = protection->keyBits;
+  }
 
   document.InflateAllStreams();
   document.DeflateAllStreams();
-  if (result.encrypted) {
-    pdf::PdfPermissions permissions;
-    document.GetPermissions(permissions);
-    pdf::EncryptWithRandomOwnerPassword(document, userPassword, result.keyBits, permissions);
-  }
+  pdf::ProtectAsLoaded(document, userPassword);
   result.outcome = pdf::SaveToFile(document, outputPath) ? RewriteOutcome::kRewritten
                                                          : RewriteOutcome::kCancelled;
   return result;

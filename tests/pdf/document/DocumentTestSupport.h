@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,16 @@ using ostrel::test::Bytes;
 using ostrel::test::CPdfBuilder;
 using ostrel::test::Length;
 using ostrel::test::SimpleDocument;
+
+// A whole file, and a fixture of this folder's fixtures/ (made by its make-fixtures).
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline std::filesystem::path Fixture(const std::string& name) {
+  const char* root = std::getenv("OSTREL_SOURCE_DIR");
+  return std::filesystem::path(root ? root : ".") / "tests/pdf/document/fixtures" / name;
+}
 
 inline LoadResult LoadString(CPdfDocument& document, const std::string& file) {
   return document.Load(Bytes(file), Length(file));

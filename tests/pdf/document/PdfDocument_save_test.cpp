@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Objects 1 (catalog), 2 (pages), 4 (info): number 3 is missing.
 std::string Gapped(const std::string& header = "PDF-1.4") {
   CPdfBuilder builder(header);

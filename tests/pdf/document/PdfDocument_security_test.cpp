@@ -21,16 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-fs::path Fixture(const std::string& name) {
-  const char* root = std::getenv("OSTREL_SOURCE_DIR");
-  return fs::path(root ? root : ".") / "tests/pdf/document/fixtures" / name;
-}
-
 // Every object's text, by number and generation, the encryption dictionary left out.
 std::map<std::pair<int, int>, std::string> ObjectTexts(const CPdfDocument& document) {
   std::map<std::pair<int, int>, std::string> texts;
