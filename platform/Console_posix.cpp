@@ -13,7 +13,7 @@ bool IsStderrTerminal() {
 std::vector<std::u16string> CommandLineArguments(int argc, char** argv) {
   std::vector<std::u16string> arguments;
   for (int i = 1; i < argc; ++i)
-    arguments.push_back(Utf8ToUtf16(argv[i]));
+    arguments.push_back(BytesToEscapedUtf16(argv[i]));
   return arguments;
 }
 

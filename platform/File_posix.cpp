@@ -5,22 +5,36 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstring>
 #include <limits>
+#include <system_error>
 
+#include "platform/FileRegistry.h"
+#include "platform/Hex.h"
 #include "platform/Random.h"
 #include "platform/Utf8.h"
 
 namespace ostrel::platform {
 namespace {
 
+constexpr int kMaxLinks = 40;  // as many links as the kernel follows in one path
+
+std::string SystemReason(int error) {
+  return std::generic_category().message(error);
+}
+
 class CFd {
  public:
-  explicit CFd(int fd) : fd_(fd) {}
+  explicit CFd(int fd = -1) : fd_(fd) {}
   ~CFd() { Close(); }
   CFd(const CFd&) = delete;
   CFd& operator=(const CFd&) = delete;
   int Get() const { return fd_; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
   bool Close() {
     if (fd_ < 0) return true;
     const int rc = ::close(fd_);
@@ -32,15 +46,27 @@ class CFd {
   int fd_;
 };
 
-bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where writing `path` must go: a symlink is followed to the file it names (which need not
+// exist yet), so that the link stays a link. False with errno set on a loop or a failed look.
+bool FollowLinks(std::string& path) {
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISLNK(st.st_mode)) return true;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return false;
+    link.resize(static_cast<size_t>(length));
+    path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
   }
-  return true;
+  errno = ELOOP;
+  return false;
 }
 
 // "<target>.<16 hex digits>.tmp" beside the target.
@@ -48,66 +74,177 @@ std::string TemporaryName(const std::string& target) {
   uint8_t random[8] = {};
   if (!FillRandomBytes(random, sizeof random)) return {};
   std::string name = target + ".";
-  static const char kHex[] = "0123456789abcdef";
   for (uint8_t byte : random) {
-    name += kHex[byte >> 4];
-    name += kHex[byte & 15];
+    name += HexDigit(byte >> 4);
+    name += HexDigit(byte & 15);
   }
   return name + ".tmp";
 }
 
 }  // namespace
 
-bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& contents) {
-  contents.clear();
-  CFd fd(::open(Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
+namespace detail {
+
+bool IdentityOf(const std::u16string& path, CFileIdentity& identity) {
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (::stat(EscapedUtf16ToBytes(path).c_str(), &st) != 0) return false;
+  identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+void RemoveFileNow(const NativeChar* path) {
+  ::unlink(path);
+}
+
+}  // namespace detail
+
+std::string DisplayPath(const std::u16string& path) {
+  return EscapedUtf16ToBytes(path);
+}
+
+bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& contents, CFileError* error) {
+  contents.clear();
+  const auto fail = [&](int code) {
+    contents.clear();
+    if (error != nullptr) *error = {path, SystemReason(code)};
+    return false;
+  };
+  CFd fd(::open(EscapedUtf16ToBytes(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return fail(errno);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return fail(errno);
+  if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
   if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) >=
                             static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-    return false;
+    return fail(EFBIG);
   contents.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   while (done < contents.size()) {
     const ssize_t got = ::read(fd.Get(), contents.data() + done, contents.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      contents.clear();
-      return false;
-    }
+    if (got < 0) return fail(errno);
+    if (got == 0) break;  // shorter than it was a moment ago
     done += static_cast<std::size_t>(got);
+  }
+  contents.resize(done);
+  return true;
+}
+
+struct CAtomicFile::CNative {
+  CFd fd;
+  std::string target;
+  std::string temporary;
+};
+
+CAtomicFile::~CAtomicFile() {
+  Discard();
+}
+
+bool CAtomicFile::Open(const std::u16string& path) {
+  Discard();
+  failed_ = false;
+  error_ = {path, {}};
+  const auto refuse = [&](std::string reason) {
+    error_.reason = std::move(reason);
+    Discard();
+    return false;
+  };
+
+  auto native = new CNative;
+  native_ = native;
+  native->target = EscapedUtf16ToBytes(path);
+  if (!FollowLinks(native->target)) return refuse(SystemReason(errno));
+  struct stat existing {};
+  const bool exists = ::stat(native->target.c_str(), &existing) == 0;
+  if (exists) {
+    if (S_ISDIR(existing.st_mode)) return refuse(SystemReason(EISDIR));
+    if (!S_ISREG(existing.st_mode)) return refuse("not a regular file");
+    if (::access(native->target.c_str(), W_OK) != 0) return refuse(SystemReason(errno));
+    if (detail::IsProtectedInput(
+            {static_cast<uint64_t>(existing.st_dev), static_cast<uint64_t>(existing.st_ino)}))
+      return refuse("it is a file this command reads");
+  }
+
+  for (int attempt = 0; attempt < 8 && native->fd.Get() < 0; ++attempt) {
+    native->temporary = TemporaryName(native->target);
+    if (native->temporary.empty()) return refuse("no random source for a temporary name");
+    slot_ = detail::ClaimSaveSlot(native->temporary);
+    const int fd = ::open(native->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      native->fd.Reset(fd);
+      break;
+    }
+    const int code = errno;
+    detail::ReleaseSaveSlot(slot_);
+    slot_ = -1;
+    native->temporary.clear();
+    if (code != EEXIST) return refuse(SystemReason(code));
+  }
+  if (native->fd.Get() < 0) return refuse(SystemReason(EEXIST));
+  temporary_ = BytesToEscapedUtf16(native->temporary);
+  if (!detail::SaveStillWanted(slot_)) return refuse("interrupted");
+
+  if (exists) {
+    (void)::fchmod(native->fd.Get(), existing.st_mode & 07777);
+    (void)::fchown(native->fd.Get(), existing.st_uid, existing.st_gid);
   }
   return true;
 }
 
-FileWriteResult ReplaceFileContents(const std::u16string& path, const void* data,
-                                    std::size_t size) {
-  const std::string target = Utf16ToUtf8(path);
-  std::string temporary;
-  int raw = -1;
-  for (int attempt = 0; attempt < 8 && raw < 0; ++attempt) {
-    temporary = TemporaryName(target);
-    if (temporary.empty()) return FileWriteResult::kOpenFailed;
-    raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) break;
+bool CAtomicFile::Write(const void* data, std::size_t size) {
+  if (native_ == nullptr || native_->fd.Get() < 0 || failed_) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(native_->fd.Get(), bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failed_ = true;
+      error_.reason = SystemReason(written < 0 ? errno : ENOSPC);
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
   }
-  if (raw < 0) return FileWriteResult::kOpenFailed;
-  CFd fd(raw);
+  return true;
+}
 
-  struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-    (void)::fchmod(fd.Get(), existing.st_mode & 07777);
-
-  const bool written = WriteAll(fd.Get(), static_cast<const uint8_t*>(data), size) &&
-                       ::fsync(fd.Get()) == 0 && fd.Close() &&
-                       ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!written) {
-    fd.Close();
-    ::unlink(temporary.c_str());
-    return FileWriteResult::kWriteFailed;
-  }
+FileWriteResult CAtomicFile::Commit() {
+  if (native_ == nullptr || native_->fd.Get() < 0) return FileWriteResult::kOpenFailed;
+  const auto fail = [&](FileWriteResult result, std::string reason) {
+    error_.reason = std::move(reason);
+    Discard();
+    return result;
+  };
+  if (failed_) return fail(FileWriteResult::kWriteFailed, error_.reason);
+  if (::fsync(native_->fd.Get()) != 0)
+    return fail(FileWriteResult::kWriteFailed, SystemReason(errno));
+  if (!native_->fd.Close()) return fail(FileWriteResult::kWriteFailed, SystemReason(errno));
+  if (!detail::BeginCommit(slot_)) return fail(FileWriteResult::kInterrupted, "interrupted");
+  if (::rename(native_->temporary.c_str(), native_->target.c_str()) != 0)
+    return fail(FileWriteResult::kWriteFailed, SystemReason(errno));
+  detail::ReleaseSaveSlot(slot_);
+  slot_ = -1;
+  // The rename itself reaches the disk with the folder.
+  CFd folder(::open(FolderOf(native_->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) (void)::fsync(folder.Get());
+  delete native_;
+  native_ = nullptr;
+  temporary_.clear();
   return FileWriteResult::kOk;
+}
+
+void CAtomicFile::Discard() {
+  if (native_ == nullptr) return;
+  native_->fd.Close();
+  // Also when an interrupt removed it already: it may have come before the file existed.
+  detail::TakeBackSaveSlot(slot_);
+  if (!native_->temporary.empty()) ::unlink(native_->temporary.c_str());
+  detail::ReleaseSaveSlot(slot_);
+  slot_ = -1;
+  delete native_;
+  native_ = nullptr;
+  temporary_.clear();
 }
 
 }  // namespace ostrel::platform

@@ -4,7 +4,10 @@
 
 #include <limits>
 
+#include "platform/FileRegistry.h"
+#include "platform/Hex.h"
 #include "platform/Random.h"
+#include "platform/Utf8.h"
 
 namespace ostrel::platform {
 namespace {
@@ -13,14 +16,33 @@ const wchar_t* Wide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
+std::string SystemReason(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string reason;
+  if (length > 0 && text != nullptr) reason.assign(reinterpret_cast<const char16_t*>(text), length);
+  if (text != nullptr) ::LocalFree(text);
+  while (!reason.empty() && (reason.back() == u'\r' || reason.back() == u'\n' ||
+                             reason.back() == u' ' || reason.back() == u'.'))
+    reason.pop_back();
+  if (reason.empty()) return "system error " + std::to_string(error);
+  return Utf16ToUtf8(reason);
+}
+
 class CHandle {
  public:
-  explicit CHandle(HANDLE handle) : handle_(handle) {}
+  explicit CHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
   ~CHandle() { Close(); }
   CHandle(const CHandle&) = delete;
   CHandle& operator=(const CHandle&) = delete;
   HANDLE Get() const { return handle_; }
   bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Reset(HANDLE handle) {
+    Close();
+    handle_ = handle;
+  }
   bool Close() {
     if (!Valid()) return true;
     const BOOL ok = ::CloseHandle(handle_);
@@ -32,80 +54,195 @@ class CHandle {
   HANDLE handle_;
 };
 
+// Opens what `path` names for queries only (folders too), links followed.
+HANDLE OpenForQuery(const std::u16string& path) {
+  return ::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
 // "<target>.<16 hex digits>.tmp" beside the target.
 std::u16string TemporaryName(const std::u16string& target) {
   uint8_t random[8] = {};
   if (!FillRandomBytes(random, sizeof random)) return {};
   std::u16string name = target + u".";
-  static const char16_t kHex[] = u"0123456789abcdef";
   for (uint8_t byte : random) {
-    name += kHex[byte >> 4];
-    name += kHex[byte & 15];
+    name += static_cast<char16_t>(HexDigit(byte >> 4));
+    name += static_cast<char16_t>(HexDigit(byte & 15));
   }
   return name + u".tmp";
 }
 
-bool WriteAll(HANDLE file, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-    DWORD written = 0;
-    if (!::WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
-    data += written;
-    size -= written;
-  }
+}  // namespace
+
+namespace detail {
+
+bool IdentityOf(const std::u16string& path, CFileIdentity& identity) {
+  CHandle file(OpenForQuery(path));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.Valid() || !::GetFileInformationByHandle(file.Get(), &info)) return false;
+  identity = {info.dwVolumeSerialNumber,
+              static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
   return true;
 }
 
-}  // namespace
+void RemoveFileNow(const NativeChar* path) {
+  ::DeleteFileW(path);
+}
 
-bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& contents) {
+}  // namespace detail
+
+std::string DisplayPath(const std::u16string& path) {
+  return Utf16ToUtf8(path);
+}
+
+bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& contents, CFileError* error) {
   contents.clear();
-  CHandle file(::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return false;
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
-      size.QuadPart >= std::numeric_limits<int32_t>::max())
+  const auto fail = [&](DWORD code) {
+    contents.clear();
+    if (error != nullptr) *error = {path, SystemReason(code)};
     return false;
+  };
+  CHandle file(::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return fail(::GetLastError());
+  if (::GetFileType(file.Get()) != FILE_TYPE_DISK) return fail(ERROR_INVALID_FUNCTION);
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.Get(), &size)) return fail(::GetLastError());
+  if (size.QuadPart < 0 || size.QuadPart >= std::numeric_limits<int32_t>::max())
+    return fail(ERROR_FILE_TOO_LARGE);
   contents.resize(static_cast<std::size_t>(size.QuadPart));
   std::size_t done = 0;
   while (done < contents.size()) {
     DWORD got = 0;
     if (!::ReadFile(file.Get(), contents.data() + done, static_cast<DWORD>(contents.size() - done),
-                    &got, nullptr) ||
-        got == 0) {
-      contents.clear();
+                    &got, nullptr))
+      return fail(::GetLastError());
+    if (got == 0) break;  // shorter than it was a moment ago
+    done += got;
+  }
+  contents.resize(done);
+  return true;
+}
+
+struct CAtomicFile::CNative {
+  CHandle file;
+  std::u16string target;
+};
+
+CAtomicFile::~CAtomicFile() {
+  Discard();
+}
+
+bool CAtomicFile::Open(const std::u16string& path) {
+  Discard();
+  failed_ = false;
+  error_ = {path, {}};
+  const auto refuse = [&](std::string reason) {
+    error_.reason = std::move(reason);
+    Discard();
+    return false;
+  };
+
+  auto native = new CNative;
+  native_ = native;
+  native->target = path;
+  CHandle existing(OpenForQuery(path));
+  if (existing.Valid()) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(existing.Get()) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(existing.Get(), &info))
+      return refuse("not a regular file");
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)  // what MoveFileEx would say
+      return refuse(SystemReason(ERROR_ACCESS_DENIED));
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+      return refuse(SystemReason(ERROR_ACCESS_DENIED));
+    if (detail::IsProtectedInput(
+            {info.dwVolumeSerialNumber,
+             static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow}))
+      return refuse("it is a file this command reads");
+    // A symbolic link: the file it names is replaced, the link stays.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      std::u16string final(32768, u'\0');
+      const DWORD length = ::GetFinalPathNameByHandleW(
+          existing.Get(), reinterpret_cast<wchar_t*>(final.data()),
+          static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      if (length > 0 && length < final.size()) native->target = final.substr(0, length);
+    }
+  }
+  existing.Close();
+
+  for (int attempt = 0; attempt < 8 && !native->file.Valid(); ++attempt) {
+    temporary_ = TemporaryName(native->target);
+    if (temporary_.empty()) return refuse("no random source for a temporary name");
+    slot_ = detail::ClaimSaveSlot(std::wstring(Wide(temporary_)));
+    // Others may delete it while it is open: that is how an interrupt removes it.
+    native->file.Reset(::CreateFileW(Wide(temporary_), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (native->file.Valid()) break;
+    const DWORD code = ::GetLastError();
+    detail::ReleaseSaveSlot(slot_);
+    slot_ = -1;
+    temporary_.clear();
+    if (code != ERROR_FILE_EXISTS) return refuse(SystemReason(code));
+  }
+  if (!native->file.Valid()) return refuse(SystemReason(ERROR_FILE_EXISTS));
+  if (!detail::SaveStillWanted(slot_)) return refuse("interrupted");
+  return true;
+}
+
+bool CAtomicFile::Write(const void* data, std::size_t size) {
+  if (native_ == nullptr || !native_->file.Valid() || failed_) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!::WriteFile(native_->file.Get(), bytes, chunk, &written, nullptr) || written == 0) {
+      failed_ = true;
+      error_.reason =
+          SystemReason(written == 0 && ::GetLastError() == 0 ? ERROR_DISK_FULL : ::GetLastError());
       return false;
     }
-    done += got;
+    bytes += written;
+    size -= written;
   }
   return true;
 }
 
-FileWriteResult ReplaceFileContents(const std::u16string& path, const void* data,
-                                    std::size_t size) {
-  std::u16string temporary;
-  HANDLE raw = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 8 && raw == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = TemporaryName(path);
-    if (temporary.empty()) return FileWriteResult::kOpenFailed;
-    raw = ::CreateFileW(Wide(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (raw == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  CHandle file(raw);
-  if (!file.Valid()) return FileWriteResult::kOpenFailed;
-
-  const bool written = WriteAll(file.Get(), static_cast<const uint8_t*>(data), size) &&
-                       ::FlushFileBuffers(file.Get()) && file.Close() &&
-                       ::MoveFileExW(Wide(temporary), Wide(path),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!written) {
-    file.Close();
-    ::DeleteFileW(Wide(temporary));
-    return FileWriteResult::kWriteFailed;
-  }
+FileWriteResult CAtomicFile::Commit() {
+  if (native_ == nullptr || !native_->file.Valid()) return FileWriteResult::kOpenFailed;
+  const auto fail = [&](FileWriteResult result, std::string reason) {
+    error_.reason = std::move(reason);
+    Discard();
+    return result;
+  };
+  if (failed_) return fail(FileWriteResult::kWriteFailed, error_.reason);
+  if (!::FlushFileBuffers(native_->file.Get()))
+    return fail(FileWriteResult::kWriteFailed, SystemReason(::GetLastError()));
+  if (!native_->file.Close())
+    return fail(FileWriteResult::kWriteFailed, SystemReason(::GetLastError()));
+  if (!detail::BeginCommit(slot_)) return fail(FileWriteResult::kInterrupted, "interrupted");
+  if (!::MoveFileExW(Wide(temporary_), Wide(native_->target),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return fail(FileWriteResult::kWriteFailed, SystemReason(::GetLastError()));
+  detail::ReleaseSaveSlot(slot_);
+  slot_ = -1;
+  delete native_;
+  native_ = nullptr;
+  temporary_.clear();
   return FileWriteResult::kOk;
+}
+
+void CAtomicFile::Discard() {
+  if (native_ == nullptr) return;
+  native_->file.Close();
+  // Also when an interrupt removed it already: it may have come before the file existed.
+  detail::TakeBackSaveSlot(slot_);
+  if (!temporary_.empty()) ::DeleteFileW(Wide(temporary_));
+  detail::ReleaseSaveSlot(slot_);
+  slot_ = -1;
+  delete native_;
+  native_ = nullptr;
+  temporary_.clear();
 }
 
 }  // namespace ostrel::platform

@@ -54,7 +54,11 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
+namespace {
+
+// Decodes UTF-8; every byte that does not start a valid sequence goes to `invalid`.
+template <typename OnInvalid>
+std::u16string DecodeUtf8(std::string_view text, OnInvalid invalid) {
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -74,7 +78,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     } else if ((lead & 0xF8) == 0xF0) {
       extra = 3, c = lead & 0x07, minimum = 0x10000;
     } else {
-      out += static_cast<char16_t>(kReplacement);
+      out += invalid(lead);
       ++i;
       continue;
     }
@@ -85,12 +89,40 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       c = (c << 6) | (next & 0x3F);
     }
     if (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-      out += static_cast<char16_t>(kReplacement);
+      out += invalid(lead);
       ++i;
       continue;
     }
     AppendUtf16(out, c);
     i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  return DecodeUtf8(text, [](uint8_t) { return static_cast<char16_t>(kReplacement); });
+}
+
+std::u16string BytesToEscapedUtf16(std::string_view bytes) {
+  return DecodeUtf8(bytes, [](uint8_t byte) { return static_cast<char16_t>(kEscapeBase + byte); });
+}
+
+std::string EscapedUtf16ToBytes(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const bool escaped = i < text.size() && text[i] >= kEscapeBase + 0x80 &&
+                         text[i] <= kEscapeBase + 0xFF &&
+                         (i == 0 || text[i - 1] < 0xD800 || text[i - 1] > 0xDBFF);
+    if (i < text.size() && !escaped) continue;
+    out += Utf16ToUtf8(text.substr(from, i - from));
+    if (escaped) out += static_cast<char>(text[i] - kEscapeBase);
+    from = i + 1;
   }
   return out;
 }

@@ -12,4 +12,13 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // values above U+10FFFF, truncated sequences) become U+FFFD, one per offending byte.
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// Bytes that may not be UTF-8 (a POSIX file name or argument) to UTF-16 without loss: valid
+// UTF-8 is decoded, and every byte of an invalid sequence becomes U+DC00 + the byte (U+DC80
+// to U+DCFF, which no valid UTF-8 decodes to). EscapedUtf16ToBytes gives the bytes back.
+std::u16string BytesToEscapedUtf16(std::string_view bytes);
+
+// The inverse of BytesToEscapedUtf16: U+DC80 to U+DCFF alone become their byte again, all
+// else is UTF-8 (another unpaired surrogate becomes U+FFFD).
+std::string EscapedUtf16ToBytes(std::u16string_view text);
+
 }  // namespace ostrel::platform

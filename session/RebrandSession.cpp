@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ostrel/BuildSettings.h"
+#include "platform/Hex.h"
 #include "session/TextConversion.h"
 
 namespace ostrel {
@@ -21,7 +22,6 @@ constexpr char16_t kRebrandSuffix[] = u"_Rebranded.pdf";
 // web address is percent-encoded, so the value cannot add parameters, a fragment or
 // anything the shell would read differently.
 std::u16string EncodeQueryValue(const std::string& value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::u16string out;
   for (unsigned char c : value) {
     const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -30,8 +30,8 @@ std::u16string EncodeQueryValue(const std::string& value) {
       out += static_cast<char16_t>(c);
     } else {
       out += u'%';
-      out += static_cast<char16_t>(kHex[c >> 4]);
-      out += static_cast<char16_t>(kHex[c & 15]);
+      out += static_cast<char16_t>(platform::HexDigit(c >> 4, true));
+      out += static_cast<char16_t>(platform::HexDigit(c & 15, true));
     }
   }
   return out;

@@ -8,6 +8,7 @@
 #include "pdf/document/ProtectionPolicy.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "platform/Utf8.h"
 #include "session/RebrandSession.h"
 #include "session/TextConversion.h"
 
@@ -26,9 +27,10 @@ void CRebrandSession::CatchJobException() {
   try {
     throw;
   } catch (const pdf::PdfExcpt& error) {
+    // The engine's text first; what is known besides (a file and the system's reason) below.
     errorText_ = AnsiToUtf16(error.GetMessage());
     // Its lines end in CR LF, as the message box wants them.
-    for (const char16_t c : AnsiToUtf16(error.DescribeContext())) {
+    for (const char16_t c : platform::Utf8ToUtf16(error.DescribeContext())) {
       if (c == u'\n') errorDetail_ += u'\r';
       errorDetail_ += c;
     }

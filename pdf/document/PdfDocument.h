@@ -331,9 +331,12 @@ LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int len
 
 // Saves the document into the file at `path` (UTF-16), replacing any file of that name only
 // once the new file is complete: on any failure an existing file is left as it was and no
-// temporary file remains. Returns false, writing nothing, when a progress report was refused
-// (the document is then cleared). Throws PdfExcpt ("CPdfDocument::Save()"): "Failed to open
-// file", "File I/O error", or the errors of Save.
+// temporary file remains (platform::CAtomicFile: links are written through; a target that is
+// not a regular file, may not be written or is a protected input is refused). Returns false,
+// writing nothing, when a progress report was refused (the document is then cleared) or an
+// interrupt abandoned the save. Throws PdfExcpt ("CPdfDocument::Save()"): "Failed to open
+// file" (the target refused or no temporary made) or "File I/O error" (writing failed), each
+// with the path and the system's reason as detail, or the errors of Save.
 bool SaveToFile(CPdfDocument& document, const std::u16string& path);
 
 // Encrypts the document with a fresh random UUID text as owner password, which is neither

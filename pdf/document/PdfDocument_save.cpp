@@ -143,16 +143,19 @@ bool SaveToFile(CPdfDocument& document, const std::u16string& path) {
   } catch (const std::bad_alloc&) {
     throw PdfExcpt(PdfErrorCode::kOutOfMemory, kSave, "Out of memory");
   }
-  switch (
-      ostrel::platform::ReplaceFileContents(path, bytes.bytes, static_cast<size_t>(bytes.length))) {
+  ostrel::platform::CFileError error;
+  switch (ostrel::platform::ReplaceFileContents(path, bytes.bytes,
+                                                static_cast<size_t>(bytes.length), &error)) {
     case ostrel::platform::FileWriteResult::kOk:
       return true;
+    case ostrel::platform::FileWriteResult::kInterrupted:
+      return false;  // nothing written, as when a progress report cancels
     case ostrel::platform::FileWriteResult::kOpenFailed:
-      throw PdfExcpt(PdfErrorCode::kIo, kSave, "Failed to open file");
+      throw PdfExcpt(PdfErrorCode::kIo, kSave, "Failed to open file").SetDetail(error.Describe());
     case ostrel::platform::FileWriteResult::kWriteFailed:
       break;
   }
-  throw PdfExcpt(PdfErrorCode::kIo, kSave, "File I/O error");
+  throw PdfExcpt(PdfErrorCode::kIo, kSave, "File I/O error").SetDetail(error.Describe());
 }
 
 }  // namespace pdf

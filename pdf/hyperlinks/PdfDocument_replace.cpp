@@ -16,6 +16,8 @@
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfString.h"
+#include "platform/Hex.h"
+#include "platform/Utf8.h"
 
 namespace pdf {
 namespace {
@@ -62,36 +64,15 @@ bool IsTextRequest(const CPdfReplacementRequest& r) {
 std::string TargetBytes(const std::u16string& text) {
   if (std::optional<std::string> bytes = NarrowCp1252(text)) return *bytes;
   std::string out;
-  auto escape = [&](unsigned byte) {
-    static const char kHex[] = "0123456789ABCDEF";
-    out.push_back('%');
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 15]);
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x800) {
-      escape(0xC0 | c >> 6);
-    } else if (c < 0x10000) {
-      escape(0xE0 | c >> 12);
-      escape(0x80 | (c >> 6 & 0x3F));
+  for (const char c : ostrel::platform::Utf16ToUtf8(text)) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x80) {
+      out.push_back(c);
     } else {
-      escape(0xF0 | c >> 18);
-      escape(0x80 | (c >> 12 & 0x3F));
-      escape(0x80 | (c >> 6 & 0x3F));
+      out.push_back('%');
+      out.push_back(ostrel::platform::HexDigit(byte >> 4, true));
+      out.push_back(ostrel::platform::HexDigit(byte & 15, true));
     }
-    escape(0x80 | (c & 0x3F));
   }
   return out;
 }

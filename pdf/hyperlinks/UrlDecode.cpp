@@ -1,16 +1,8 @@
 #include "pdf/hyperlinks/UrlDecode.h"
 
+#include "platform/Hex.h"
+
 namespace pdf {
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string UrlDecode(std::string_view text) {
   text = text.substr(0, text.find('\0'));
@@ -25,7 +17,7 @@ std::string UrlDecode(std::string_view text) {
     } else if (i + 2 < text.size()) {
       int value = 0;
       for (std::size_t k = i + 1; k <= i + 2; ++k) {
-        int digit = HexValue(text[k]);
+        int digit = ostrel::platform::HexValue(static_cast<uint8_t>(text[k]));
         if (digit < 0) break;
         value = value * 16 + digit;
       }

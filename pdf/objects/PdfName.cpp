@@ -40,14 +40,14 @@ void CPdfName::Render(uint8_t*& buffer, int& length) const {
 }
 
 void CPdfName::AppendTo(CPdfRenderBuffer& out) const {
-  static const char kHex[] = "0123456789abcdef";
   out.Append("/");
   size_t plainFrom = 0;
   for (size_t k = 0; k < name_.size(); ++k) {
     auto c = static_cast<uint8_t>(name_[k]);
     if (!NeedsEscape(c)) continue;
     out.Append(std::string_view(name_).substr(plainFrom, k - plainFrom));
-    const char escape[3] = {'#', kHex[c >> 4], kHex[c & 15]};
+    const char escape[3] = {'#', ostrel::platform::HexDigit(c >> 4),
+                            ostrel::platform::HexDigit(c & 15)};
     out.Append(std::string_view(escape, 3));
     plainFrom = k + 1;
   }

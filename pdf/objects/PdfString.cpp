@@ -226,15 +226,14 @@ void CPdfString::Render(uint8_t*& buffer, int& length) const {
 }
 
 void CPdfString::AppendTo(CPdfRenderBuffer& out) const {
-  static const char kHex[] = "0123456789abcdef";
   out.Append("<");
   if (isDecoded_) {
     uint8_t chunk[512];
     for (int k = 0; k < length_;) {
       size_t used = 0;
       for (; k < length_ && used < sizeof chunk; ++k) {
-        chunk[used++] = static_cast<uint8_t>(kHex[data_[k] >> 4]);
-        chunk[used++] = static_cast<uint8_t>(kHex[data_[k] & 15]);
+        chunk[used++] = static_cast<uint8_t>(ostrel::platform::HexDigit(data_[k] >> 4));
+        chunk[used++] = static_cast<uint8_t>(ostrel::platform::HexDigit(data_[k] & 15));
       }
       out.Append(chunk, used);
     }

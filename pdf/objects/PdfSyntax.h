@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Hex.h"
+
 // Character classes of PDF syntax shared by the parsers and renderers of this folder.
 namespace pdf::syntax {
 
@@ -36,13 +38,7 @@ inline bool IsOctalDigit(uint8_t c) {
   return c >= '0' && c <= '7';
 }
 
-// The value of a hex digit, or -1.
-inline int HexValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+using ostrel::platform::HexValue;
 
 inline bool IsHexDigit(uint8_t c) {
   return HexValue(c) >= 0;

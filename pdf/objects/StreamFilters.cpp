@@ -7,19 +7,13 @@
 #include <cstring>
 
 #include "ostrel/BuildSettings.h"
+#include "platform/Hex.h"
 
 namespace pdf::filters {
 namespace {
 
 bool IsWhiteSpace(std::uint8_t c) {
   return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-int HexValue(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 struct RowLayout {
@@ -191,7 +185,7 @@ bool DecodeAsciiHex(const std::uint8_t* data, std::size_t length, std::vector<st
     const std::uint8_t c = data[i];
     if (c == '>') break;
     if (IsWhiteSpace(c)) continue;
-    const int digit = HexValue(c);
+    const int digit = ostrel::platform::HexValue(c);
     if (digit < 0) return false;
     if (high < 0) {
       high = digit;

@@ -70,12 +70,11 @@ TEST_F(FileTest, FailuresLeaveTheTargetAndNoTemporary) {
   EXPECT_EQ(ReplaceFileContents(missing.u16string(), "x", 1), FileWriteResult::kOpenFailed);
   EXPECT_TRUE(Names().empty());
 
-  // A target that is a folder: the temporary is written, the rename fails, and the temporary
-  // must go again while the folder stays.
+  // A target that is a folder is refused before anything is written.
   const fs::path folderTarget = folder_ / "taken";
   fs::create_directory(folderTarget);
   std::ofstream(folderTarget / "inside.txt") << "keep";
-  EXPECT_EQ(ReplaceFileContents(folderTarget.u16string(), "x", 1), FileWriteResult::kWriteFailed);
+  EXPECT_EQ(ReplaceFileContents(folderTarget.u16string(), "x", 1), FileWriteResult::kOpenFailed);
   EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
   EXPECT_EQ(Contents(folderTarget / "inside.txt"), "keep");
 }

@@ -35,3 +35,33 @@ TEST(Utf8Test, InvalidInputBecomesReplacementCharacters) {
 
 }  // namespace
 }  // namespace ostrel::platform
+
+namespace ostrel::platform {
+namespace {
+
+// File names and arguments as bytes: whatever they hold comes back unchanged, and two
+// different names never meet in one UTF-16 text.
+TEST(Utf8Test, EscapedBytesRoundTrip) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"UTF-8", "caf\xc3\xa9 \xf0\x9f\x93\x84", u"caf\u00e9 \U0001F4C4"},
+      {"Latin-1 byte", "out\xe9.pdf", u"out\xdce9.pdf"},
+      {"lone continuation", "a\x80", u"a\xdc80"},
+      {"truncated sequence", "\xe2\x82", u"\xdce2\xdc82"},
+      {"encoded surrogate", "\xed\xb2\x80", u"\xdced\xdcb2\xdc80"},
+      {"replacement character itself", "\xef\xbf\xbd", u"\ufffd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(BytesToEscapedUtf16(c.bytes), c.text);
+    EXPECT_EQ(EscapedUtf16ToBytes(c.text), c.bytes);
+  }
+  // A pair that only looks like an escape stays one character.
+  EXPECT_EQ(EscapedUtf16ToBytes(u"\xd83d\xdc84"), "\xf0\x9f\x92\x84");
+}
+
+}  // namespace
+}  // namespace ostrel::platform

@@ -68,6 +68,16 @@ void WriteText(const fs::path& path, const std::string& text) {
   out << text;
 }
 
+// The window's text for a failed save: the engine's message, then the file and the system's
+// reason (whose wording is the system's own, so only its presence is checked).
+std::u16string SaveFailure(const char16_t* message, const fs::path& path) {
+  return std::u16string(message) + u"\r\n\r\n" + path.u16string() + u": ";
+}
+bool IsSaveFailure(const std::u16string& text, const char16_t* message, const fs::path& path) {
+  const std::u16string start = SaveFailure(message, path);
+  return text.size() > start.size() && text.compare(0, start.size(), start) == 0;
+}
+
 class RebrandSessionFaultsTest : public ::testing::Test {
  protected:
   CRebrandSession& Load(const fs::path& packed) {
@@ -114,7 +124,8 @@ TEST_F(RebrandSessionFaultsTest, SaveIntoAFolderThatIsNotThere) {
     SCOPED_TRACE(rebrand ? "rebrand" : "preview");
     const fs::path notAFolder = folder.Path() / "plain-file";
     WriteText(notAFolder, kOlder);
-    EXPECT_EQ(Save(session, notAFolder / "out.pdf", rebrand), u"Failed to open file");
+    EXPECT_PRED3(IsSaveFailure, Save(session, notAFolder / "out.pdf", rebrand),
+                 u"Failed to open file", notAFolder / "out.pdf");
     EXPECT_EQ(testing::ReadFile(notAFolder), kOlder);
 
     const fs::path vanishing = folder.Path() / "vanishing";
@@ -124,7 +135,8 @@ TEST_F(RebrandSessionFaultsTest, SaveIntoAFolderThatIsNotThere) {
       std::error_code ignored;
       fs::remove_all(vanishing, ignored);
     };
-    EXPECT_EQ(Save(session, vanishing / "out.pdf", rebrand), u"Failed to open file");
+    EXPECT_PRED3(IsSaveFailure, Save(session, vanishing / "out.pdf", rebrand),
+                 u"Failed to open file", vanishing / "out.pdf");
     owner_.onProgress = nullptr;
     EXPECT_FALSE(fs::exists(vanishing)) << "nothing was created";
 
@@ -179,7 +191,8 @@ TEST_F(RebrandSessionFaultsTest, SaveIntoReadOnlyOrFullFileSystem) {
       while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
         filler.flush();
     }
-    EXPECT_EQ(Save(session, output, rebrand), u"File I/O error");
+    EXPECT_EQ(Save(session, output, rebrand),
+              SaveFailure(u"File I/O error", output) + u"No space left on device");
     EXPECT_EQ(testing::ReadFile(output), kOlder);
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(mounted))
@@ -190,7 +203,8 @@ TEST_F(RebrandSessionFaultsTest, SaveIntoReadOnlyOrFullFileSystem) {
     fs::remove(mounted / "filler");
     ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
         << std::strerror(errno);
-    EXPECT_EQ(Save(session, output, rebrand), u"Failed to open file");
+    EXPECT_EQ(Save(session, output, rebrand),
+              SaveFailure(u"Failed to open file", output) + u"Read-only file system");
     EXPECT_EQ(testing::ReadFile(output), kOlder);
     count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(mounted))

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "pdf/objects/PdfExcpt.h"
+#include "platform/Interrupt.h"
 
 namespace ostrel::tool {
 
@@ -20,13 +21,15 @@ const std::vector<CCommand>& Commands() {
   static const std::vector<CCommand> commands = {
       {"rewrite", "IN.pdf OUT.pdf [--password PW | --password-file FILE]",
        "load, inflate and deflate every stream, re-protect and save a full rewrite", RunRewrite},
-      {"links", "FILE.pdf [--password PW] [--json]",
+      {"links", "FILE.pdf [--password PW | --password-file FILE] [--json]",
        "list every hyperlink in search order: index, kind (link or text), page, value", RunLinks},
-      {"replace", "IN.pdf OUT.pdf [--password PW] --set INDEX=VALUE [--set ...]",
+      {"replace",
+       "IN.pdf OUT.pdf [--password PW | --password-file FILE] --set INDEX=VALUE [--set ...]",
        "give the hyperlinks with these indices (as links numbers them) new values and save",
        RunReplace},
       {"pack",
-       "--exe BASE.exe --pdf DOC.pdf -o OUT.exe [--name NAME] [--password PW] "
+       "--exe BASE.exe --pdf DOC.pdf -o OUT.exe [--name NAME] [--password PW | --password-file "
+       "FILE] "
        "[--allow all|I,J,K-L] [--sort 0-5] [--affiliate TEXT]",
        "append a package with the document and its rebrand mask to a copy of BASE.exe", RunPack},
       {"list", "PACKED.exe [--hide-duplicates] [--json]",
@@ -71,21 +74,24 @@ int RunTool(CToolContext& context, const std::vector<std::u16string>& arguments)
   }
 
   CArguments rest(std::vector<std::u16string>(arguments.begin() + 1, arguments.end()));
+  const std::string prefix = std::string("ostrel-tool ") + command->name + ": ";
+  platform::ResetInterrupt();
+  int code = kExitFailure;
   try {
     if (rest.TakeFlag(u"help")) {
       PrintUsage(context.out, *command);
       return kExitSuccess;
     }
-    return command->run(context, rest);
+    code = command->run(context, rest);
   } catch (const CUsageError& error) {
-    context.err << "ostrel-tool " << command->name << ": " << error.message << "\n";
+    context.err << prefix << error.message << "\n";
     PrintUsage(context.err, *command);
     return kExitUsage;
   } catch (const CToolError& error) {
-    context.err << "ostrel-tool " << command->name << ": " << error.message << "\n";
+    if (!platform::InterruptRequested()) context.err << prefix << error.message << "\n";
   } catch (const pdf::PdfExcpt& error) {
     // The engine's message as worded, then what it knows beyond it, indented below.
-    context.err << "ostrel-tool " << command->name << ": " << error.GetMessage() << "\n";
+    context.err << prefix << error.GetMessage() << "\n";
     const std::string detail = error.DescribeContext();
     for (size_t begin = 0; begin < detail.size();) {
       const size_t end = std::min(detail.find('\n', begin), detail.size());
@@ -93,9 +99,14 @@ int RunTool(CToolContext& context, const std::vector<std::u16string>& arguments)
       begin = end + 1;
     }
   } catch (const std::bad_alloc&) {
-    context.err << "ostrel-tool " << command->name << ": out of memory\n";
+    context.err << prefix << "out of memory\n";
   }
-  return kExitFailure;
+  // Ctrl-C makes the work stop at its next check; what did not complete wrote nothing.
+  if (code != kExitSuccess && platform::InterruptRequested()) {
+    context.err << prefix << "interrupted, nothing was written\n";
+    return kExitInterrupted;
+  }
+  return code;
 }
 
 }  // namespace ostrel::tool

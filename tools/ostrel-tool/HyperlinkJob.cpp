@@ -12,22 +12,22 @@
 namespace ostrel::tool {
 
 COpenedDocument OpenForHyperlinks(const std::u16string& path,
-                                  const std::optional<std::u16string>& password,
+                                  const std::optional<std::string>& password,
                                   pdf::IPdfDocumentCallback* progress) {
-  std::vector<uint8_t> input;
-  if (!platform::ReadWholeFile(path, input)) throw CToolError{"cannot read " + ToUtf8(path)};
+  const std::vector<uint8_t> input = ReadInputFile(path);
   if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw pdf::PdfExcpt("CPdfDocument::Load()", "File is too large");
   COpenedDocument opened;
-  opened.password = password ? ToUtf8(*password) : std::string();
+  opened.password = password.value_or(std::string());
   opened.document = std::make_unique<pdf::CPdfDocument>(progress);
   const pdf::LoadResult loaded = pdf::LoadWithPassword(
       *opened.document, input.data(), static_cast<int>(input.size()), opened.password, true);
   if (loaded == pdf::LoadResult::kCancelled) throw CToolError{"cancelled"};
   if (loaded == pdf::LoadResult::kWrongPassword) {
-    throw CToolError{
-        password ? "wrong password: it does not open " + ToUtf8(path) + " as its user password"
-                 : ToUtf8(path) + " is protected by a password: give it with --password"};
+    throw CToolError{password ? "wrong password: it does not open " + platform::DisplayPath(path) +
+                                    " as its user password"
+                              : platform::DisplayPath(path) +
+                                    " is protected by a password: give it with --password"};
   }
   opened.document->InflateAllStreams();
   return opened;

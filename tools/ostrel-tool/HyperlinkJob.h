@@ -19,7 +19,7 @@ struct COpenedDocument {
 // stream. Throws CToolError when the file cannot be read, the password does not open it or a
 // progress report was refused, and PdfExcpt when it cannot be loaded.
 COpenedDocument OpenForHyperlinks(const std::u16string& path,
-                                  const std::optional<std::u16string>& password,
+                                  const std::optional<std::string>& password,
                                   pdf::IPdfDocumentCallback* progress);
 
 // The application's search: one request for hyperlinks on every page, without brackets.

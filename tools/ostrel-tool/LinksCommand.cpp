@@ -1,60 +1,36 @@
-// ostrel-tool links FILE.pdf [--password PW] [--json]
-#include <cstdio>
+// ostrel-tool links FILE.pdf [--password PW | --password-file FILE] [--json]
 #include <string>
 
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "tools/ostrel-tool/HyperlinkJob.h"
+#include "tools/ostrel-tool/ToolJson.h"
 #include "tools/ostrel-tool/ToolSupport.h"
 
 namespace ostrel::tool {
 namespace {
 
-// The value with its control characters escaped, so that one result stays one line.
-std::string Escaped(const std::u16string& value, bool json) {
-  std::string out;
-  for (char c : ToUtf8(value)) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (json && (c == '"' || c == '\\')) {
-      out += '\\';
-      out += c;
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", byte);
-      out += code;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-void PrintJson(std::ostream& out, const pdf::CPdfSearchResultList& results) {
-  out << "[";
+Json ToJson(const pdf::CPdfSearchResultList& results) {
+  Json list = Json::array();
   for (size_t i = 0; i < results.size(); ++i) {
     const pdf::CPdfSearchResult& r = *results[i];
-    out << (i ? ",\n " : "\n ") << "{\"index\": " << i << ", \"kind\": \"" << KindOf(r)
-        << "\", \"page\": " << r.GetPage() << ", \"value\": \"" << Escaped(r.GetValue(), true)
-        << "\", \"ids\": [";
-    for (size_t k = 0; k < r.GetIds().size(); ++k)
-      out << (k ? ", " : "") << r.GetIds()[k];
-    out << "]";
-    if (auto* link = dynamic_cast<const pdf::CAnnotatedHyperlink*>(&r))
-      out << ", \"x\": " << link->GetX() << ", \"y\": " << link->GetY();
-    out << "}";
+    Json item = {{"index", i},
+                 {"kind", KindOf(r)},
+                 {"page", r.GetPage()},
+                 {"value", ToUtf8(r.GetValue())},
+                 {"ids", r.GetIds()}};
+    if (auto* link = dynamic_cast<const pdf::CAnnotatedHyperlink*>(&r)) {
+      item["x"] = link->GetX();
+      item["y"] = link->GetY();
+    }
+    list.push_back(std::move(item));
   }
-  out << (results.empty() ? "]\n" : "\n]\n");
+  return list;
 }
 
 }  // namespace
 
 int RunLinks(CToolContext& context, CArguments& arguments) {
-  const std::optional<std::u16string> password = arguments.TakeOption(u"password");
+  const std::optional<std::string> password = TakePassword(arguments);
   const bool json = arguments.TakeFlag(u"json");
   const std::vector<std::u16string> paths = arguments.Positionals(1);
 
@@ -63,12 +39,12 @@ int RunLinks(CToolContext& context, CArguments& arguments) {
   const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.document);
   progress.Finish();
   if (json) {
-    PrintJson(context.out, results);
+    PrintJson(context.out, ToJson(results));
     return kExitSuccess;
   }
   for (size_t i = 0; i < results.size(); ++i) {
     context.out << i << "\t" << KindOf(*results[i]) << "\t" << results[i]->GetPage() << "\t"
-                << Escaped(results[i]->GetValue(), false) << "\n";
+                << OneLine(results[i]->GetValue()) << "\n";
   }
   return kExitSuccess;
 }

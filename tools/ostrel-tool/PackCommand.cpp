@@ -24,42 +24,30 @@
 namespace ostrel::tool {
 namespace {
 
-bool ParseNumber(const std::string& text, uint32_t& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<uint32_t>(c - '0');
-  }
-  return true;
-}
-
 // "all" or a comma-separated list of indices and ranges I-J, each below count.
-bool ParseSelection(const std::string& text, size_t count, std::vector<bool>& bits,
+bool ParseSelection(const std::u16string& text, size_t count, std::vector<bool>& bits,
                     std::string& error) {
-  bits.assign(count, text == "all");
-  if (text == "all" || text.empty()) return true;
+  bits.assign(count, text == u"all");
+  if (text == u"all" || text.empty()) return true;
   size_t begin = 0;
   while (begin <= text.size()) {
-    size_t end = text.find(',', begin);
-    if (end == std::string::npos) end = text.size();
-    const std::string item = text.substr(begin, end - begin);
-    const size_t dash = item.find('-');
-    uint32_t first = 0, last = 0;
-    const bool ok = dash == std::string::npos
-                        ? ParseNumber(item, first) && (last = first, true)
-                        : ParseNumber(item.substr(0, dash), first) &&
-                              ParseNumber(item.substr(dash + 1), last) && first <= last;
-    if (!ok) {
-      error = "bad --allow item '" + item + "'";
+    size_t end = text.find(u',', begin);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string item = text.substr(begin, end - begin);
+    const size_t dash = item.find(u'-');
+    const std::optional<uint32_t> first = ParseDecimal(item.substr(0, dash));
+    const std::optional<uint32_t> last =
+        dash == std::u16string::npos ? first : ParseDecimal(item.substr(dash + 1));
+    if (!first || !last || *first > *last) {
+      error = "bad --allow item '" + ToUtf8(item) + "'";
       return false;
     }
-    if (last >= count) {
-      error = "--allow index " + std::to_string(last) + " is out of range: the document has " +
+    if (*last >= count) {
+      error = "--allow index " + std::to_string(*last) + " is out of range: the document has " +
               std::to_string(count) + " hyperlink" + (count == 1 ? "" : "s");
       return false;
     }
-    for (uint32_t i = first; i <= last; ++i)
+    for (uint32_t i = *first; i <= *last; ++i)
       bits[i] = true;
     begin = end + 1;
   }
@@ -144,31 +132,29 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   const std::optional<std::u16string> pdfPath = arguments.TakeOption(u"pdf");
   const std::optional<std::u16string> out = arguments.TakeOption(u"-o");
   std::optional<std::u16string> name = arguments.TakeOption(u"name");
-  std::optional<std::string> password;
-  if (auto value = arguments.TakeOption(u"password")) password = ToUtf8(*value);
-  const std::string allow = ToUtf8(arguments.TakeOption(u"allow").value_or(u"all"));
+  const std::optional<std::string> password = TakePassword(arguments);
+  const std::u16string allow = arguments.TakeOption(u"allow").value_or(u"all");
   const std::string affiliate = ToUtf8(arguments.TakeOption(u"affiliate").value_or(u""));
   uint32_t sort = 0;
   if (auto value = arguments.TakeOption(u"sort")) {
-    if (!ParseNumber(ToUtf8(*value), sort) || sort > package_format::kMaxSortMode) {
-      throw CUsageError{"--sort takes 0 to 5"};
-    }
+    const std::optional<uint32_t> mode = ParseDecimal(*value);
+    if (!mode || *mode > package_format::kMaxSortMode) throw CUsageError{"--sort takes 0 to 5"};
+    sort = *mode;
   }
   arguments.Positionals(0);
   if (!exe || !pdfPath || !out) throw CUsageError{"--exe, --pdf and -o are required"};
   if (!name || name->empty()) name = std::filesystem::path(*pdfPath).filename().u16string();
 
-  std::vector<uint8_t> pdf, base;
-  if (!platform::ReadWholeFile(*pdfPath, pdf)) throw CToolError{"cannot read " + ToUtf8(*pdfPath)};
-  if (!platform::ReadWholeFile(*exe, base)) throw CToolError{"cannot read " + ToUtf8(*exe)};
+  const std::vector<uint8_t> pdf = ReadInputFile(*pdfPath);
+  const std::vector<uint8_t> base = ReadInputFile(*exe);
   Document document;
   try {
-    document = Inspect(pdf, password, ToUtf8(*pdfPath));
+    document = Inspect(pdf, password, platform::DisplayPath(*pdfPath));
   } catch (const pdf::PdfExcpt& e) {
-    throw CToolError{"cannot read " + ToUtf8(*pdfPath) + ": " + e.GetMessage()};
+    throw CToolError{"cannot read " + platform::DisplayPath(*pdfPath) + ": " + e.GetMessage()};
   }
   if (document.hyperlinks == 0) {
-    throw CToolError{ToUtf8(*pdfPath) + " has no hyperlinks to rebrand"};
+    throw CToolError{platform::DisplayPath(*pdfPath) + " has no hyperlinks to rebrand"};
   }
   std::vector<bool> bits;
   std::string error;
@@ -189,16 +175,16 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   const bool inPlace = std::filesystem::equivalent(*exe, *out, ignored);
   if (!inPlace && platform::ReplaceFileContents(*out, base.data(), base.size()) !=
                       platform::FileWriteResult::kOk) {
-    throw CToolError{"cannot write " + ToUtf8(*out)};
+    throw CToolError{"cannot write " + platform::DisplayPath(*out)};
   }
   {
     CEmbeddedPackage image;
     if (!image.OpenImage(*out)) {
       if (!inPlace) std::filesystem::remove(std::filesystem::path(*out), ignored);
-      throw CToolError{ToUtf8(*exe) + " is not a PE image"};
+      throw CToolError{platform::DisplayPath(*exe) + " is not a PE image"};
     }
     if (!image.ReplacePackage(package))
-      throw CToolError{"cannot write the package into " + ToUtf8(*out)};
+      throw CToolError{"cannot write the package into " + platform::DisplayPath(*out)};
   }  // closing writes the locating fields
 
   // The packed file must load as the program loads it.
@@ -206,8 +192,8 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   owner.CreateSession();
   if (const int code = owner.Load(*out); code != kExitSuccess) return code;
   const size_t allowed = static_cast<size_t>(std::count(bits.begin(), bits.end(), true));
-  context.out << "packed " << ToUtf8(*name) << " into " << ToUtf8(*out) << ": " << allowed << " of "
-              << document.hyperlinks << " hyperlinks rebrandable"
+  context.out << "packed " << ToUtf8(*name) << " into " << platform::DisplayPath(*out) << ": "
+              << allowed << " of " << document.hyperlinks << " hyperlinks rebrandable"
               << (document.encrypted ? ", protected" : "") << "\n";
   return kExitSuccess;
 }

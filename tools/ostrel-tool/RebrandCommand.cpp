@@ -9,16 +9,6 @@
 namespace ostrel::tool {
 namespace {
 
-int ParseRow(const std::u16string& text, const std::u16string& argument) {
-  if (text.empty() || text.size() > 9) throw CUsageError{"bad --set " + ToUtf8(argument)};
-  int row = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') throw CUsageError{"bad --set " + ToUtf8(argument)};
-    row = row * 10 + (c - u'0');
-  }
-  return row;
-}
-
 // The in-place edit of the window: begin, then end with the new text. A group leader's edit
 // reaches its hidden duplicates.
 void EditRow(CHyperlinkTable& table, int row, const std::u16string& value) {
@@ -51,11 +41,9 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
   const std::vector<std::u16string> sets = arguments.TakeOptions(u"set");
   const std::vector<std::u16string> maps = arguments.TakeOptions(u"map");
   const std::vector<std::u16string> paths = arguments.Positionals(2);
-  for (const std::u16string& argument : sets) {
-    const size_t eq = argument.find(u'=');
-    if (eq == std::u16string::npos) throw CUsageError{"bad --set " + ToUtf8(argument)};
-    ParseRow(argument.substr(0, eq), argument);
-  }
+  std::vector<CIndexValue> edits;
+  for (const std::u16string& argument : sets)
+    edits.push_back(ParseIndexValue(argument, "set"));
   for (const std::u16string& argument : maps) {
     if (argument.find(u'=') == std::u16string::npos)
       throw CUsageError{"bad --map " + ToUtf8(argument)};
@@ -68,16 +56,15 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
   table.SetHideDuplicates(hideDuplicates);
   for (const std::u16string& argument : maps)
     ApplyMap(table, argument);
-  for (const std::u16string& argument : sets) {
-    const size_t eq = argument.find(u'=');
-    const int row = ParseRow(argument.substr(0, eq), argument);
+  for (const CIndexValue& edit : edits) {
+    const int row = static_cast<int>(edit.index);
     const std::vector<int>& visible = table.VisibleRows();
     if (std::find(visible.begin(), visible.end(), row) == visible.end()) {
       throw CUsageError{"row " + std::to_string(row) + " is not listed"};
     }
-    EditRow(table, row, argument.substr(eq + 1));
+    EditRow(table, row, edit.value);
   }
-  if (owner.Interrupted()) return kExitInterrupted;
+  if (platform::InterruptRequested()) return kExitInterrupted;
   if (!session.StartRebrand(paths[1])) throw CToolError{"the rebrand job could not be started"};
   return owner.Finish();
 }

@@ -1,36 +1,22 @@
-// ostrel-tool replace IN.pdf OUT.pdf [--password PW] --set INDEX=VALUE [--set ...]
+// ostrel-tool replace IN.pdf OUT.pdf [--password PW | --password-file FILE]
+//     --set INDEX=VALUE [--set ...]
 #include <map>
 #include <string>
 
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
-#include "platform/Utf8.h"
 #include "tools/ostrel-tool/HyperlinkJob.h"
 #include "tools/ostrel-tool/ToolSupport.h"
 
 namespace ostrel::tool {
-namespace {
-
-// INDEX=VALUE with INDEX a decimal number.
-std::pair<size_t, std::u16string> ParseSetting(const std::u16string& setting) {
-  const size_t equals = setting.find(u'=');
-  const std::u16string index = setting.substr(0, equals);
-  bool digits = equals != std::u16string::npos && !index.empty() && index.size() <= 9;
-  for (char16_t c : index)
-    digits = digits && c >= u'0' && c <= u'9';
-  if (!digits) throw CUsageError{"--set needs INDEX=VALUE, not " + ToUtf8(setting)};
-  return {std::stoul(ToUtf8(index)), setting.substr(equals + 1)};
-}
-
-}  // namespace
 
 int RunReplace(CToolContext& context, CArguments& arguments) {
-  const std::optional<std::u16string> password = arguments.TakeOption(u"password");
+  const std::optional<std::string> password = TakePassword(arguments);
   const std::vector<std::u16string> settings = arguments.TakeOptions(u"set");
   const std::vector<std::u16string> paths = arguments.Positionals(2);
   if (settings.empty()) throw CUsageError{"nothing to replace: give --set INDEX=VALUE"};
   std::map<size_t, std::u16string> values;
   for (const std::u16string& setting : settings) {
-    auto [index, value] = ParseSetting(setting);
+    auto [index, value] = ParseIndexValue(setting, "set");
     if (!values.emplace(index, value).second)
       throw CUsageError{"index " + std::to_string(index) + " is set twice"};
   }

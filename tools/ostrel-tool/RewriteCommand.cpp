@@ -9,9 +9,7 @@ int RunRewrite(CToolContext& context, CArguments& arguments) {
   const std::optional<std::string> password = TakePassword(arguments);
   const std::vector<std::u16string> paths = arguments.Positionals(2);
 
-  std::vector<uint8_t> input;
-  if (!platform::ReadWholeFile(paths[0], input))
-    throw CToolError{"cannot read " + ToUtf8(paths[0])};
+  const std::vector<uint8_t> input = ReadInputFile(paths[0]);
 
   CProgressPrinter progress(context);
   const RewriteResult result =
@@ -21,10 +19,10 @@ int RunRewrite(CToolContext& context, CArguments& arguments) {
     case RewriteOutcome::kRewritten:
       return kExitSuccess;
     case RewriteOutcome::kWrongPassword:
-      throw CToolError{
-          password
-              ? "wrong password: it does not open " + ToUtf8(paths[0]) + " as its user password"
-              : ToUtf8(paths[0]) + " is protected by a password: give it with --password"};
+      throw CToolError{password ? "wrong password: it does not open " +
+                                      platform::DisplayPath(paths[0]) + " as its user password"
+                                : platform::DisplayPath(paths[0]) +
+                                      " is protected by a password: give it with --password"};
     case RewriteOutcome::kCancelled:
       break;
   }

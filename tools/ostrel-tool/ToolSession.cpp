@@ -1,41 +1,21 @@
 #include "tools/ostrel-tool/ToolSession.h"
 
-#include <csignal>
-
 namespace ostrel::tool {
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-  gInterrupted = 1;
-}
 
 constexpr int kBarWidth = 30;
 constexpr size_t kStageWidth = 40;
 
 }  // namespace
 
-CToolSessionOwner::CToolSessionOwner(CToolContext& context) : context_(context) {
-  gInterrupted = 0;
-  std::signal(SIGINT, OnInterrupt);
-}
+CToolSessionOwner::CToolSessionOwner(CToolContext& context) : context_(context) {}
 
 CToolSessionOwner::~CToolSessionOwner() {
   ClearProgress();
-  std::signal(SIGINT, SIG_DFL);
-}
-
-bool CToolSessionOwner::Interrupted() const {
-  return gInterrupted != 0;
-}
-
-void CToolSessionOwner::InterruptForTesting() {
-  gInterrupted = 1;
 }
 
 void CToolSessionOwner::OnIdle() {
-  if (gInterrupted != 0 && !cancelSent_) {
+  if (platform::InterruptRequested() && !cancelSent_) {
     cancelSent_ = true;
     Session().Cancel();
   }
@@ -69,10 +49,13 @@ MessageAnswer CToolSessionOwner::ShowMessage(const std::u16string& text,
 
 int CToolSessionOwner::Outcome() {
   ClearProgress();
-  if (Interrupted()) return kExitInterrupted;
+  if (platform::InterruptRequested()) return kExitInterrupted;
   if (error_) {
-    // Exactly the text the window would show in its message box.
-    context_.err << ToUtf8(*error_) << "\n";
+    // Exactly the text the window would show in its message box, its lines ended as here.
+    std::string text = ToUtf8(*error_);
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+      text.erase(at, 1);
+    context_.err << text << "\n";
     return kExitFailure;
   }
   return kExitSuccess;
@@ -92,9 +75,14 @@ int CToolSessionOwner::Load(const std::u16string& path) {
 int CToolSessionOwner::Finish() {
   RunUntil(
       [this] { return !Session().IsJobRunning() && Session().State() == SessionState::Ready; });
+  // The job's file is complete and in place: that is what happened, Ctrl-C or not.
+  if (Session().JobSucceeded() && !error_) {
+    ClearProgress();
+    return kExitSuccess;
+  }
   const int code = Outcome();
   if (code != kExitSuccess) return code;
-  return Session().JobSucceeded() ? kExitSuccess : kExitFailure;
+  return kExitFailure;
 }
 
 }  // namespace ostrel::tool

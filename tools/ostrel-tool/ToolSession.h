@@ -1,22 +1,19 @@
 #pragma once
 // The tool's owner of a rebranding session: the portable session loop on the main thread, a
 // progress bar on the error stream when it is a terminal, the session's messages kept for the
-// exit code, and Ctrl-C turned into the session's Cancel.
+// exit code, and Ctrl-C (platform/Interrupt.h) turned into the session's Cancel.
 
 #include <optional>
 #include <string>
 
+#include "platform/Interrupt.h"
 #include "session/SessionLoop.h"
 #include "tools/ostrel-tool/ToolSupport.h"
 
 namespace ostrel::tool {
 
-// A job cancelled by Ctrl-C.
-inline constexpr int kExitInterrupted = 130;
-
 class CToolSessionOwner : public CSessionLoop {
  public:
-  // Installs the Ctrl-C handler for the owner's lifetime.
   explicit CToolSessionOwner(CToolContext& context);
   ~CToolSessionOwner() override;
 
@@ -30,13 +27,9 @@ class CToolSessionOwner : public CSessionLoop {
   // the session is Ready; otherwise the error text is printed as the window would show it
   // and the exit code returned.
   int Load(const std::u16string& path);
-  // Runs the job just started (preview or rebrand) to its end; the exit code.
+  // Runs the job just started (preview or rebrand) to its end; the exit code: a job that
+  // completed is a success even when Ctrl-C came too late to stop it (its file is written).
   int Finish();
-
-  // Whether Ctrl-C was pressed while this owner existed.
-  bool Interrupted() const;
-  // Same as Ctrl-C, for tests.
-  static void InterruptForTesting();
 
  protected:
   void OnIdle() override;

@@ -1,6 +1,8 @@
 #include "tools/ostrel-tool/ToolSupport.h"
 
 #include "platform/File.h"
+#include "platform/Hex.h"
+#include "platform/Interrupt.h"
 #include "platform/Utf8.h"
 
 namespace ostrel::tool {
@@ -88,15 +90,66 @@ std::string ToUtf8(std::u16string_view text) {
   return platform::Utf16ToUtf8(text);
 }
 
+std::string OneLine(std::u16string_view value) {
+  std::string out;
+  for (char c : ToUtf8(value)) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\u00";
+      out += platform::HexDigit(byte >> 4);
+      out += platform::HexDigit(byte & 15);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<uint32_t> ParseDecimal(std::u16string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  uint32_t value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + static_cast<uint32_t>(c - u'0');
+  }
+  return value;
+}
+
+CIndexValue ParseIndexValue(std::u16string_view argument, std::string_view option) {
+  const size_t equals = argument.find(u'=');
+  const std::optional<uint32_t> index =
+      equals == std::u16string_view::npos ? std::nullopt : ParseDecimal(argument.substr(0, equals));
+  if (!index) {
+    throw CUsageError{"--" + std::string(option) + " needs INDEX=VALUE, not " + ToUtf8(argument)};
+  }
+  return {*index, std::u16string(argument.substr(equals + 1))};
+}
+
+std::vector<uint8_t> ReadInputFile(const std::u16string& path) {
+  std::vector<uint8_t> contents;
+  platform::CFileError error;
+  if (!platform::ReadWholeFile(path, contents, &error))
+    throw CToolError{"cannot read " + error.Describe()};
+  return contents;
+}
+
 std::optional<std::string> TakePassword(CArguments& arguments) {
   const std::optional<std::u16string> given = arguments.TakeOption(u"password");
   const std::optional<std::u16string> file = arguments.TakeOption(u"password-file");
   if (given && file) throw CUsageError{"give either --password or --password-file"};
-  if (given) return ToUtf8(*given);
+  // As typed: bytes that are not UTF-8 stay those bytes for the security handler.
+  if (given) return platform::EscapedUtf16ToBytes(*given);
   if (!file) return std::nullopt;
   std::vector<uint8_t> contents;
-  if (!platform::ReadWholeFile(*file, contents))
-    throw CToolError{"cannot read the password file " + ToUtf8(*file)};
+  platform::CFileError error;
+  if (!platform::ReadWholeFile(*file, contents, &error))
+    throw CToolError{"cannot read the password file " + error.Describe()};
   std::string password(contents.begin(), contents.end());
   const size_t end = password.find_first_of("\r\n");
   if (end != std::string::npos) password.resize(end);
@@ -104,6 +157,7 @@ std::optional<std::string> TakePassword(CArguments& arguments) {
 }
 
 bool CProgressPrinter::ReportProgress(std::string_view stage, int percent) {
+  if (platform::InterruptRequested()) return false;
   if (!context_.progress || (stage == stage_ && percent == percent_)) return true;
   if (stage != stage_ && !stage_.empty()) context_.err << "\n";
   stage_ = std::string(stage);

@@ -2,6 +2,7 @@
 // on the terminal and the error and exit-code convention.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,8 @@ namespace ostrel::tool {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+// Ctrl-C stopped the command before it wrote anything.
+inline constexpr int kExitInterrupted = 130;
 
 // Where a subcommand writes. `progress` is true when progress may be drawn on `err` (the
 // real standard error is a terminal).
@@ -61,13 +64,34 @@ class CArguments {
 // Text for the terminal and for engine calls: UTF-8.
 std::string ToUtf8(std::u16string_view text);
 
+// The value in UTF-8 with tab, CR, LF and the other control characters escaped (\t, \r, \n,
+// \u00XX), so that one value stays on one line of the text output.
+std::string OneLine(std::u16string_view value);
+
+// A decimal number of at most nine digits (no sign, no spaces); nullopt otherwise.
+std::optional<uint32_t> ParseDecimal(std::u16string_view text);
+
+// The INDEX=VALUE argument of a repeatable option (--set): INDEX a decimal number, VALUE
+// everything after the first "=" (it may hold "=" itself). Anything else is a usage error
+// naming the option and the argument.
+struct CIndexValue {
+  uint32_t index = 0;
+  std::u16string value;
+};
+CIndexValue ParseIndexValue(std::u16string_view argument, std::string_view option);
+
+// The whole file at `path`; a CToolError "cannot read PATH: REASON" when it cannot be read.
+std::vector<uint8_t> ReadInputFile(const std::u16string& path);
+
 // The password from "--password PW" or, so that it need not appear in the process list,
 // from the first line of the file named by "--password-file FILE" (UTF-8). nullopt when
-// neither is given; both at once is a usage error, an unreadable file a CToolError.
+// neither is given; both at once is a usage error, an unreadable file a CToolError. Every
+// subcommand that opens a document by its password takes both forms.
 std::optional<std::string> TakePassword(CArguments& arguments);
 
 // Draws "stage: NN%" on one line of the error stream while a document works (only when the
-// context allows it); refuses every password request.
+// context allows it); refuses every password request, and every progress report once Ctrl-C
+// was pressed, which cancels the document's work.
 class CProgressPrinter : public pdf::IPdfDocumentCallback {
  public:
   explicit CProgressPrinter(CToolContext& context) : context_(context) {}

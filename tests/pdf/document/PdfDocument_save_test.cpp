@@ -280,13 +280,14 @@ TEST_F(SaveToFileTest, FailuresLeaveAnExistingFileAsItWas) {
   EXPECT_EQ(ReadFile(target), "previous file");
   EXPECT_EQ(FileCount(), 1u);
 
-  // The file system refuses: no folder, or a folder in the way. Both are I/O errors.
+  // The file system refuses: no folder, or a folder in the way (refused before anything is
+  // written). Both are I/O errors whose detail names the file and the system's reason.
   CPdfDocument document;
   LoadString(document, Gapped());
   fs::create_directory(folder_ / "taken.pdf");
   const std::pair<fs::path, const char*> refusals[] = {
       {folder_ / "absent" / "x.pdf", "Failed to open file"},
-      {folder_ / "taken.pdf", "File I/O error"},
+      {folder_ / "taken.pdf", "Failed to open file"},
   };
   for (const auto& [path, message] : refusals) {
     SCOPED_TRACE(path.string());
@@ -296,6 +297,8 @@ TEST_F(SaveToFileTest, FailuresLeaveAnExistingFileAsItWas) {
     EXPECT_EQ(error->GetFunction(), "CPdfDocument::Save()");
     EXPECT_EQ(error->GetMessage(), message);
     EXPECT_EQ(error->GetCode(), PdfErrorCode::kIo);
+    EXPECT_EQ(error->GetDetail().rfind(path.string() + ": ", 0), 0u) << error->GetDetail();
+    EXPECT_GT(error->GetDetail().size(), path.string().size() + 2) << "a reason follows";
   }
   EXPECT_EQ(FileCount(), 2u) << "no temporary left behind";
 }

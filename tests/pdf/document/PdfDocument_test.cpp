@@ -7,6 +7,7 @@
 
 #include "pdf/objects/Flate.h"
 #include "pdf/objects/PdfStream.h"
+#include "platform/Hex.h"
 #include "tests/pdf/document/DocumentTestSupport.h"
 
 namespace pdf::testing {
@@ -20,11 +21,10 @@ std::string Compress(const std::string& plain) {
 }
 
 std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
+    out += ostrel::platform::HexDigit(c >> 4);
+    out += ostrel::platform::HexDigit(c & 15);
   }
   return out + ">";
 }

@@ -15,6 +15,7 @@
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/StreamFilters.h"
+#include "platform/Hex.h"
 
 namespace pdf {
 namespace {
@@ -54,8 +55,8 @@ const std::string kPageZA85 =
 std::string Hex(const std::string& bytes) {
   std::string hex;
   for (unsigned char c : bytes) {
-    hex += "0123456789abcdef"[c >> 4];
-    hex += "0123456789abcdef"[c & 15];
+    hex += ostrel::platform::HexDigit(c >> 4);
+    hex += ostrel::platform::HexDigit(c & 15);
   }
   return hex;
 }

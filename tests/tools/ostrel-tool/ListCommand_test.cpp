@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
 
@@ -17,14 +18,11 @@ TEST_F(ListCommandTest, PrintsTheTableInItsSortOrder) {
             "4\ttext\t2\tmailto:me@ostrel.test\n"
             "3\ttext\t1\twww.ostrel.test/x\n");
   ASSERT_EQ(Run({u"list", Path("packed.exe"), u"--hide-duplicates", u"--json"}), kExitSuccess);
-  EXPECT_EQ(
-      out_.str(),
-      "[\n"
-      "  {\"row\": 1, \"kind\": \"link\", \"page\": 1, \"value\": \"http://example.com/a\"},\n"
-      "  {\"row\": 0, \"kind\": \"link\", \"page\": 1, \"value\": \"http://other.test/b\"},\n"
-      "  {\"row\": 4, \"kind\": \"text\", \"page\": 2, \"value\": \"mailto:me@ostrel.test\"},\n"
-      "  {\"row\": 3, \"kind\": \"text\", \"page\": 1, \"value\": \"www.ostrel.test/x\"}\n"
-      "]\n");
+  EXPECT_EQ(nlohmann::json::parse(out_.str()), nlohmann::json::parse(R"([
+      {"row": 1, "kind": "link", "page": 1, "value": "http://example.com/a"},
+      {"row": 0, "kind": "link", "page": 1, "value": "http://other.test/b"},
+      {"row": 4, "kind": "text", "page": 2, "value": "mailto:me@ostrel.test"},
+      {"row": 3, "kind": "text", "page": 1, "value": "www.ostrel.test/x"}])"));
 }
 
 TEST_F(ListCommandTest, MaskedRowsAreNotListed) {

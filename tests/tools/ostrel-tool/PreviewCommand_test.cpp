@@ -23,7 +23,9 @@ TEST_F(PreviewCommandTest, AFailedSaveExitsWithTheEnginesText) {
   ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
   EXPECT_EQ(Run({u"preview", Path("packed.exe"), Path("no/such/folder/preview.pdf")}),
             kExitFailure);
-  EXPECT_EQ(err_.str(), "Failed to open file\n");
+  // The window's text: the engine's message, then the file and the system's reason.
+  const std::string target = (folder_ / "no/such/folder/preview.pdf").string();
+  EXPECT_EQ(err_.str().rfind("Failed to open file\n\n" + target + ": ", 0), 0u) << err_.str();
   EXPECT_EQ(Run({u"preview", Path("packed.exe")}), kExitUsage);
 }
 

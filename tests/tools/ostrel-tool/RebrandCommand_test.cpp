@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Interrupt.h"
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
 #include "tools/ostrel-tool/ToolSession.h"
 
@@ -18,7 +19,7 @@ class CInterruptingStream : public std::ostream, private std::stringbuf {
 
  private:
   int sync() override {
-    if (str().find(stage_) != std::string::npos) CToolSessionOwner::InterruptForTesting();
+    if (str().find(stage_) != std::string::npos) platform::RequestInterruptForTesting();
     return 0;
   }
   std::string stage_;
@@ -104,7 +105,7 @@ TEST_F(RebrandCommandTest, ExitCodes) {
       {"bad edit",
        {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"x"},
        kExitUsage,
-       "bad --set x"},
+       "--set needs INDEX=VALUE, not x"},
       {"no row has the old value",
        {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--map", u"http://none=x"},
        kExitUsage,

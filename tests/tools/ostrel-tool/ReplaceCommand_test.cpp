@@ -1,47 +1,17 @@
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <sstream>
-
-#include <gtest/gtest.h>
-
-#include "tools/ostrel-tool/Commands.h"
+#include "tests/tools/ostrel-tool/ToolTest.h"
 
 namespace ostrel::tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Fixture(const std::string& name) {
-  const char* root = std::getenv("OSTREL_SOURCE_DIR");
-  return (fs::path(root ? root : ".") / "tests/fixtures/producers" / name).u16string();
-}
-
-class ReplaceCommandTest : public ::testing::Test {
+class ReplaceCommandTest : public ToolTest {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("ostrel_replace_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  int Run(const std::vector<std::u16string>& arguments) {
-    out_.str("");
-    err_.str("");
-    CToolContext context{out_, err_, false};
-    return RunTool(context, arguments);
-  }
-  std::u16string Out() const { return (folder_ / "out.pdf").u16string(); }
-
-  fs::path folder_;
-  std::ostringstream out_, err_;
+  std::u16string Out() const { return Path("out.pdf"); }
 };
 
 TEST_F(ReplaceCommandTest, NewValuesInAProtectedDocument) {
-  ASSERT_EQ(Run({u"replace", Fixture("reportlab_links_rc4.pdf"), Out(), u"--password", u"user-pw",
+  ASSERT_EQ(Run({u"replace", Producer("reportlab_links_rc4.pdf"), Out(), u"--password", u"user-pw",
                  u"--set", u"0=http://new.example/a", u"--set=4=http://www.typed.example/b"}),
             kExitSuccess)
       << err_.str();
@@ -60,7 +30,7 @@ TEST_F(ReplaceCommandTest, NewValuesInAProtectedDocument) {
 }
 
 TEST_F(ReplaceCommandTest, WrongSettings) {
-  const std::u16string in = Fixture("ghostscript_links.pdf");
+  const std::u16string in = Producer("ghostscript_links.pdf");
   struct Case {
     std::vector<std::u16string> arguments;
     int code;

@@ -10,21 +10,15 @@
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "tests/support/PdfBuilder.h"
-#include "tools/ostrel-tool/Commands.h"
+#include "tests/tools/ostrel-tool/ToolTest.h"
 
 namespace ostrel::tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 fs::path Fixture(const std::string& name) {
-  const char* root = std::getenv("OSTREL_SOURCE_DIR");
-  return fs::path(root ? root : ".") / "tests/pdf/document/fixtures" / name;
+  return ToolTest::SourceFile("tests/pdf/document/fixtures", name);
 }
 
 bool QpdfAvailable() {
@@ -35,28 +29,7 @@ bool QpdfAvailable() {
 #endif
 }
 
-class RewriteCommandTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("ostrel_rewrite_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  int Run(const std::vector<std::u16string>& arguments) {
-    out_.str("");
-    err_.str("");
-    CToolContext context{out_, err_, false};
-    return RunTool(context, arguments);
-  }
-  std::u16string Path(const std::string& name) const { return (folder_ / name).u16string(); }
-
-  fs::path folder_;
-  std::ostringstream out_, err_;
-};
+using RewriteCommandTest = ToolTest;
 
 TEST_F(RewriteCommandTest, CommandLineConventions) {
   EXPECT_EQ(Run({}), kExitUsage);
@@ -86,7 +59,7 @@ TEST_F(RewriteCommandTest, RewritesAPlainDocument) {
   std::ofstream(folder_ / "in.pdf", std::ios::binary) << source;
   ASSERT_EQ(Run({u"rewrite", Path("in.pdf"), Path("out.pdf")}), kExitSuccess) << err_.str();
   EXPECT_EQ(err_.str(), "");
-  const std::string output = ReadFile(folder_ / "out.pdf");
+  const std::string output = ReadPath(folder_ / "out.pdf");
   pdf::CPdfDocument document;
   document.Load(ostrel::test::Bytes(output), ostrel::test::Length(output));
   EXPECT_FALSE(document.IsEncrypted());
@@ -116,10 +89,10 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
     std::vector<std::u16string> command = {u"rewrite", input, Path("out.pdf")};
     command.insert(command.end(), passwordOption.begin(), passwordOption.end());
     ASSERT_EQ(Run(command), kExitSuccess) << err_.str();
-    const std::string output = ReadFile(folder_ / "out.pdf");
+    const std::string output = ReadPath(folder_ / "out.pdf");
 
     pdf::CPdfDocument original;
-    const std::string source = ReadFile(Fixture(name));
+    const std::string source = ReadPath(Fixture(name));
     ASSERT_EQ(pdf::LoadWithPassword(original, ostrel::test::Bytes(source),
                                     ostrel::test::Length(source), "user", true),
               pdf::LoadResult::kLoaded);
@@ -150,6 +123,20 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
   }
 }
 
+TEST_F(RewriteCommandTest, SaveErrorsNameThePathAndTheSystemsReason) {
+  WriteText("in.pdf", ostrel::test::SimpleDocument({"BT (x) Tj ET"}).Build());
+  EXPECT_EQ(Run({u"rewrite", Path("in.pdf"), u"/no/such/dir/out.pdf"}), kExitFailure);
+#ifdef _WIN32
+  EXPECT_EQ(
+      err_.str().rfind("ostrel-tool rewrite: Failed to open file\n  /no/such/dir/out.pdf: ", 0), 0u)
+      << err_.str();
+#else
+  EXPECT_EQ(err_.str(),
+            "ostrel-tool rewrite: Failed to open file\n"
+            "  /no/such/dir/out.pdf: No such file or directory\n");
+#endif
+}
+
 TEST_F(RewriteCommandTest, WrongPasswordsAndBrokenInputsFailWithoutTouchingTheOutput) {
   std::ofstream(folder_ / "out.pdf", std::ios::binary) << "keep me";
   std::ofstream(folder_ / "broken.pdf", std::ios::binary)
@@ -171,7 +158,7 @@ TEST_F(RewriteCommandTest, WrongPasswordsAndBrokenInputsFailWithoutTouchingTheOu
     SCOPED_TRACE(c.message);
     EXPECT_EQ(Run(c.arguments), kExitFailure);
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
-    EXPECT_EQ(ReadFile(folder_ / "out.pdf"), "keep me");
+    EXPECT_EQ(ReadPath(folder_ / "out.pdf"), "keep me");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 2) << "no temporary left";
 }

@@ -1,0 +1,34 @@
+#include "platform/Interrupt.h"
+
+#include <atomic>
+
+#include "platform/File.h"
+#include "platform/InterruptState.h"
+
+namespace ostrel::platform {
+namespace detail {
+
+std::atomic<int> gInterrupts{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+bool OnInterrupt(bool forceful) {
+  const int count = ++gInterrupts;
+  const bool nothingCommitting = AbandonPendingSaves();
+  return (forceful || count > 1) && nothingCommitting;
+}
+
+}  // namespace detail
+
+bool InterruptRequested() {
+  return detail::gInterrupts.load() != 0;
+}
+
+void ResetInterrupt() {
+  detail::gInterrupts.store(0);
+}
+
+void RequestInterruptForTesting() {
+  detail::OnInterrupt(false);
+}
+
+}  // namespace ostrel::platform

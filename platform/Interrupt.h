@@ -1,0 +1,26 @@
+// Ctrl-C and termination requests for console programs: SIGINT and SIGTERM on POSIX, the
+// console control events on Windows.
+//
+// The first Ctrl-C asks the program to stop (InterruptRequested turns true, for the program to
+// cancel its work at its next check) and abandons every save in progress (platform/File.h), so
+// that nothing half-written is left and no target is replaced. A second Ctrl-C, a SIGTERM or a
+// closing console ends the process at once with exit code 130 (143 for SIGTERM), unless a save
+// is renaming its complete file over the target just then: that one finishes first, and the
+// program stops at its next check.
+#pragma once
+
+namespace ostrel::platform {
+
+inline constexpr int kInterruptedExitCode = 130;
+
+// Installs the handlers for the life of the process. Call once, from main.
+void InstallInterruptHandler();
+
+// Whether an interrupt came since the last ResetInterrupt. Any thread.
+bool InterruptRequested();
+void ResetInterrupt();
+
+// What the first Ctrl-C does, for tests.
+void RequestInterruptForTesting();
+
+}  // namespace ostrel::platform
