@@ -161,7 +161,10 @@ class CPdfDocument {
   void Encrypt(std::string_view ownerPassword, std::string_view userPassword, int keyBits,
                const PdfPermissions& permissions);
   // The same with the version, revision, key length and /P of `protection` exactly (see
-  // ComputeNewEncryption), the way ProtectAsLoaded protects a copy.
+  // ComputeNewEncryption), the way ProtectAsLoaded protects a copy. /V 4 and /V 5 take their
+  // crypt filters and /EncryptMetadata from it too, a fresh IV for every AES string and
+  // stream, and for /V 5 a new file key and salts (PdfDocument_cryptfilters.cpp); the
+  // identifier is then needed only for /V 4.
   void Encrypt(std::string_view ownerPassword, std::string_view userPassword,
                const PdfProtection& protection);
   // Decodes /P and /R of the dictionary `encryptRef` names into `out`. False when there is
@@ -170,6 +173,8 @@ class CPdfDocument {
   // Key length in bits found by Decrypt; 0 when the document was not decrypted.
   int GetKeyLength() const { return keyLength_; }
   // How the document was protected when Decrypt opened it; empty when it was not decrypted.
+  // Passwords of crypt-filter documents are taken as typed (UTF-8); revisions 5 and 6
+  // prepare them with SASLprep.
   // Saving decides from this alone whether and how to protect a copy (ProtectionPolicy.h).
   const std::optional<PdfProtection>& GetLoadedProtection() const { return loadedProtection_; }
 
@@ -279,6 +284,21 @@ class CPdfDocument {
   // The streams of the object table, in table order.
   std::vector<CPdfStream*> CollectStreams() const;
   void IndexObject(size_t position);
+
+  // Security steps (PdfDocument_security.cpp, PdfDocument_cryptfilters.cpp).
+  bool UsesCryptFilters() const;
+  // The file key when the password opens the /V 4 or /V 5 dictionary, with `settings` read
+  // from it. Errors of the dictionary throw PdfExcpt ("Encryption data verification").
+  std::optional<std::vector<uint8_t>> AuthenticateCryptFilters(std::string_view password,
+                                                               bool asUser,
+                                                               PdfProtection& protection);
+  void DecryptCryptFilters(std::string_view password, bool asUser);
+  void EncryptWithCryptFilters(std::string_view ownerPassword, std::string_view userPassword,
+                               const PdfProtection& protection);
+  // Removes the object encryptRef names from the table and unsets encryptRef.
+  void DropEncryptionDictionary();
+  // The first element of the identifier as the 16 bytes the keys are made from.
+  FileId ReadFileId(const char* function);
 
   // Rendering of the whole file into `out` (PdfDocument_save.cpp), every object written in
   // place; false when cancelled.

@@ -37,18 +37,6 @@ void ReadDigest(const CPdfDictionary& dictionary, std::string_view key, const ch
   std::memcpy(out.data(), value->GetData(), out.size());
 }
 
-// The first element of the identifier as the 16 bytes the keys are made from.
-FileId ReadFileId(CPdfArray& id, const char* function) {
-  auto* first = dynamic_cast<CPdfString*>(id.GetAt(0));
-  if (first == nullptr) throw PdfExcpt(function, "Document ID error");
-  first->Decode();
-  FileId fileId{};
-  if (first->GetLength() != static_cast<int>(fileId.size()))
-    throw PdfExcpt(function, "Document ID error (wrong length)");
-  std::memcpy(fileId.data(), first->GetData(), fileId.size());
-  return fileId;
-}
-
 }  // namespace
 
 EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
@@ -96,22 +84,30 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
   if (permissions == nullptr) throw PdfExcpt(kVerification, "Permissions undefined");
   params.permissions = NumberValue(*permissions);
 
-  params.fileId = ReadFileId(id_, kVerification);
+  params.fileId = ReadFileId(kVerification);
   return params;
 }
 
 bool CPdfDocument::CheckUserPassword(std::string_view password) {
+  PdfProtection protection;
+  if (UsesCryptFilters()) return AuthenticateCryptFilters(password, true, protection).has_value();
   const EncryptionParameters params = ReadEncryptionParameters();
   return AuthenticateUserPassword(password, params).has_value();
 }
 
 bool CPdfDocument::CheckOwnerPassword(std::string_view password) {
+  PdfProtection protection;
+  if (UsesCryptFilters()) return AuthenticateCryptFilters(password, false, protection).has_value();
   const EncryptionParameters params = ReadEncryptionParameters();
   return AuthenticateOwnerPassword(password, params).has_value();
 }
 
 void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
   if (!encrypted_) throw PdfExcpt(kDecrypt, "Document is not currently encrypted");
+  if (UsesCryptFilters()) {
+    DecryptCryptFilters(password, password.empty() || asUser);
+    return;
+  }
   const EncryptionParameters params = ReadEncryptionParameters();
   keyLength_ = params.keyBits;
 
@@ -137,19 +133,23 @@ void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view user
                            int keyBits, const PdfPermissions& permissions) {
   CheckEncryptable(ownerPassword);
   ApplyEncryption(ComputeNewEncryption(ownerPassword, userPassword, keyBits, permissions,
-                                       ReadFileId(id_, kEncrypt)));
+                                       ReadFileId(kEncrypt)));
 }
 
 void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
                            const PdfProtection& protection) {
+  if (protection.version == 4 || protection.version == 5) {
+    EncryptWithCryptFilters(ownerPassword, userPassword, protection);
+    return;
+  }
   CheckEncryptable(ownerPassword);
   ApplyEncryption(
-      ComputeNewEncryption(ownerPassword, userPassword, protection, ReadFileId(id_, kEncrypt)));
+      ComputeNewEncryption(ownerPassword, userPassword, protection, ReadFileId(kEncrypt)));
 }
 
 void CPdfDocument::CheckEncryptable(std::string_view ownerPassword) {
   if (encrypted_) throw PdfExcpt(kEncrypt, "Document is already encrypted");
-  ReadFileId(id_, kEncrypt);
+  ReadFileId(kEncrypt);
   if (ownerPassword.empty())
     throw PdfExcpt(kEncrypt, "Document cannot be encrypted without owner password");
 }
@@ -157,6 +157,8 @@ void CPdfDocument::CheckEncryptable(std::string_view ownerPassword) {
 void CPdfDocument::ApplyEncryption(const NewEncryption& fresh) {
   const EncryptionParameters& params = fresh.params;
 
+  // The loaded dictionary goes: the file keeps only the one that protects it now.
+  DropEncryptionDictionary();
   const size_t count = objects_.size();
   for (size_t i = 0; i < count; ++i) {
     if (callback_ != nullptr) {

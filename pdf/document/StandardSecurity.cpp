@@ -30,8 +30,14 @@ void Rc4WithKeyXor(const FileKey& key, int round, std::uint8_t* data, std::size_
   Rc4Crypt(k.data(), key.length, data, static_cast<int>(length));
 }
 
-// The RC4 key of the /O value, made from the owner password (or, lacking one, the user password).
-FileKey OwnerKey(std::string_view ownerPassword, int revision, int n) {
+int ClampKeyLength(int keyBits) {
+  return std::clamp(keyBits / 8, 0, 16);
+}
+
+}  // namespace
+
+FileKey ComputeOwnerKey(std::string_view ownerPassword, int revision, int keyBits) {
+  const int n = ClampKeyLength(keyBits);
   const PaddedPassword padded = PadPassword(ownerPassword);
   Md5Bytes digest = Md5Of(padded.data(), padded.size());
   if (revision >= 3) {
@@ -43,12 +49,6 @@ FileKey OwnerKey(std::string_view ownerPassword, int revision, int n) {
   std::copy(digest.begin(), digest.begin() + n, key.bytes.begin());
   return key;
 }
-
-int ClampKeyLength(int keyBits) {
-  return std::clamp(keyBits / 8, 0, 16);
-}
-
-}  // namespace
 
 int EncryptionParameters::KeyLength() const {
   return ClampKeyLength(keyBits);
@@ -93,7 +93,7 @@ FileKey ComputeFileKey(const PaddedPassword& paddedUserPassword,
 
 SecurityDigest ComputeOwnerValue(std::string_view ownerPassword, std::string_view userPassword,
                                  int revision, int keyBits) {
-  const FileKey key = OwnerKey(ownerPassword, revision, ClampKeyLength(keyBits));
+  const FileKey key = ComputeOwnerKey(ownerPassword, revision, keyBits);
   SecurityDigest value = PadPassword(userPassword);
   Rc4WithKeyXor(key, 0, value.data(), value.size());
   if (revision >= 3) {
@@ -141,7 +141,7 @@ std::optional<FileKey> AuthenticateUserPassword(std::string_view password,
 std::optional<FileKey> AuthenticateOwnerPassword(std::string_view password,
                                                  const EncryptionParameters& params) {
   if (params.keyBits > kMaxKeyBits) return std::nullopt;
-  const FileKey key = OwnerKey(password, params.revision, params.KeyLength());
+  const FileKey key = ComputeOwnerKey(password, params.revision, params.keyBits);
   SecurityDigest userPassword = params.ownerValue;
   if (params.revision == 2) {
     Rc4WithKeyXor(key, 0, userPassword.data(), userPassword.size());

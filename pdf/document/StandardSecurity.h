@@ -62,6 +62,10 @@ PaddedPassword PadPassword(std::string_view password);
 FileKey ComputeFileKey(const PaddedPassword& paddedUserPassword,
                        const EncryptionParameters& params);
 
+// The RC4 key of the /O value: MD5 of Pad(ownerPassword), for revision 3 and above hashed 50
+// more times; its first n bytes (n from keyBits as in KeyLength).
+FileKey ComputeOwnerKey(std::string_view ownerPassword, int revision, int keyBits);
+
 // The /O value for a new encryption dictionary: Pad(userPassword) RC4-encrypted with a key made
 // from Pad(ownerPassword) (for revision 3 and above hashed 50 more times, and encrypted 19 more
 // times with the key XOR 1 to 19). keyBits gives n; revision 2 or 3.

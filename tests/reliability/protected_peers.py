@@ -7,7 +7,7 @@ with a user password or with an empty one), plus the RC4-protected files of the 
 corpus when it is present. For each, the outputs of rewrite and replace must open with the
 user password in qpdf, poppler (pdftotext -upw) and PyMuPDF, show the same text and page
 count as the input, and carry the same protection: revision, version, key length and
-permissions. AES and 256-bit protection must be refused with a clear message.
+permissions. AES-128 and AES-256 (revisions 4 to 6) are covered the same way.
 
 Exits 77 (skipped) when qpdf is absent; a missing poppler or PyMuPDF is reported and left out.
 """
@@ -92,8 +92,15 @@ PROTECTIONS = [
     ("rc4-128 owner only", "", ["128", "--use-aes=n", "--print=full", "--modify=none",
                                 "--extract=n"], True),
     ("rc4-40 owner only", "", ["40", "--print=n"], True),
-    ("aes-128", "view", ["128", "--use-aes=y"], False),
-    ("aes-256", "view", ["256"], False),
+    ("aes-128", "view", ["128", "--use-aes=y"], True),
+    ("aes-128 clear metadata, no print", "view", ["128", "--use-aes=y", "--cleartext-metadata",
+                                                  "--print=none", "--extract=n"], True),
+    ("rc4-128 under crypt filters", "view", ["128", "--use-aes=n", "--force-V4"], True),
+    ("aes-256", "view", ["256"], True),
+    ("aes-256 low print, no modify", "s3cret pass", ["256", "--print=low", "--modify=none"],
+     True),
+    ("aes-256 owner only", "", ["256", "--extract=n"], True),
+    ("aes-256 revision 5", "view", ["256", "--force-R5"], True),
 ]
 
 
@@ -238,7 +245,8 @@ def corpus_files(source):
         os.path.join(source, up, "shared", "corpus", "qpdf") for up in ("..", "../..")]
     for folder in folders:
         if folder and os.path.isdir(folder):
-            names = sorted(n for n in os.listdir(folder) if re.match(r"enc-R[23],", n))
+            names = sorted(n for n in os.listdir(folder)
+                           if re.match(r"enc-R[23],|enc-XI-R6,|V4(-aes)?(-clearmeta)?\.pdf$", n))
             return [os.path.join(folder, n) for n in names]
     return []
 

@@ -15,22 +15,12 @@
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfString.h"
 #include "tests/pdf/document/DocumentTestSupport.h"
+#include "tests/pdf/document/SecurityFixtures.h"
 
 namespace pdf::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every object's text, by number and generation, the encryption dictionary left out.
-std::map<std::pair<int, int>, std::string> ObjectTexts(const CPdfDocument& document) {
-  std::map<std::pair<int, int>, std::string> texts;
-  for (const auto& object : document.GetObjects()) {
-    if (object->GetObjNum() == document.GetEncryptRef().GetObjNum()) continue;
-    texts.emplace(std::make_pair(object->GetObjNum(), object->GetGenNum()),
-                  RenderText(object->GetObject()));
-  }
-  return texts;
-}
 
 // Answers password requests with a function of the still encrypted document.
 class CFunctionCallback : public IPdfDocumentCallback {
@@ -302,11 +292,7 @@ TEST(PdfDocumentSecurityTest, EncryptionDictionaryErrors) {
       {"key too short", WithEncryption("/Filter /Standard " + o + " " + u + " /Length 32"),
        "Incorrect or unsupported key length"},
       {"no /V", WithEncryption("/Filter /Standard " + o + " " + u), "Encryption version undefined"},
-      {"AES (/V 4)", WithEncryption("/Filter /Standard " + o + " " + u + " /V 4"),
-       "Unsupported version of encryption"},
-      {"AES-256 (48-byte digests, /V 5)",
-       WithEncryption("/Filter /Standard /O <" + std::string(96, 'a') + "> /U <" +
-                      std::string(96, 'b') + "> /Length 256 /V 5 /R 6"),
+      {"/V 3", WithEncryption("/Filter /Standard " + o + " " + u + " /V 3 /R 3"),
        "Unsupported version of encryption"},
       {"no /R", WithEncryption("/Filter /Standard " + o + " " + u + " /V 2"),
        "Encryption revision undefined"},
@@ -322,12 +308,8 @@ TEST(PdfDocumentSecurityTest, EncryptionDictionaryErrors) {
   };
   // Valid dictionaries of a kind this handler does not implement say so in their code, so
   // that a caller can tell "not yet supported" from "broken".
-  const std::set<std::string> unsupported = {"other filter",
-                                             "key too long",
-                                             "key too short",
-                                             "AES (/V 4)",
-                                             "AES-256 (48-byte digests, /V 5)",
-                                             "/R 4"};
+  const std::set<std::string> unsupported = {"other filter", "key too long", "key too short",
+                                             "/V 3", "/R 4"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CRecordingCallback recorder;

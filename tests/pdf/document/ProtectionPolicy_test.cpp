@@ -71,7 +71,8 @@ TEST(ProtectionPolicyTest, AProtectionThatCannotBeWrittenIsRefusedBeforeAnyChang
   const Case cases[] = {
       {"revision 2 with 128 bits", {1, 2, 128, -4}, "Incorrect or unsupported key length"},
       {"key too long", {2, 3, 256, -4}, "Incorrect or unsupported key length"},
-      {"revision 4", {4, 4, 128, -4}, "Unsupported revision"},
+      {"revision 4 under version 2", {2, 4, 128, -4}, "Unsupported revision"},
+      {"crypt filters with a 256-bit key", {4, 4, 256, -4}, "Incorrect or unsupported key length"},
       {"version 1 with revision 3", {1, 3, 128, -4}, "Incompatible version/revision numbers"},
   };
   for (const Case& c : cases) {

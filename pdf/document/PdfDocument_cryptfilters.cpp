@@ -1,0 +1,202 @@
+// The standard security handler's crypt filters on the document (/V 4 with RC4 or AES-128,
+// /V 5 with AES-256): the password tests, decryption, and protecting the document again the
+// way it came. The RC4 handler of /V 1 and /V 2 is in PdfDocument_security.cpp.
+#include "pdf/document/PdfDocument.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pdf/document/AesSecurity.h"
+#include "pdf/document/ObjectCipher.h"
+#include "pdf/document/Saslprep.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfString.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kVerification = "Encryption data verification";
+constexpr const char* kDecrypt = "CPdfDocument::Decrypt()";
+constexpr const char* kEncrypt = "CPdfDocument::Encrypt()";
+
+// The bytes of a string value of the dictionary, of at least `minimum` bytes; the first
+// `out.size()` are copied (zeros where the string is shorter).
+template <std::size_t N>
+void ReadValue(const CPdfDictionary& dictionary, std::string_view key, std::size_t minimum,
+               const char* missing, const char* wrongLength, std::array<std::uint8_t, N>& out) {
+  auto* value = dynamic_cast<CPdfString*>(dictionary.Get(key));
+  if (value == nullptr) throw PdfExcpt(kVerification, missing);
+  value->Decode();
+  const auto length = static_cast<std::size_t>(value->GetLength());
+  if (length < minimum) throw PdfExcpt(kVerification, wrongLength);
+  out.fill(0);
+  std::memcpy(out.data(), value->GetData(), std::min(length, N));
+}
+
+// The password as the revision takes it: revisions 5 and 6 prepare the typed UTF-8 text
+// (SASLprep); revision 4 takes its bytes.
+std::string PasswordFor(std::string_view typed, int revision) {
+  if (revision >= 5) return SaslprepPassword(typed);
+  return std::string(typed);
+}
+
+}  // namespace
+
+bool CPdfDocument::UsesCryptFilters() const {
+  const auto* dictionary = dynamic_cast<const CPdfDictionary*>(ResolveReference(encryptRef_));
+  if (dictionary == nullptr) return false;
+  const auto* filter = dynamic_cast<const CPdfName*>(dictionary->Get("Filter"));
+  const auto* version = dynamic_cast<const CPdfNumeric*>(dictionary->Get("V"));
+  return filter != nullptr && filter->GetName() == "Standard" && version != nullptr &&
+         version->IsInteger() && (version->GetInt() == 4 || version->GetInt() == 5);
+}
+
+std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
+    std::string_view password, bool asUser, PdfProtection& settings) {
+  const auto* dictionary = dynamic_cast<const CPdfDictionary*>(ResolveReference(encryptRef_));
+  if (dictionary == nullptr)
+    throw PdfExcpt(kVerification, "Failed to locate encryption dictionary");
+  settings = ReadCryptFilterSettings(*dictionary);
+  const std::string bytes = PasswordFor(password, settings.revision);
+
+  if (settings.version == 4) {
+    EncryptionParameters params;
+    params.revision = 4;
+    params.version = 4;
+    params.keyBits = settings.keyBits;
+    params.permissions = settings.permissions;
+    ReadValue(*dictionary, "O", 32, "No owner digest record in encryption dictionary",
+              "Incorrect owner digest", params.ownerValue);
+    // Only the first 16 bytes of /U count from revision 3 on; some writers store no more.
+    ReadValue(*dictionary, "U", 16, "No user digest record in encryption dictionary",
+              "Incorrect user digest", params.userValue);
+    params.fileId = ReadFileId(kVerification);
+    const std::optional<FileKey> key =
+        asUser ? AuthenticateUserPasswordR4(bytes, params, settings.encryptMetadata)
+               : AuthenticateOwnerPasswordR4(bytes, params, settings.encryptMetadata);
+    if (!key) return std::nullopt;
+    return std::vector<std::uint8_t>(key->data(), key->data() + key->size());
+  }
+
+  Aes256Values values;
+  ReadValue(*dictionary, "O", 48, "No owner digest record in encryption dictionary",
+            "Incorrect owner digest", values.ownerValue);
+  ReadValue(*dictionary, "U", 48, "No user digest record in encryption dictionary",
+            "Incorrect user digest", values.userValue);
+  ReadValue(*dictionary, "OE", 32, "No owner key record in encryption dictionary",
+            "Incorrect owner key", values.ownerKey);
+  ReadValue(*dictionary, "UE", 32, "No user key record in encryption dictionary",
+            "Incorrect user key", values.userKey);
+  ReadValue(*dictionary, "Perms", 16, "No permissions record in encryption dictionary",
+            "Incorrect permissions record", values.perms);
+  const std::optional<Aes256Key> key =
+      asUser ? AuthenticateUserPasswordAes256(bytes, values, settings.revision)
+             : AuthenticateOwnerPasswordAes256(bytes, values, settings.revision);
+  if (!key) return std::nullopt;
+  // The password is right; permissions that do not match their encrypted copy were changed
+  // after the document was protected.
+  if (!CheckAes256Perms(*key, values, settings.permissions, settings.encryptMetadata))
+    throw PdfExcpt(kVerification, "Permissions do not match the encrypted permissions record");
+  return std::vector<std::uint8_t>(key->begin(), key->end());
+}
+
+void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
+  PdfProtection settings;
+  const auto key = AuthenticateCryptFilters(password, asUser, settings);
+  if (!key) throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
+  keyLength_ = settings.keyBits;
+
+  const CObjectCipher cipher(settings, key->data(), static_cast<int>(key->size()));
+  for (const auto& object : objects_) {
+    // The encryption dictionary itself is not encrypted.
+    if (object->GetObjNum() == encryptRef_.GetObjNum() &&
+        object->GetGenNum() == encryptRef_.GetGenNum())
+      continue;
+    cipher.Decrypt(*object);
+  }
+  loadedProtection_ = settings;
+  encrypted_ = false;
+}
+
+void CPdfDocument::EncryptWithCryptFilters(std::string_view ownerPassword,
+                                           std::string_view userPassword,
+                                           const PdfProtection& settings) {
+  if (encrypted_) throw PdfExcpt(kEncrypt, "Document is already encrypted");
+  if (settings.version != 4 && settings.version != 5)
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kEncrypt, "Unsupported version of encryption");
+  if (ownerPassword.empty())
+    throw PdfExcpt(kEncrypt, "Document cannot be encrypted without owner password");
+
+  auto dictionary = std::make_unique<CPdfDictionary>();
+  dictionary->SetOwned("Filter", std::make_unique<CPdfName>("Standard"));
+  WriteCryptFilterSettings(settings, *dictionary);
+  auto setBytes = [&dictionary](std::string_view key, const std::uint8_t* data, std::size_t size) {
+    dictionary->SetOwned(key, std::make_unique<CPdfString>(data, static_cast<int>(size)));
+  };
+  std::vector<std::uint8_t> key;
+  const std::string owner = PasswordFor(ownerPassword, settings.revision);
+  const std::string user = PasswordFor(userPassword, settings.revision);
+  if (settings.version == 4) {
+    const NewEncryption fresh =
+        ComputeNewEncryptionR4(owner, user, settings.keyBits, settings.permissions,
+                               ReadFileId(kEncrypt), settings.encryptMetadata);
+    key.assign(fresh.fileKey.data(), fresh.fileKey.data() + fresh.fileKey.size());
+    setBytes("O", fresh.params.ownerValue.data(), fresh.params.ownerValue.size());
+    setBytes("U", fresh.params.userValue.data(), fresh.params.userValue.size());
+  } else {
+    Aes256Key fileKey;
+    const Aes256Values values = ComputeNewAes256(
+        owner, user, settings.revision, settings.permissions, settings.encryptMetadata, fileKey);
+    key.assign(fileKey.begin(), fileKey.end());
+    setBytes("O", values.ownerValue.data(), values.ownerValue.size());
+    setBytes("U", values.userValue.data(), values.userValue.size());
+    setBytes("OE", values.ownerKey.data(), values.ownerKey.size());
+    setBytes("UE", values.userKey.data(), values.userKey.size());
+    setBytes("Perms", values.perms.data(), values.perms.size());
+  }
+
+  DropEncryptionDictionary();
+  const CObjectCipher cipher(settings, key.data(), static_cast<int>(key.size()));
+  const size_t count = objects_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (callback_ != nullptr) {
+      // Encryption cannot be cancelled: the answer is not used.
+      const double percent = static_cast<double>(i) / static_cast<double>(count) * 100.0;
+      callback_->ReportProgress("Encrypting", static_cast<int>(percent));
+    }
+    cipher.Encrypt(*objects_[i]);
+  }
+  encrypted_ = true;
+  const int number = GetMaxObjectNumber() + 1;
+  AddObject(std::make_unique<CPdfIndirect>(number, 0, std::move(dictionary)));
+  encryptRef_ = CPdfIndirectRef(number, 0);
+}
+
+void CPdfDocument::DropEncryptionDictionary() {
+  if (encryptRef_.GetObjNum() <= 0) return;
+  const auto isDictionary = [this](const std::unique_ptr<CPdfIndirect>& object) {
+    return object->GetObjNum() == encryptRef_.GetObjNum() &&
+           object->GetGenNum() == encryptRef_.GetGenNum();
+  };
+  const auto end = std::remove_if(objects_.begin(), objects_.end(), isDictionary);
+  if (end != objects_.end()) {
+    objects_.erase(end, objects_.end());
+    RebuildIndexes();
+  }
+  encryptRef_ = CPdfIndirectRef();
+}
+
+FileId CPdfDocument::ReadFileId(const char* function) {
+  auto* first = dynamic_cast<CPdfString*>(id_.GetAt(0));
+  if (first == nullptr) throw PdfExcpt(function, "Document ID error");
+  first->Decode();
+  FileId fileId{};
+  if (first->GetLength() != static_cast<int>(fileId.size()))
+    throw PdfExcpt(function, "Document ID error (wrong length)");
+  std::memcpy(fileId.data(), first->GetData(), fileId.size());
+  return fileId;
+}
+
+}  // namespace pdf
