@@ -1,5 +1,6 @@
-// Whole-document work: loading (scan, parse, page tree, character maps), inflating and
-// deflating every stream, the hyperlink search, replacement and saving as a full rewrite. The
+// Whole-document work: loading (scan, parse, page tree), inflating and deflating every
+// stream, the hyperlink layer (character maps, link targets, search), replacement and saving
+// as a full rewrite. The
 // argument is the number of pages (see DocumentFixture.h; about 22 KB a page).
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 
 #include "bench/DocumentFixture.h"
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfSmallBfrExcpt.h"
@@ -66,9 +68,12 @@ void BM_DocumentDeflateAllStreams(benchmark::State& state) {
   }
 }
 
+// The hyperlink layer over the document, made anew (the character maps and link targets),
+// and its search.
 pdf::CPdfSearchResultList SearchHyperlinks(pdf::CPdfDocument& document) {
   pdf::CPdfSearchResultList results;
-  document.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
+  pdf::CHyperlinkDocument(document).Search(
+      results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
   return results;
 }
 
@@ -105,7 +110,7 @@ void BM_DocumentReplace(benchmark::State& state) {
     Load(document, bytes);
     document.InflateAllStreams();
     state.ResumeTiming();
-    document.Replace(requests);
+    pdf::CHyperlinkDocument(document).Replace(requests);
     state.PauseTiming();
     document.Clear();
     state.ResumeTiming();

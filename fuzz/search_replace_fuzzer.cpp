@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfSmallBfrExcpt.h"
 
@@ -17,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pdf::LoadResult::kLoaded)
       return 0;
     document.InflateAllStreams();
+    pdf::CHyperlinkDocument hyperlinks(document);
     pdf::CPdfSearchResultList results;
-    document.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks},
-                              pdf::CPdfSearchRequest{"=", "&", 0, pdf::kSearchEverything}});
+    hyperlinks.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks},
+                                pdf::CPdfSearchRequest{"=", "&", 0, pdf::kSearchEverything}});
     std::vector<pdf::CPdfReplacementRequest> requests;
     for (size_t i = 0; i < results.size() && requests.size() < 64; ++i) {
       if (results[i]->GetValue().empty()) continue;
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       requests.back().SetReplacement(i % 2 ? u"http://x.example/\u4E2D" : u"w");
     }
     try {
-      document.Replace(requests);
+      hyperlinks.Replace(requests);
     } catch (const pdf::PdfExcpt&) {
       // Two results with the same identity are refused as duplicates; save what is there.
     }

@@ -6,6 +6,7 @@
 #include "ostrel/BuildSettings.h"
 #include "pdf/document/PdfDocument.h"
 #include "pdf/document/ProtectionPolicy.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/Utf8.h"
@@ -91,7 +92,7 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     ClearResults();
     pdf::CPdfSearchRequest request;
     request.requestType = pdf::kSearchHyperlinks;
-    document.Search(results_, {request});
+    pdf::CHyperlinkDocument(document).Search(results_, {request});
     if (results_.size() != mask.size() || worker.IsCancelled()) return;
     pdf::CPdfSearchResultList kept;
     for (size_t i = 0; i < results_.size(); ++i) {
@@ -139,7 +140,7 @@ void CRebrandSession::RebrandJob(CWorkerThread& worker) {
     if (!LoadEntry(document) || worker.IsCancelled()) return;
     NextPhase(1);
     if (!document.InflateAllStreams(cancelled) || worker.IsCancelled()) return;
-    document.Replace(table_.Requests());
+    pdf::CHyperlinkDocument(document).Replace(table_.Requests());
     if (worker.IsCancelled()) return;
     if (!document.DeflateAllStreams(cancelled) || worker.IsCancelled()) return;
     SaveDocument(document);

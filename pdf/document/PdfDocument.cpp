@@ -46,8 +46,6 @@ void CPdfDocument::Clear() {
   encryptRef_ = CPdfIndirectRef();
   rootRef_ = CPdfIndirectRef();
   infoRef_ = CPdfIndirectRef();
-  charMaps.clear();
-  urlTargets.Clear();
 }
 
 void CPdfDocument::AddObject(std::unique_ptr<CPdfIndirect> object) {

@@ -24,12 +24,6 @@
 #include "pdf/document/PdfPermissions.h"
 #include "pdf/document/PdfProtection.h"
 #include "pdf/document/StandardSecurity.h"
-#include "pdf/hyperlinks/CMap.h"
-#include "pdf/hyperlinks/PdfContentStream.h"
-#include "pdf/hyperlinks/PdfReplacementRequest.h"
-#include "pdf/hyperlinks/PdfSearchRequest.h"
-#include "pdf/hyperlinks/PdfSearchResult.h"
-#include "pdf/hyperlinks/UrlTargets.h"
 #include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfIndirect.h"
@@ -59,7 +53,8 @@ class CPdfDocument {
   // information dictionary, the identifier (generating one when the file has none) and the
   // encryption dictionary, asks the callback for a password and decrypts, expands object
   // streams, drops cross-reference streams, object streams and the linearization dictionary,
-  // and builds the page tree. Starts with Clear(). The data is only read; nothing points into
+  // and builds the page tree. Nothing of hyperlinks is read (see pdf/hyperlinks/
+  // CHyperlinkDocument). Starts with Clear(). The data is only read; nothing points into
   // it afterwards. Throws PdfExcpt ("CPdfDocument::Load()" or the raising part's function
   // text, with the file offset of the item that failed and its object number when it is an
   // indirect object); the document is then to be discarded. A refused progress report or
@@ -67,9 +62,8 @@ class CPdfDocument {
   // refused kWrongPassword; the document is cleared then.
   LoadResult Load(const uint8_t* data, int length);
 
-  // Deletes every object, trailer and cross-reference section, the page tree and the
-  // character maps; empties the header and identifier and unsets the references. The
-  // callback stays.
+  // Deletes every object, trailer and cross-reference section and the page tree; empties the
+  // header, identifier and loaded protection and unsets the references. The callback stays.
   void Clear();
 
   // Inflate / Deflate of every stream in the object table. A stream that fails (PdfExcpt) is
@@ -220,49 +214,6 @@ class CPdfDocument {
   // Throws PdfExcpt ("CPdfDocument::Save()"). A refused progress report clears the document
   // and returns with `buffer` and `size` untouched.
   void Save(uint8_t* buffer, int& size);
-
-  // ---- Hyperlink discovery and rewriting (pdf/hyperlinks/) ----
-  // Content streams, the character-map table, search, replacement and link-target decoding
-  // are declared here, in a block of their own, and defined in pdf/hyperlinks/.
-
-  // ---- Hyperlink discovery and rewriting (pdf/hyperlinks/PdfDocument_*.cpp) ----
-
-  // Load step: the character-map table, one CMap per page and font with a ToUnicode stream
-  // (a stream shared by several fonts or pages is parsed once). Throws PdfExcpt
-  // ("CPdfDocument::Load()", "CMap::LoadFromStream()", or "unknown" for a font that is no
-  // dictionary).
-  void BuildCharacterMaps();
-  const std::vector<CMap>& GetCharacterMaps() const { return charMaps; }
-  // Load step: records the percent-decoded form of every link target. Search and Replace see
-  // targets decoded; the annotations keep their bytes, so a target no replacement changes is
-  // saved as it was loaded. Throws PdfExcpt ("CPdfDocument::DecodeUrlTargets()").
-  void DecodeUrlTargets();
-  const CUrlTargets& GetUrlTargets() const { return urlTargets; }
-  // A new, mapped text model of the page (empty for a page without /Contents); the caller
-  // owns it. Errors of GetPageContent, parsing and character mapping pass through.
-  std::unique_ptr<CPdfContentStream> GetContentStream(CPdfDictionary* page, int32_t pageNumber);
-  // Appends to `results` (the caller owns them) the values the requests ask for: text between
-  // brackets in page text, link-annotation targets, typed addresses, in that order; then
-  // removes text results duplicated by typed addresses and orders each page's neighbouring
-  // annotation results top to bottom, left to right. Reports progress; a refused report ends
-  // the search normally with the results found so far. An empty request list does nothing.
-  // Throws PdfExcpt ("CPdfDocument::Search()") for an invalid request; errors of the parts
-  // it calls pass through.
-  void Search(CPdfSearchResultList& results, const std::vector<CPdfSearchRequest>& requests);
-  // Writes the requests' replacements into page text (through the character maps) and link
-  // targets. Invalid requests throw PdfExcpt ("CPdfDocument::Replace()") before anything
-  // changes. A refused progress report ends it normally: page text is then left unchanged,
-  // link targets rewritten so far stay rewritten.
-  void Replace(const std::vector<CPdfReplacementRequest>& requests);
-
- private:
-  bool ReportHyperlinkProgress(std::string_view stage, int64_t percent);
-
-  std::vector<CMap> charMaps;
-  CUrlTargets urlTargets;
-
- public:
-  // ---- End of the hyperlink block ----
 
  private:
   // Encryption steps (PdfDocument_security.cpp): the checks that come before any change, and

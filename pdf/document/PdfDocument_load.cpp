@@ -131,10 +131,6 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
 
   BuildPageTree();
   GetPageCount();
-
-  // The character maps and the percent-decoding of link targets (pdf/hyperlinks/).
-  BuildCharacterMaps();
-  DecodeUrlTargets();
   return LoadResult::kLoaded;
 }
 

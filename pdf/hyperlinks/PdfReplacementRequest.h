@@ -1,5 +1,5 @@
 // A new value for a value found by the search: a copy of the search result plus the
-// replacement. CPdfDocument::Replace takes a list of these by value.
+// replacement. CHyperlinkDocument::Replace takes a list of these by value.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// What CPdfDocument::Search is asked to look for.
+// What CHyperlinkDocument::Search is asked to look for.
 #pragma once
 
 #include <cstdint>

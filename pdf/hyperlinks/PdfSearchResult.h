@@ -1,4 +1,4 @@
-// One value found by CPdfDocument::Search. Results are independent of the document they were
+// One value found by CHyperlinkDocument::Search. Results are independent of the document they were
 // found in; the run-time class tells where a value was found (CAnnotatedHyperlink,
 // CPlainTextHyperlink, or this class itself for a text-stream result).
 #pragma once

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/objects/Flate.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfSmallBfrExcpt.h"
@@ -385,8 +386,9 @@ Report Exercise(const Sample& sample) {
     const int pages = document.GetPageCount();
     stage = "search";
     document.InflateAllStreams();
+    pdf::CHyperlinkDocument hyperlinks(document);
     pdf::CPdfSearchResultList results;
-    document.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
+    hyperlinks.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
     stage = "replace";
     // One request per result identity, as the hyperlink table makes them.
     std::vector<pdf::CPdfReplacementRequest> requests;
@@ -400,7 +402,7 @@ Report Exercise(const Sample& sample) {
       requests.back().SetReplacement(u"https://ostrel.example/r?i=" +
                                      std::u16string(1, static_cast<char16_t>(u'0' + i % 10)));
     }
-    document.Replace(requests);
+    hyperlinks.Replace(requests);
     stage = "save";
     document.DeflateAllStreams();
     int required = 0;

@@ -12,6 +12,7 @@
 #include "package/PackageFormat.h"
 #include "package/PackageWriter.h"
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "tests/package/TestImage.h"
 #include "tests/support/PdfBuilder.h"
@@ -125,7 +126,7 @@ inline Found Search(const std::string& pdf, const std::string& password) {
   pdf::CPdfSearchRequest request;
   request.requestType = pdf::kSearchHyperlinks;
   pdf::CPdfSearchResultList results;
-  document.Search(results, {request});
+  pdf::CHyperlinkDocument(document).Search(results, {request});
   Found found;
   for (const auto& result : results)
     found.values.push_back(result->GetValue());

@@ -30,12 +30,13 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
                                     " is protected by a password: give it with --password"};
   }
   opened.document->InflateAllStreams();
+  opened.hyperlinks = std::make_unique<pdf::CHyperlinkDocument>(*opened.document);
   return opened;
 }
 
-pdf::CPdfSearchResultList SearchHyperlinks(pdf::CPdfDocument& document) {
+pdf::CPdfSearchResultList SearchHyperlinks(pdf::CHyperlinkDocument& hyperlinks) {
   pdf::CPdfSearchResultList results;
-  document.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
+  hyperlinks.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
   return results;
 }
 

@@ -7,23 +7,26 @@
 #include <string>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 
 namespace ostrel::tool {
 
 struct COpenedDocument {
   std::unique_ptr<pdf::CPdfDocument> document;
-  std::string password;  // the user password it was opened with
+  std::unique_ptr<pdf::CHyperlinkDocument> hyperlinks;  // over `document`
+  std::string password;                                 // the user password it was opened with
 };
 
-// Reads `path`, loads it with `password` as user password (none: empty) and inflates every
-// stream. Throws CToolError when the file cannot be read, the password does not open it or a
-// progress report was refused, and PdfExcpt when it cannot be loaded.
+// Reads `path`, loads it with `password` as user password (none: empty), inflates every
+// stream and reads its hyperlinks (character maps, link targets). Throws CToolError when the file
+// cannot be read, the password does not open it or a progress report was refused, and PdfExcpt when
+// it cannot be loaded or its hyperlinks not be read.
 COpenedDocument OpenForHyperlinks(const std::u16string& path,
                                   const std::optional<std::string>& password,
                                   pdf::IPdfDocumentCallback* progress);
 
 // The application's search: one request for hyperlinks on every page, without brackets.
-pdf::CPdfSearchResultList SearchHyperlinks(pdf::CPdfDocument& document);
+pdf::CPdfSearchResultList SearchHyperlinks(pdf::CHyperlinkDocument& hyperlinks);
 
 // "link" for a link annotation, "text" for an address typed in the page text.
 const char* KindOf(const pdf::CPdfSearchResult& result);

@@ -36,7 +36,7 @@ int RunLinks(CToolContext& context, CArguments& arguments) {
 
   CProgressPrinter progress(context);
   COpenedDocument opened = OpenForHyperlinks(paths[0], password, &progress);
-  const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.document);
+  const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.hyperlinks);
   progress.Finish();
   if (json) {
     PrintJson(context.out, ToJson(results));

@@ -16,6 +16,7 @@
 #include "package/PackageFormat.h"
 #include "package/PackageWriter.h"
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/File.h"
@@ -92,7 +93,7 @@ std::optional<size_t> CountHyperlinks(const std::vector<uint8_t>& pdf,
   pdf::CPdfSearchRequest request;
   request.requestType = pdf::kSearchHyperlinks;
   pdf::CPdfSearchResultList results;
-  document.Search(results, {request});
+  pdf::CHyperlinkDocument(document).Search(results, {request});
   return results.size();
 }
 

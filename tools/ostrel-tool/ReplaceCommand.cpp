@@ -23,7 +23,7 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
 
   CProgressPrinter progress(context);
   COpenedDocument opened = OpenForHyperlinks(paths[0], password, &progress);
-  const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.document);
+  const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.hyperlinks);
   std::vector<pdf::CPdfReplacementRequest> requests;
   for (const auto& [index, value] : values) {
     if (index >= results.size()) {
@@ -33,7 +33,7 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
     requests.emplace_back(*results[index]);
     requests.back().SetReplacement(value);
   }
-  opened.document->Replace(requests);
+  opened.hyperlinks->Replace(requests);
   const bool saved = SaveProtectedAsOpened(opened, paths[1]);
   progress.Finish();
   if (!saved) throw CToolError{"cancelled"};

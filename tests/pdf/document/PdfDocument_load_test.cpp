@@ -148,17 +148,21 @@ TEST(PdfDocumentLoadTest, UpdatesWinOverObjectStreamsAndTheOtherWayRound) {
       EXPECT_EQ(copies, 1) << number;
     }
     EXPECT_NE(RenderText(document.FindObject(1, 0)).find("/Lang"), std::string::npos);
+    // The targets of the link annotations of page 1, as the page tree leads to them.
     const auto links = [](CPdfDocument& from) {
-      CPdfSearchResultList results;
-      CPdfSearchRequest request;
-      request.requestType = kResultHyperlink;
-      from.Search(results, {request});
-      std::vector<std::u16string> values;
-      for (const auto& result : results)
-        values.push_back(result->GetValue());
-      return values;
+      std::vector<std::string> targets;
+      auto* annots = dynamic_cast<CPdfArray*>(from.GetPage(1)->Get("Annots"));
+      for (int i = 0; annots != nullptr && i < annots->GetCount(); ++i) {
+        auto* ref = dynamic_cast<CPdfIndirectRef*>(annots->GetAt(i));
+        auto* annot = dynamic_cast<CPdfDictionary*>(from.ResolveReference(*ref));
+        auto* action = dynamic_cast<CPdfDictionary*>(annot->Get("A"));
+        targets.push_back(RenderText(action->Get("URI")));
+      }
+      return targets;
     };
-    EXPECT_EQ(links(document), std::vector<std::u16string>{u"http://new.example/"});
+    const std::vector<std::string> newTarget = {
+        RenderText(std::make_unique<CPdfString>("http://new.example/").get())};
+    EXPECT_EQ(links(document), newTarget);
 
     const std::string saved = SaveToString(document);
     EXPECT_EQ(saved.find(RenderText(std::make_unique<CPdfString>("http://old.example/").get())),
@@ -166,7 +170,7 @@ TEST(PdfDocumentLoadTest, UpdatesWinOverObjectStreamsAndTheOtherWayRound) {
     CPdfDocument reloaded;
     LoadString(reloaded, saved);
     EXPECT_EQ(reloaded.GetObjects().size(), document.GetObjects().size());
-    EXPECT_EQ(links(reloaded), std::vector<std::u16string>{u"http://new.example/"});
+    EXPECT_EQ(links(reloaded), newTarget);
     EXPECT_NE(RenderText(reloaded.FindObject(1, 0)).find("/Lang"), std::string::npos);
   }
 }

@@ -66,13 +66,15 @@ TEST(PdfDocumentPagesTest, FindsPagesDepthFirstInKidsOrder) {
 }
 
 TEST(PdfDocumentPagesTest, UnknownLeafTypesFailOnlyTheSearchesThatReachThem) {
-  // Loading visits every page (for the fonts' character maps), so it meets the leaf.
+  // Loading builds the tree without visiting the pages; the first search that reaches the
+  // leaf meets it.
   CPdfDocument failing;
-  const auto loadError = ErrorOf([&] {
-    LoadString(failing, FivePageTree({{12, "<< /Type /Template >>"}}));
-  });
-  EXPECT_EQ(loadError.first, "Page search");
-  EXPECT_EQ(loadError.second, "Invalid /Type entry in page tree object");
+  EXPECT_EQ(LoadString(failing, FivePageTree({{12, "<< /Type /Template >>"}})),
+            LoadResult::kLoaded);
+  EXPECT_NE(failing.GetPage(1), nullptr);
+  const auto pageError = ErrorOf([&] { failing.GetPage(5); });
+  EXPECT_EQ(pageError.first, "Page search");
+  EXPECT_EQ(pageError.second, "Invalid /Type entry in page tree object");
 
   // Searches below a node walk the tree again and meet a leaf changed after loading.
   CPdfDocument document;

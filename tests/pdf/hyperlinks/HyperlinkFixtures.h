@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/objects/PdfSmallBfrExcpt.h"
 #include "tests/support/PdfBuilder.h"
 
@@ -72,12 +73,20 @@ inline std::string ShiftedString(std::string_view text) {
   return hex + ">";
 }
 
-inline std::unique_ptr<pdf::CPdfDocument> LoadDocument(
-    const std::string& file, pdf::IPdfDocumentCallback* callback = nullptr) {
-  auto document = std::make_unique<pdf::CPdfDocument>(callback);
-  document->Load(Bytes(file), Length(file));
-  document->InflateAllStreams();
-  return document;
+// A loaded document, its streams inflated, and its hyperlink layer over it.
+struct CLoadedDocument {
+  std::unique_ptr<pdf::CPdfDocument> pdf;
+  std::unique_ptr<pdf::CHyperlinkDocument> links;
+};
+
+inline CLoadedDocument LoadDocument(const std::string& file,
+                                    pdf::IPdfDocumentCallback* callback = nullptr) {
+  CLoadedDocument loaded;
+  loaded.pdf = std::make_unique<pdf::CPdfDocument>(callback);
+  loaded.pdf->Load(Bytes(file), Length(file));
+  loaded.pdf->InflateAllStreams();
+  loaded.links = std::make_unique<pdf::CHyperlinkDocument>(*loaded.pdf);
+  return loaded;
 }
 
 // The document saved to memory.

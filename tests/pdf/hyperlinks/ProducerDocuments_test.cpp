@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/document/PdfPermissions.h"
+#include "pdf/document/ProtectionPolicy.h"
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "pdf/hyperlinks/UrlDecode.h"
@@ -89,15 +89,17 @@ const Fixture kFixtures[] = {
       "text 1 http://www.ghost.example.com/start?x=1"}},
 };
 
-std::unique_ptr<CPdfDocument> Open(const std::string& bytes, const std::string& password) {
-  auto document = std::make_unique<CPdfDocument>();
-  EXPECT_EQ(pdf::LoadWithPassword(*document, Bytes(bytes), Length(bytes), password, true),
+CLoadedDocument Open(const std::string& bytes, const std::string& password) {
+  CLoadedDocument document;
+  document.pdf = std::make_unique<CPdfDocument>();
+  EXPECT_EQ(pdf::LoadWithPassword(*document.pdf, Bytes(bytes), Length(bytes), password, true),
             pdf::LoadResult::kLoaded);
-  document->InflateAllStreams();
+  document.pdf->InflateAllStreams();
+  document.links = std::make_unique<pdf::CHyperlinkDocument>(*document.pdf);
   return document;
 }
 
-CPdfSearchResultList SearchAll(CPdfDocument& document) {
+CPdfSearchResultList SearchAll(pdf::CHyperlinkDocument& document) {
   CPdfSearchResultList results;
   document.Search(results, {CPdfSearchRequest{"", "", 0, 2}});
   return results;
@@ -113,11 +115,11 @@ std::vector<std::string> Describe(const CPdfSearchResultList& results) {
   return lines;
 }
 
-std::vector<std::u16string> PageTexts(CPdfDocument& document) {
+std::vector<std::u16string> PageTexts(pdf::CHyperlinkDocument& document) {
   std::vector<std::u16string> texts;
-  for (int p = 1; p <= document.GetPageCount(); ++p) {
+  for (int p = 1; p <= document.GetDocument().GetPageCount(); ++p) {
     std::u16string text;
-    document.GetContentStream(document.GetPage(p), p)->GetPlainText(text);
+    document.GetPageContentStream(p).GetPlainText(text);
     texts.push_back(text);
   }
   return texts;
@@ -203,7 +205,7 @@ TEST_F(ProducerDocuments, LinksAndTypedAddressesAreFound) {
     const std::string bytes = ReadFile(FixturePath(f.file));
     ASSERT_FALSE(bytes.empty());
     auto document = Open(bytes, f.password);
-    CPdfSearchResultList results = SearchAll(*document);
+    CPdfSearchResultList results = SearchAll(*document.links);
     EXPECT_EQ(Describe(results), f.results);
     if (qpdf) {
       EXPECT_EQ(LinkValues(results), QpdfTargets(FixturePath(f.file), f.password));
@@ -217,8 +219,8 @@ TEST_F(ProducerDocuments, ReplacementsReachTheSavedFile) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.file);
     auto document = Open(ReadFile(FixturePath(f.file)), f.password);
-    const std::vector<std::u16string> textsBefore = PageTexts(*document);
-    CPdfSearchResultList results = SearchAll(*document);
+    const std::vector<std::u16string> textsBefore = PageTexts(*document.links);
+    CPdfSearchResultList results = SearchAll(*document.links);
     std::vector<CPdfReplacementRequest> requests;
     std::vector<std::string> expected;
     std::vector<std::u16string> textsAfter = textsBefore;
@@ -235,21 +237,16 @@ TEST_F(ProducerDocuments, ReplacementsReachTheSavedFile) {
         text.replace(at, results[i]->GetValue().size(), NewValue(i, link));
       }
     }
-    document->Replace(requests);
-    document->DeflateAllStreams();
-    if (document->GetEncryptRef().GetObjNum() != 0) {
-      pdf::PdfPermissions permissions;
-      document->GetPermissions(permissions);
-      pdf::EncryptWithRandomOwnerPassword(*document, f.password, document->GetKeyLength(),
-                                          permissions);
-    }
+    document.links->Replace(requests);
+    document.pdf->DeflateAllStreams();
+    pdf::ProtectAsLoaded(*document.pdf, f.password);
     const fs::path out = folder / f.file;
-    ASSERT_TRUE(pdf::SaveToFile(*document, out.u16string()));
+    ASSERT_TRUE(pdf::SaveToFile(*document.pdf, out.u16string()));
 
     auto saved = Open(ReadFile(out), f.password);
-    CPdfSearchResultList after = SearchAll(*saved);
+    CPdfSearchResultList after = SearchAll(*saved.links);
     EXPECT_EQ(Describe(after), expected);
-    EXPECT_EQ(PageTexts(*saved), textsAfter);
+    EXPECT_EQ(PageTexts(*saved.links), textsAfter);
     for (size_t i = 0; i < after.size() && i < results.size(); ++i) {
       auto* a = dynamic_cast<const CAnnotatedHyperlink*>(after[i].get());
       auto* b = dynamic_cast<const CAnnotatedHyperlink*>(results[i].get());

@@ -75,6 +75,22 @@ TEST_F(RewriteCommandTest, RewritesAPlainDocument) {
   }
 }
 
+TEST_F(RewriteCommandTest, APageWithoutResourcesRewritesAndItsAddressIsListed) {
+  // Neither the page nor the tree above it has /Resources: readers show such a page, and the
+  // rewrite needs no fonts at all.
+  ostrel::test::CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+      .Object(3, "<< /Producer (Ostrel tests) >>")
+      .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R >>")
+      .Stream(5, "", "BT /F1 12 Tf 72 700 Td (Visit www.example.com today) Tj ET")
+      .Trailer("/Root 1 0 R /Info 3 0 R");
+  std::ofstream(folder_ / "bare.pdf", std::ios::binary) << builder.Build();
+  ASSERT_EQ(Run({u"rewrite", Path("bare.pdf"), Path("out.pdf")}), kExitSuccess) << err_.str();
+  ASSERT_EQ(Run({u"links", Path("out.pdf")}), kExitSuccess) << err_.str();
+  EXPECT_NE(out_.str().find("www.example.com"), std::string::npos) << out_.str();
+}
+
 TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
   // The password on the command line, or in a file (first line) that keeps it out of the
   // process list.

@@ -50,16 +50,16 @@ CPdfSearchRequest Request(int type, int page = 0, std::string start = "", std::s
 std::vector<std::string> Search(const std::string& file, std::vector<CPdfSearchRequest> requests,
                                 CRecordingCallback* callback = nullptr) {
   auto document = LoadDocument(file);
-  document->SetCallback(callback);
+  document.pdf->SetCallback(callback);
   CPdfSearchResultList results;
-  document->Search(results, requests);
+  document.links->Search(results, requests);
   return Describe(results);
 }
 
 using Lines = std::vector<std::string>;
 using Reports = std::vector<std::pair<std::string, int>>;
 
-TEST(CPdfDocumentSearch, NothingFoundReportsOnlyTheStartAndThePhaseEnds) {
+TEST(CHyperlinkDocumentSearch, NothingFoundReportsOnlyTheStartAndThePhaseEnds) {
   std::string file = HyperlinkDocument({{"BT (no addresses here ) Tj ET"}}).Build();
   CRecordingCallback callback;
   EXPECT_EQ(Search(file, {Request(2)}, &callback), Lines{});
@@ -74,7 +74,7 @@ TEST(CPdfDocumentSearch, NothingFoundReportsOnlyTheStartAndThePhaseEnds) {
   EXPECT_TRUE(silent.reports.empty());
 }
 
-TEST(CPdfDocumentSearch, LinkAnnotationsComeBeforeTypedAddresses) {
+TEST(CHyperlinkDocumentSearch, LinkAnnotationsComeBeforeTypedAddresses) {
   std::string content =
       "BT /F1 12 Tf " + ShiftedString("Visit http://shop.example.com/ now ") + " Tj ET";
   std::string file = HyperlinkDocument({{content, "<< /Font << /F1 30 0 R >> >>", "[20 0 R]"}})
@@ -86,7 +86,7 @@ TEST(CPdfDocumentSearch, LinkAnnotationsComeBeforeTypedAddresses) {
                                                "text t2 p1 [6] http://shop.example.com/"}));
 }
 
-TEST(CPdfDocumentSearch, AnnotationsOfAPageReadTopDownThenLeftToRight) {
+TEST(CHyperlinkDocumentSearch, AnnotationsOfAPageReadTopDownThenLeftToRight) {
   std::string file =
       HyperlinkDocument(
           {{"", "<< >>", "[20 0 R 21 0 R << /Subtype /Link >> 22 0 R 23 0 R 24 0 R 25 0 R 26 0 R]"},
@@ -110,7 +110,7 @@ TEST(CPdfDocumentSearch, AnnotationsOfAPageReadTopDownThenLeftToRight) {
                    "link@-3,12 t2 p2 [29] http://second.example/AB x"}));
 }
 
-TEST(CPdfDocumentSearch, BracketedValuesAndDuplicateRemoval) {
+TEST(CHyperlinkDocumentSearch, BracketedValuesAndDuplicateRemoval) {
   std::string file = HyperlinkDocument({{"BT (Go http://a.example/?id=7&x=1 now ) Tj ET", "<< >>",
                                          "[20 0 R 21 0 R]"}})
                          .Object(20, LinkAnnotation(0, 700, "(http://b.example/?id=123&x=1)"))
@@ -125,7 +125,7 @@ TEST(CPdfDocumentSearch, BracketedValuesAndDuplicateRemoval) {
             (Lines{"found t1 p1 [0] http://a.example/?id=7&x=1"}));
 }
 
-TEST(CPdfDocumentSearch, InvalidRequests) {
+TEST(CHyperlinkDocumentSearch, InvalidRequests) {
   std::string empty = HyperlinkDocument({{""}}).Build();
   std::string linked = HyperlinkDocument({{"", "<< >>", "[20 0 R]"}})
                            .Object(20, LinkAnnotation(0, 0, "(http://a.example/)"))
@@ -163,7 +163,7 @@ TEST(CPdfDocumentSearch, InvalidRequests) {
   }
 }
 
-TEST(CPdfDocumentSearch, BlankPagesWithoutContentsHaveNoText) {
+TEST(CHyperlinkDocumentSearch, BlankPagesWithoutContentsHaveNoText) {
   std::string file =
       CPdfBuilder()
           .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
@@ -181,7 +181,7 @@ TEST(CPdfDocumentSearch, BlankPagesWithoutContentsHaveNoText) {
   EXPECT_THROW(Search(broken, {Request(2)}), pdf::PdfExcpt);
 }
 
-TEST(CPdfDocumentSearch, UnresolvedCharacterCodesFailTheSearch) {
+TEST(CHyperlinkDocumentSearch, UnresolvedCharacterCodesFailTheSearch) {
   std::string file = HyperlinkDocument({{"BT /F1 1 Tf <ff> Tj ET", "<< /Font << /F1 30 0 R >> >>"}})
                          .Object(30, "<< /Type /Font /ToUnicode 31 0 R >>")
                          .Stream(31, "", ShiftedCMap())
@@ -189,7 +189,7 @@ TEST(CPdfDocumentSearch, UnresolvedCharacterCodesFailTheSearch) {
   EXPECT_THROW(Search(file, {Request(2)}), pdf::PdfExcpt);
 }
 
-TEST(CPdfDocumentSearch, ARefusedReportEndsTheSearchWithWhatWasFound) {
+TEST(CHyperlinkDocumentSearch, ARefusedReportEndsTheSearchWithWhatWasFound) {
   std::string file =
       HyperlinkDocument({{"BT (www.typed.example ) Tj ET", "<< >>", "[20 0 R 21 0 R]"}})
           .Object(20, LinkAnnotation(0, 100, "(http://low.example/)"))

@@ -60,10 +60,10 @@ std::vector<std::u16string> Values(const CPdfSearchResultList& results) {
   return values;
 }
 
-TEST(CPdfDocumentDecodeUrlTargets, SearchSeesDecodedTargetsAndSavingKeepsTheLoadedBytes) {
+TEST(CHyperlinkDocumentDecodeUrlTargets, SearchSeesDecodedTargetsAndSavingKeepsTheLoadedBytes) {
   auto document = LoadDocument(TargetsDocument());
   CPdfSearchResultList results;
-  document->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
+  document.links->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
   EXPECT_EQ(Values(results),
             (std::vector<std::u16string>{u"http://redirect.example/?url=http://shop/?a=1&b=2",
                                          u"http://a.example/with space", u"http://z.example/",
@@ -72,33 +72,33 @@ TEST(CPdfDocumentDecodeUrlTargets, SearchSeesDecodedTargetsAndSavingKeepsTheLoad
   // Replace one target; the others are saved as they were loaded.
   CPdfReplacementRequest request(*results[3]);
   request.SetReplacement(u"http://new.example/%7E");
-  document->Replace({request});
-  auto saved = LoadDocument(SaveToBytes(*document));
+  document.links->Replace({request});
+  auto saved = LoadDocument(SaveToBytes(*document.pdf));
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(RawTarget(*saved, 20 + i), kTargets[i]);
-  EXPECT_EQ(RawTarget(*saved, 23), "http://new.example/%7E");
-  EXPECT_EQ(RawTarget(*saved, 24), "http://twice.example/%2541");
+    EXPECT_EQ(RawTarget(*saved.pdf, 20 + i), kTargets[i]);
+  EXPECT_EQ(RawTarget(*saved.pdf, 23), "http://new.example/%7E");
+  EXPECT_EQ(RawTarget(*saved.pdf, 24), "http://twice.example/%2541");
 }
 
-TEST(CPdfDocumentDecodeUrlTargets, AReplacementThatMatchesNothingLeavesTheTargetAlone) {
+TEST(CHyperlinkDocumentDecodeUrlTargets, AReplacementThatMatchesNothingLeavesTheTargetAlone) {
   auto document = LoadDocument(TargetsDocument());
   CPdfSearchResultList results;
-  document->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
+  document.links->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
   std::vector<CPdfReplacementRequest> requests;
   for (int i = 0; i < 3; ++i) {
     requests.emplace_back(*results[i]);
     requests.back().SetValue(u"not in the target");
     requests.back().SetReplacement(u"x");
   }
-  document->Replace(requests);
+  document.links->Replace(requests);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(RawTarget(*document, 20 + i), kTargets[i]);
+    EXPECT_EQ(RawTarget(*document.pdf, 20 + i), kTargets[i]);
 }
 
-TEST(CPdfDocumentDecodeUrlTargets, ReencryptedTargetsDecryptToTheLoadedBytes) {
+TEST(CHyperlinkDocumentDecodeUrlTargets, ReencryptedTargetsDecryptToTheLoadedBytes) {
   auto document = LoadDocument(TargetsDocument());
-  pdf::EncryptWithRandomOwnerPassword(*document, "user", 128, pdf::PdfPermissions());
-  std::string file = SaveToBytes(*document);
+  pdf::EncryptWithRandomOwnerPassword(*document.pdf, "user", 128, pdf::PdfPermissions());
+  std::string file = SaveToBytes(*document.pdf);
   CPdfDocument reloaded;
   ASSERT_EQ(pdf::LoadWithPassword(reloaded, Bytes(file), Length(file), "user", true),
             pdf::LoadResult::kLoaded);

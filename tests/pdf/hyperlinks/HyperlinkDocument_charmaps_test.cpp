@@ -11,7 +11,7 @@ namespace {
 using pdf::CPdfDocument;
 using pdf::PdfExcpt;
 
-TEST(CPdfDocumentBuildCharacterMaps, OneMapPerPageAndFontFromOneSharedStream) {
+TEST(CHyperlinkDocumentBuildCharacterMaps, OneMapPerPageAndFontFromOneSharedStream) {
   const std::string fonts = "<< /Font << /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R >> >>";
   std::string file = HyperlinkDocument({{"BT ET", fonts}, {"BT ET", "<< >>"}, {"BT ET", "24 0 R"}})
                          .Object(20, "<< /Type /Font /ToUnicode 30 0 R >>")
@@ -23,7 +23,7 @@ TEST(CPdfDocumentBuildCharacterMaps, OneMapPerPageAndFontFromOneSharedStream) {
                          .Stream(30, "", ShiftedCMap())
                          .Build();
   auto document = LoadDocument(file);
-  const auto& maps = document->GetCharacterMaps();
+  const auto& maps = document.links->GetCharacterMaps();
   ASSERT_EQ(maps.size(), 3u);
   struct Expected {
     int page;
@@ -40,19 +40,19 @@ TEST(CPdfDocumentBuildCharacterMaps, OneMapPerPageAndFontFromOneSharedStream) {
   }
 }
 
-TEST(CPdfDocumentBuildCharacterMaps, Errors) {
+TEST(CHyperlinkDocumentBuildCharacterMaps, Errors) {
   struct Case {
     const char* name;
     std::string file;
     const char* function;
     const char* message;
   } cases[] = {
-      {"no resources anywhere",
+      {"no resources, and a /Parent that leads nowhere: what it inherits is unknown",
        CPdfBuilder()
            .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
            .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
            .Object(3, "<< >>")
-           .Object(4, "<< /Type /Page /Parent 2 0 R >>")
+           .Object(4, "<< /Type /Page /Parent 9 0 R >>")
            .Trailer("/Root 1 0 R /Info 3 0 R")
            .Build(),
        "CPdfDocument::Load()", "Resources entry for a page object is missing"},
@@ -83,8 +83,9 @@ TEST(CPdfDocumentBuildCharacterMaps, Errors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CPdfDocument document;
+    document.Load(Bytes(c.file), Length(c.file));
     try {
-      document.Load(Bytes(c.file), Length(c.file));
+      pdf::CHyperlinkDocument hyperlinks(document);
       ADD_FAILURE() << "no error";
     } catch (const PdfExcpt& e) {
       EXPECT_EQ(e.GetFunction(), c.function);
@@ -93,7 +94,26 @@ TEST(CPdfDocumentBuildCharacterMaps, Errors) {
   }
 }
 
-TEST(CPdfDocumentGetContentStream, PageContentIsMappedThroughItsFonts) {
+TEST(CHyperlinkDocumentBuildCharacterMaps, APageWithoutResourcesHasNoFonts) {
+  // Neither the page nor its ancestors have /Resources; its text reads as plain bytes.
+  const std::string file =
+      CPdfBuilder()
+          .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+          .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+          .Object(3, "<< >>")
+          .Object(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>")
+          .Stream(5, "", "BT /F1 12 Tf 72 700 Td (Go to www.example.com now) Tj ET")
+          .Trailer("/Root 1 0 R /Info 3 0 R")
+          .Build();
+  auto document = LoadDocument(file);
+  EXPECT_TRUE(document.links->GetCharacterMaps().empty());
+  pdf::CPdfSearchResultList results;
+  document.links->Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]->GetValue(), u"www.example.com");
+}
+
+TEST(CHyperlinkDocumentGetContentStream, PageContentIsMappedThroughItsFonts) {
   std::string content = "BT /F1 12 Tf " + ShiftedString("Hello ") + " Tj /F2 12 Tf (World) Tj ET";
   std::string file =
       HyperlinkDocument({{content, "<< /Font << /F1 20 0 R /F2 << /Type /Font >> >> >>"}})
@@ -101,7 +121,7 @@ TEST(CPdfDocumentGetContentStream, PageContentIsMappedThroughItsFonts) {
           .Stream(21, "", ShiftedCMap())
           .Build();
   auto document = LoadDocument(file);
-  auto stream = document->GetContentStream(document->GetPage(1), 1);
+  auto stream = document.links->GetContentStream(document.pdf->GetPage(1), 1);
   EXPECT_EQ(stream->GetPage(), 1);
   EXPECT_TRUE(stream->IsMapped());
   std::u16string text;

@@ -44,7 +44,7 @@ CPdfReplacementRequest Linked(int type, int page, const std::vector<int32_t>& id
 }
 
 // Every value the application's search finds.
-std::vector<std::u16string> Values(CPdfDocument& document) {
+std::vector<std::u16string> Values(pdf::CHyperlinkDocument& document) {
   CPdfSearchResultList results;
   document.Search(results, {CPdfSearchRequest{"", "", 0, 2}});
   std::vector<std::u16string> values;
@@ -68,7 +68,7 @@ CPdfBuilder ShiftedDocument(const std::vector<std::string>& texts, const std::st
   return builder;
 }
 
-TEST(CPdfDocumentReplace, InvalidRequestsChangeNothing) {
+TEST(CHyperlinkDocumentReplace, InvalidRequestsChangeNothing) {
   const std::string file = ShiftedDocument({"see http://a.example/ ", "www.b.example "}).Build();
   auto ok = Typed(2, 1, {4}, u"http://a.example/", u"http://c.example/");
   struct Case {
@@ -91,29 +91,29 @@ TEST(CPdfDocumentReplace, InvalidRequestsChangeNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto document = LoadDocument(file);
-    const std::string before = SaveToBytes(*document);
+    const std::string before = SaveToBytes(*document.pdf);
     try {
-      document->Replace(c.requests);
+      document.links->Replace(c.requests);
       ADD_FAILURE() << "no error";
     } catch (const pdf::PdfExcpt& e) {
       EXPECT_EQ(e.GetFunction(), "CPdfDocument::Replace()");
       EXPECT_EQ(e.GetMessage(), c.message);
     }
-    EXPECT_EQ(SaveToBytes(*document), before);
+    EXPECT_EQ(SaveToBytes(*document.pdf), before);
   }
   // The same ids on another page, or with another type, are another value.
   auto document = LoadDocument(file);
-  document->Replace({ok, Typed(2, 2, {4}, u"www.b.example", u"www.d.example"),
-                     Typed(1, 1, {4}, u"http://z", u"q")});
-  EXPECT_EQ(Values(*document),
+  document.links->Replace({ok, Typed(2, 2, {4}, u"www.b.example", u"www.d.example"),
+                           Typed(1, 1, {4}, u"http://z", u"q")});
+  EXPECT_EQ(Values(*document.links),
             (std::vector<std::u16string>{u"http://c.example/", u"www.d.example"}));
 }
 
-TEST(CPdfDocumentReplace, TypedAddressesAreRewrittenThroughTheMapAndLaterPositionsMove) {
+TEST(CHyperlinkDocumentReplace, TypedAddressesAreRewrittenThroughTheMapAndLaterPositionsMove) {
   auto document = LoadDocument(
       ShiftedDocument({"Visit http://shop.example.com/ or www.x.example now "}).Build());
   CPdfSearchResultList results;
-  document->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
+  document.links->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[1]->GetIds(), std::vector<int32_t>{34});
   std::vector<CPdfReplacementRequest> requests{CPdfReplacementRequest(*results[0]),
@@ -121,28 +121,30 @@ TEST(CPdfDocumentReplace, TypedAddressesAreRewrittenThroughTheMapAndLaterPositio
   // 20 units longer: without the shift the second request would miss its address.
   requests[0].SetReplacement(u"http://mine.example/?aff=123456789012");
   requests[1].SetReplacement(u"www.y.example/z");
-  document->Replace(requests);
-  EXPECT_EQ(Values(*document), (std::vector<std::u16string>{
-                                   u"http://mine.example/?aff=123456789012", u"www.y.example/z"}));
+  document.links->Replace(requests);
+  EXPECT_EQ(
+      Values(*document.links),
+      (std::vector<std::u16string>{u"http://mine.example/?aff=123456789012", u"www.y.example/z"}));
   // The page holds the new text in the font's codes, in hexadecimal form.
   int size = 0;
-  document->GetPageContent(document->GetPage(1), nullptr, size);
+  document.pdf->GetPageContent(document.pdf->GetPage(1), nullptr, size);
   std::string content(static_cast<size_t>(size), '\0');
-  document->GetPageContent(document->GetPage(1), reinterpret_cast<uint8_t*>(content.data()), size);
+  document.pdf->GetPageContent(document.pdf->GetPage(1), reinterpret_cast<uint8_t*>(content.data()),
+                               size);
   EXPECT_EQ(content,
             ShiftedPage("Visit http://mine.example/?aff=123456789012 or www.y.example/z now "));
 }
 
-TEST(CPdfDocumentReplace, PositionZeroReplacesEveryOccurrenceOnThePage) {
+TEST(CHyperlinkDocumentReplace, PositionZeroReplacesEveryOccurrenceOnThePage) {
   auto document = LoadDocument(
       ShiftedDocument({"http://a.example/ and http://a.example/ ", "http://a.example/ "}).Build());
-  document->Replace({Typed(2, 1, {0}, u"http://a.example/", u"http://b.example/")});
-  EXPECT_EQ(Values(*document),
+  document.links->Replace({Typed(2, 1, {0}, u"http://a.example/", u"http://b.example/")});
+  EXPECT_EQ(Values(*document.links),
             (std::vector<std::u16string>{u"http://b.example/", u"http://b.example/",
                                          u"http://a.example/"}));
 }
 
-TEST(CPdfDocumentReplace, ABlankPageWithoutContentsStaysBlank) {
+TEST(CHyperlinkDocumentReplace, ABlankPageWithoutContentsStaysBlank) {
   std::string file = CPdfBuilder()
                          .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
                          .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
@@ -151,18 +153,18 @@ TEST(CPdfDocumentReplace, ABlankPageWithoutContentsStaysBlank) {
                          .Trailer("/Root 1 0 R /Info 3 0 R")
                          .Build();
   auto document = LoadDocument(file);
-  document->Replace({Typed(2, 1, {1}, u"www.a.example", u"www.b.example")});
-  EXPECT_EQ(document->GetPage(1)->Get("Contents"), nullptr);
+  document.links->Replace({Typed(2, 1, {1}, u"www.a.example", u"www.b.example")});
+  EXPECT_EQ(document.pdf->GetPage(1)->Get("Contents"), nullptr);
 }
 
-TEST(CPdfDocumentReplace, LinkTargets) {
+TEST(CHyperlinkDocumentReplace, LinkTargets) {
   std::string file = ShiftedDocument({"no text "}, "[20 0 R 21 0 R 22 0 R]")
                          .Object(20, LinkAnnotation(0, 700, "(http://a.example/?p=1&q=22&)"))
                          .Object(21, LinkAnnotation(0, 600, "(http://short.example/)"))
                          .Object(22, LinkAnnotation(0, 500, "(http://wide.example/)"))
                          .Build();
   auto document = LoadDocument(file);
-  document->Replace({
+  document.links->Replace({
       // Bracketed values of one target: the replacement stands for brackets and value, and
       // the second request moves by what the first grew.
       Linked(2, 1, {20, 19}, u"1", u"=333&", u"=", u"&"),
@@ -174,12 +176,13 @@ TEST(CPdfDocumentReplace, LinkTargets) {
       // A hyperlink request of neither kind changes nothing.
       Make<pdf::CPdfSearchResult>(2, 1, {99}, u"http://short.example/", u"x"),
   });
-  EXPECT_EQ(Values(*document), (std::vector<std::u16string>{u"http://a.example/?p=333&q=4&",
-                                                            u"http://a.much.longer.example/path",
-                                                            u"http://%E4%BE%8B.example/%C3%BC"}));
+  EXPECT_EQ(Values(*document.links),
+            (std::vector<std::u16string>{u"http://a.example/?p=333&q=4&",
+                                         u"http://a.much.longer.example/path",
+                                         u"http://%E4%BE%8B.example/%C3%BC"}));
 }
 
-TEST(CPdfDocumentReplace, ProgressAndCancellation) {
+TEST(CHyperlinkDocumentReplace, ProgressAndCancellation) {
   std::string file = ShiftedDocument({"http://a.example/ ", "http://b.example/ "}, "[20 0 R]")
                          .Object(20, LinkAnnotation(0, 700, "(http://c.example/)"))
                          .Build();
@@ -192,23 +195,23 @@ TEST(CPdfDocumentReplace, ProgressAndCancellation) {
   {
     auto document = LoadDocument(file);
     CRecordingCallback callback;
-    document->SetCallback(&callback);
-    document->Replace(requests);
+    document.pdf->SetCallback(&callback);
+    document.links->Replace(requests);
     EXPECT_EQ(callback.reports,
               (Reports{{text, 0}, {text, 16}, {text, 33}, {text, 66}, {links, 90}, {links, 99}}));
-    EXPECT_EQ(Values(*document),
+    EXPECT_EQ(Values(*document.links),
               (std::vector<std::u16string>{u"http://y.example/", u"http://x.example/",
                                            u"http://b.example/"}));
   }
   // Refused during the text phase: no page changes, no link changes.
   auto document = LoadDocument(file);
-  const std::string before = SaveToBytes(*document);
+  const std::string before = SaveToBytes(*document.pdf);
   CRecordingCallback refuse(2);
-  document->SetCallback(&refuse);
-  document->Replace(requests);
+  document.pdf->SetCallback(&refuse);
+  document.links->Replace(requests);
   EXPECT_EQ(refuse.reports.size(), 3u);
-  document->SetCallback(nullptr);
-  EXPECT_EQ(SaveToBytes(*document), before);
+  document.pdf->SetCallback(nullptr);
+  EXPECT_EQ(SaveToBytes(*document.pdf), before);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Replacement of hyperlink values in page text and link targets.
-#include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/hyperlinks/StringBytes.h"
@@ -79,13 +80,13 @@ std::string TargetBytes(const std::u16string& text) {
 
 }  // namespace
 
-void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) {
+void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) {
   Validate(requests);
   std::vector<CPdfReplacementRequest> work(requests);
-  const int64_t pageCount = GetPageCount();
+  const int64_t pageCount = document_.GetPageCount();
   const int64_t n = static_cast<int64_t>(work.size());
 
-  if (!ReportHyperlinkProgress(kTextStage, 0)) return;
+  if (!ReportProgress(kTextStage, 0)) return;
 
   // Text replacements, each page's text model made once and kept until written back.
   std::map<int32_t, std::unique_ptr<CPdfContentStream>> streams;
@@ -94,13 +95,16 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
     CPdfReplacementRequest& r = work[static_cast<std::size_t>(k)];
     if (!IsTextRequest(r)) continue;
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportHyperlinkProgress(kTextStage, 66 * (k * pageCount + i) / (n * pageCount))) {
+      if (!ReportProgress(kTextStage, 66 * (k * pageCount + i) / (n * pageCount))) {
         return;
       }
       if (i != r.GetPage()) continue;
       std::unique_ptr<CPdfContentStream>& stream = streams[r.GetPage()];
       if (!stream) {
-        stream = GetContentStream(GetPage(r.GetPage()), r.GetPage());
+        // The page's kept model is taken over: once changed it no longer shows the page.
+        GetPageContentStream(r.GetPage());
+        stream = std::move(pageStreams_[r.GetPage()]);
+        pageStreams_.erase(r.GetPage());
         firstUse.push_back(r.GetPage());
       }
       const std::u16string search = r.GetStartBracket() + r.GetValue() + r.GetEndBracket();
@@ -120,18 +124,18 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
     }
   }
 
-  if (!ReportHyperlinkProgress(kTextStage, 66)) return;
+  if (!ReportProgress(kTextStage, 66)) return;
   for (int32_t pageNumber : firstUse) {
     std::unique_ptr<CPdfContentStream>& stream = streams[pageNumber];
-    CPdfDictionary* page = GetPage(pageNumber);
+    CPdfDictionary* page = document_.GetPage(pageNumber);
     // A blank page without /Contents had no text to change.
     if (page->Get("Contents") == nullptr && stream->GetPieces().empty()) continue;
-    stream->MapUnicodeChars(charMaps);
+    stream->MapUnicodeChars(charMaps_);
     uint8_t* bytes = nullptr;
     int length = 0;
     stream->Render(bytes, length);
     std::unique_ptr<uint8_t, decltype(&std::free)> owned(bytes, &std::free);
-    SetPageContent(page, bytes, length, false);
+    document_.SetPageContent(page, bytes, length, false);
     stream.reset();
   }
 
@@ -141,23 +145,23 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
     if (r.GetType() != kResultHyperlink || !r.IsAnnotated()) continue;
     for (int64_t i = 1; i <= pageCount; ++i) {
       const int64_t share = std::min<int64_t>(33, 33 * (k * pageCount + i) / (n * pageCount));
-      if (!ReportHyperlinkProgress(kAnnotationStage, 66 + share)) return;
+      if (!ReportProgress(kAnnotationStage, 66 + share)) return;
       if (i != r.GetPage() || r.GetIds().empty()) continue;
-      CPdfDictionary* page = GetPage(r.GetPage());
-      auto* annots = page ? ResolveAs<CPdfArray>(*this, page->Get("Annots")) : nullptr;
+      CPdfDictionary* page = document_.GetPage(r.GetPage());
+      auto* annots = page ? ResolveAs<CPdfArray>(document_, page->Get("Annots")) : nullptr;
       if (annots == nullptr) continue;
       for (int a = 0; a < annots->GetCount(); ++a) {
         auto* ref = dynamic_cast<CPdfIndirectRef*>(annots->GetAt(a));
         if (ref == nullptr || ref->GetObjNum() != r.GetIds().front()) continue;
-        auto* annot = dynamic_cast<CPdfDictionary*>(ResolveReference(*ref));
+        auto* annot = dynamic_cast<CPdfDictionary*>(document_.ResolveReference(*ref));
         if (annot == nullptr) continue;
         auto* subtype = dynamic_cast<CPdfName*>(annot->Get("Subtype"));
         if (subtype == nullptr) throw PdfExcpt(kWhere, "Annotation subtype is missing");
         if (subtype->GetName() != "Link") continue;
-        auto* action = ResolveAs<CPdfDictionary>(*this, annot->Get("A"));
+        auto* action = ResolveAs<CPdfDictionary>(document_, annot->Get("A"));
         auto* uri = action ? dynamic_cast<CPdfString*>(action->Get("URI")) : nullptr;
         if (uri == nullptr) continue;
-        CPdfString target = urlTargets.DecodedCopy(*uri);
+        CPdfString target = urlTargets_.DecodedCopy(*uri);
         if (target.GetLength() == 0) continue;
         // A value the code page cannot hold cannot occur in a target: nothing to replace.
         std::optional<std::string> search =
@@ -171,7 +175,7 @@ void CPdfDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) 
         if (StringBytes(target) != before) {
           // Only a target a replacement changed is written, in its decoded form.
           SetStringBytes(*uri, StringBytes(target));
-          urlTargets.Update(*uri);
+          urlTargets_.Update(*uri);
         }
         if (!twoIds) continue;
         const int64_t shift =

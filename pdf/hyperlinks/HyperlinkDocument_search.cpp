@@ -1,11 +1,12 @@
 // The hyperlink search: text between brackets, link-annotation targets and typed addresses.
-#include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
@@ -81,16 +82,14 @@ void CheckHyperlinkBrackets(const std::u16string& start, const std::u16string& e
 
 namespace {
 
-// One call of Search: the requests, the results and the content streams made so far.
+// One call of Search: the requests and the results.
 class CHyperlinkSearch {
  public:
-  CHyperlinkSearch(CPdfDocument& document, CPdfSearchResultList& results)
-      : document(document), results(results) {}
+  CHyperlinkSearch(CHyperlinkDocument& hyperlinks, CPdfSearchResultList& results)
+      : hyperlinks(hyperlinks), document(hyperlinks.GetDocument()), results(results) {}
 
   CPdfContentStream& Stream(int32_t pageNumber) {
-    std::unique_ptr<CPdfContentStream>& stream = streams[pageNumber];
-    if (!stream) stream = document.GetContentStream(document.GetPage(pageNumber), pageNumber);
-    return *stream;
+    return hyperlinks.GetPageContentStream(pageNumber);
   }
 
   void SearchAnnotations(int32_t pageNumber, const std::u16string& start,
@@ -114,7 +113,7 @@ class CHyperlinkSearch {
       if (action == nullptr) continue;
       auto* uri = dynamic_cast<CPdfString*>(action->Get("URI"));
       if (uri == nullptr) continue;
-      CPdfString target = document.GetUrlTargets().DecodedCopy(*uri);
+      CPdfString target = hyperlinks.GetUrlTargets().DecodedCopy(*uri);
       if (target.GetLength() == 0) continue;
       // The target's text: GetString, at most GetLength characters.
       std::string_view text(target.GetString());
@@ -170,22 +169,17 @@ class CHyperlinkSearch {
   }
 
  private:
+  CHyperlinkDocument& hyperlinks;
   CPdfDocument& document;
   CPdfSearchResultList& results;
-  std::map<int32_t, std::unique_ptr<CPdfContentStream>> streams;
 };
 
 }  // namespace
 
-bool CPdfDocument::ReportHyperlinkProgress(std::string_view stage, int64_t percent) {
-  if (callback_ == nullptr) return true;
-  return callback_->ReportProgress(stage, static_cast<int>(percent));
-}
-
-void CPdfDocument::Search(CPdfSearchResultList& results,
-                          const std::vector<CPdfSearchRequest>& requests) {
+void CHyperlinkDocument::Search(CPdfSearchResultList& results,
+                                const std::vector<CPdfSearchRequest>& requests) {
   if (requests.empty()) return;
-  const int64_t pageCount = GetPageCount();
+  const int64_t pageCount = document_.GetPageCount();
   const int64_t n = static_cast<int64_t>(requests.size());
   CHyperlinkSearch search(*this, results);
   auto checkPage = [&](const CPdfSearchRequest& r, const char* message) {
@@ -193,7 +187,7 @@ void CPdfDocument::Search(CPdfSearchResultList& results,
       throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere, message);
   };
 
-  if (!ReportHyperlinkProgress(kTextStage, 0)) return;
+  if (!ReportProgress(kTextStage, 0)) return;
   for (int64_t k = 0; k < n; ++k) {
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchTextStreams) continue;
@@ -205,13 +199,13 @@ void CPdfDocument::Search(CPdfSearchResultList& results,
     const std::u16string start = WidenCp1252(r.startBracket);
     const std::u16string end = WidenCp1252(r.endBracket);
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportHyperlinkProgress(kTextStage, Share(33, k, n, i, pageCount))) return;
+      if (!ReportProgress(kTextStage, Share(33, k, n, i, pageCount))) return;
       if (r.page != 0 && r.page != i) continue;
       search.Stream(static_cast<int32_t>(i)).SearchText(start, end, results);
     }
   }
 
-  if (!ReportHyperlinkProgress(kTextStage, 33)) return;
+  if (!ReportProgress(kTextStage, 33)) return;
   for (int64_t k = 0; k < n; ++k) {
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchHyperlinks) continue;
@@ -219,13 +213,13 @@ void CPdfDocument::Search(CPdfSearchResultList& results,
     const std::u16string start = WidenCp1252(r.startBracket);
     const std::u16string end = WidenCp1252(r.endBracket);
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportHyperlinkProgress(kAnnotationStage, 33 + Share(33, k, n, i, pageCount))) return;
+      if (!ReportProgress(kAnnotationStage, 33 + Share(33, k, n, i, pageCount))) return;
       if (r.page != 0 && r.page != i) continue;
       search.SearchAnnotations(static_cast<int32_t>(i), start, end);
     }
   }
 
-  if (!ReportHyperlinkProgress(kAnnotationStage, 66)) return;
+  if (!ReportProgress(kAnnotationStage, 66)) return;
   for (int64_t k = 0; k < n; ++k) {
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchHyperlinks) continue;
@@ -233,7 +227,7 @@ void CPdfDocument::Search(CPdfSearchResultList& results,
     const std::u16string start = WidenCp1252(r.startBracket);
     const std::u16string end = WidenCp1252(r.endBracket);
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportHyperlinkProgress(kPlainTextStage, 66 + Share(33, k, n, i, pageCount))) return;
+      if (!ReportProgress(kPlainTextStage, 66 + Share(33, k, n, i, pageCount))) return;
       if (r.page != 0 && r.page != i) continue;
       search.SearchPlainText(static_cast<int32_t>(i), start, end);
     }

@@ -1,9 +1,11 @@
-// The document's character-map table, built while it loads.
-#include "pdf/document/PdfDocument.h"
+// The document's character-map table.
+#include "pdf/hyperlinks/HyperlinkDocument.h"
 
 #include <map>
+#include <set>
 #include <tuple>
 
+#include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfStream.h"
@@ -21,42 +23,61 @@ RefKey KeyOf(const CPdfIndirectRef& ref) {
           ref.GetGenNumber().IsInteger(), ref.GetGenNumber().GetValue()};
 }
 
+// Whether the chain of /Parent entries from `page` up to where it ends holds an entry that is
+// not a reference to a dictionary.
+bool HasBrokenParent(const CPdfDocument& document, const CPdfDictionary* page) {
+  std::set<const CPdfDictionary*> seen;
+  while (page != nullptr && seen.insert(page).second) {
+    IPdfObject* parent = page->Get("Parent");
+    if (parent == nullptr) return false;
+    auto* reference = dynamic_cast<CPdfIndirectRef*>(parent);
+    if (reference == nullptr) return true;
+    page = dynamic_cast<const CPdfDictionary*>(document.ResolveReference(*reference));
+    if (page == nullptr) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-void CPdfDocument::BuildCharacterMaps() {
-  charMaps.clear();
+void CHyperlinkDocument::BuildCharacterMaps() {
+  charMaps_.clear();
   // Position in the table of the first map read from each ToUnicode stream.
   std::map<RefKey, std::size_t> parsed;
-  const int pageCount = GetPageCount();
+  const int pageCount = document_.GetPageCount();
   for (int p = 1; p <= pageCount; ++p) {
-    CPdfDictionary* page = GetPage(p);
+    CPdfDictionary* page = document_.GetPage(p);
     if (page == nullptr) throw PdfExcpt(kWhere, "One of page objects is missing");
-    IPdfObject* resourcesValue = GetPageResources(page);
+    IPdfObject* resourcesValue = document_.GetPageResources(page);
     if (resourcesValue == nullptr) {
-      throw PdfExcpt(kWhere, "Resources entry for a page object is missing");
+      // A page without resources of its own or inherited uses no fonts, and readers show
+      // it so. Only a /Parent that leads nowhere leaves unknown what it inherits.
+      if (HasBrokenParent(document_, page))
+        throw PdfExcpt(kWhere, "Resources entry for a page object is missing");
+      continue;
     }
-    auto* resources = ResolveAs<CPdfDictionary>(*this, resourcesValue);
+    auto* resources = ResolveAs<CPdfDictionary>(document_, resourcesValue);
     if (resources == nullptr) {
       throw PdfExcpt(kWhere, "Resources object for a page object are missing");
     }
-    auto* fonts = ResolveAs<CPdfDictionary>(*this, resources->Get("Font"));
+    auto* fonts = ResolveAs<CPdfDictionary>(document_, resources->Get("Font"));
     if (fonts == nullptr) continue;
     for (int f = 0; f < fonts->GetCount(); ++f) {
       CPdfDictionaryEntry* entry = fonts->GetEntryAt(f);
       if (entry == nullptr || entry->GetKey() == nullptr) continue;
-      auto* font = ResolveAs<CPdfDictionary>(*this, entry->GetValue());
+      auto* font = ResolveAs<CPdfDictionary>(document_, entry->GetValue());
       if (font == nullptr) throw PdfExcpt("Font dictionary is missing");
       auto* toUnicode = dynamic_cast<CPdfIndirectRef*>(font->Get("ToUnicode"));
       if (toUnicode == nullptr) continue;
       auto known = parsed.find(KeyOf(*toUnicode));
       if (known != parsed.end()) {
-        CMap copy = charMaps[known->second];
+        CMap copy = charMaps_[known->second];
         copy.SetPage(p);
         copy.SetFontName(*entry->GetKey());
-        charMaps.push_back(std::move(copy));
+        charMaps_.push_back(std::move(copy));
         continue;
       }
-      auto* stream = dynamic_cast<CPdfStream*>(ResolveReference(*toUnicode));
+      auto* stream = dynamic_cast<CPdfStream*>(document_.ResolveReference(*toUnicode));
       if (stream == nullptr) throw PdfExcpt(kWhere, "Unicode character map is missing");
       if (stream->IsCompressed()) stream->Inflate();
       CMap map;
@@ -64,8 +85,8 @@ void CPdfDocument::BuildCharacterMaps() {
       map.SetPage(p);
       map.SetFontName(*entry->GetKey());
       map.SetStreamRef(*toUnicode);
-      parsed.emplace(KeyOf(*toUnicode), charMaps.size());
-      charMaps.push_back(std::move(map));
+      parsed.emplace(KeyOf(*toUnicode), charMaps_.size());
+      charMaps_.push_back(std::move(map));
     }
   }
 }

@@ -1,0 +1,82 @@
+// The hyperlinks of a loaded document: the character maps of its fonts, its link targets in
+// decoded form and the text model of its pages, over a CPdfDocument that knows nothing of
+// them. Search finds the hyperlinks; Replace writes new values into page text and link
+// targets.
+//
+// The document is borrowed: it must outlive this object, stay loaded, and change only
+// through Replace while this object is used (text models made before another change would
+// be stale). Everything runs on the document's thread and reports progress through the
+// document's callback. Every failure is a PdfExcpt.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "pdf/hyperlinks/CMap.h"
+#include "pdf/hyperlinks/PdfContentStream.h"
+#include "pdf/hyperlinks/PdfReplacementRequest.h"
+#include "pdf/hyperlinks/PdfSearchRequest.h"
+#include "pdf/hyperlinks/PdfSearchResult.h"
+#include "pdf/hyperlinks/UrlTargets.h"
+
+namespace pdf {
+
+class CPdfDictionary;
+class CPdfDocument;
+
+class CHyperlinkDocument {
+ public:
+  // Builds the character maps and records the decoded link targets of `document`
+  // (BuildCharacterMaps, DecodeUrlTargets); their errors pass through.
+  explicit CHyperlinkDocument(CPdfDocument& document);
+  CHyperlinkDocument(const CHyperlinkDocument&) = delete;
+  CHyperlinkDocument& operator=(const CHyperlinkDocument&) = delete;
+
+  CPdfDocument& GetDocument() const { return document_; }
+
+  // The character-map table, one CMap per page and font with a ToUnicode stream (a stream
+  // shared by several fonts or pages is parsed once). A page without resources, inherited
+  // or its own, has no fonts. Throws PdfExcpt ("CPdfDocument::Load()",
+  // "CMap::LoadFromStream()", or "unknown" for a font that is no dictionary).
+  void BuildCharacterMaps();
+  const std::vector<CMap>& GetCharacterMaps() const { return charMaps_; }
+  // Records the percent-decoded form of every link target. Search and Replace see targets
+  // decoded; the annotations keep their bytes, so a target no replacement changes is saved
+  // as it was loaded. Throws PdfExcpt ("CPdfDocument::DecodeUrlTargets()").
+  void DecodeUrlTargets();
+  const CUrlTargets& GetUrlTargets() const { return urlTargets_; }
+
+  // A new, mapped text model of the page (empty for a page without /Contents); the caller
+  // owns it. Errors of GetPageContent, parsing and character mapping pass through.
+  std::unique_ptr<CPdfContentStream> GetContentStream(CPdfDictionary* page, int32_t pageNumber);
+  // The text model of page `pageNumber`, made once and kept (borrowed; Replace takes the
+  // models of the pages it rewrites). Errors as GetContentStream.
+  CPdfContentStream& GetPageContentStream(int32_t pageNumber);
+
+  // Appends to `results` (the caller owns them) the values the requests ask for: text between
+  // brackets in page text, link-annotation targets, typed addresses, in that order; then
+  // removes text results duplicated by typed addresses and orders each page's neighbouring
+  // annotation results top to bottom, left to right. Reports progress; a refused report ends
+  // the search normally with the results found so far. An empty request list does nothing.
+  // Throws PdfExcpt ("CPdfDocument::Search()", code kInvalidRequest) for an invalid request;
+  // errors of the parts it calls pass through.
+  void Search(CPdfSearchResultList& results, const std::vector<CPdfSearchRequest>& requests);
+  // Writes the requests' replacements into page text (through the character maps) and link
+  // targets. Invalid requests throw PdfExcpt ("CPdfDocument::Replace()", code
+  // kInvalidRequest) before anything changes. A refused progress report ends it normally:
+  // page text is then left unchanged, link targets rewritten so far stay rewritten.
+  void Replace(const std::vector<CPdfReplacementRequest>& requests);
+
+ private:
+  bool ReportProgress(std::string_view stage, int64_t percent);
+
+  CPdfDocument& document_;
+  std::vector<CMap> charMaps_;
+  CUrlTargets urlTargets_;
+  std::map<int32_t, std::unique_ptr<CPdfContentStream>> pageStreams_;
+};
+
+}  // namespace pdf
