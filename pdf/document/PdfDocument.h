@@ -199,8 +199,11 @@ class CPdfDocument {
   // copies the bytes and sets `size`. Throws PdfExcpt ("Content extraction"), also for a
   // buffer that is too small; errors of Inflate pass through.
   void GetPageContent(CPdfDictionary* page, uint8_t* buffer, int& size);
-  // Replaces the page's content with a copy of `length` bytes. /Contents as an array keeps
-  // only its first stream. Throws PdfExcpt ("Content replacement").
+  // Replaces the page's content with a copy of `length` bytes. /Contents as an array (held
+  // directly or by reference) keeps only its first stream; a page without /Contents or with
+  // an empty array gets a new stream object. Throws PdfExcpt ("Content replacement") for an
+  // array whose first element is no reference ("Indirect erference expected") or contents
+  // that lead to no stream.
   void SetPageContent(CPdfDictionary* page, const uint8_t* data, int length, bool compressed);
 
   // ---- Saving (PdfDocument_save.cpp) ----

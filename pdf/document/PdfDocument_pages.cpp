@@ -171,19 +171,26 @@ void CPdfDocument::SetPageContent(CPdfDictionary* page, const uint8_t* data, int
                                   bool compressed) {
   if (page == nullptr) throw PdfExcpt(kReplacement, "Page content is missing");
   IPdfObject* contents = page->Get("Contents");
+  auto* reference = dynamic_cast<CPdfIndirectRef*>(contents);
+  IPdfObject* resolved = reference != nullptr ? ResolveReference(*reference) : contents;
   IPdfObject* target = nullptr;
-  if (dynamic_cast<CPdfStream*>(contents) != nullptr) {
-    target = contents;
-  } else if (auto* array = dynamic_cast<CPdfArray*>(contents)) {
+  auto* array = dynamic_cast<CPdfArray*>(resolved);
+  if (contents == nullptr || (array != nullptr && array->GetCount() == 0)) {
+    // A page without content (no /Contents, or an empty array of streams) gets a stream of
+    // its own: what is written there is all the page shows.
+    const int number = GetMaxObjectNumber() + 1;
+    AddObject(std::make_unique<CPdfIndirect>(number, 0, std::make_unique<CPdfStream>()));
+    page->SetOwned("Contents", std::make_unique<CPdfIndirectRef>(number, 0));
+    target = FindObject(number, 0);
+  } else if (array != nullptr) {
     // Only the first stream stays; the others remain in the table, no longer used here.
-    IPdfObject* first = array->GetAt(0);
-    std::unique_ptr<IPdfObject> clone = first ? first->Clone() : nullptr;
-    auto* reference = dynamic_cast<CPdfIndirectRef*>(clone.get());
-    if (reference == nullptr) throw PdfExcpt(kReplacement, "Indirect erference expected");
-    target = ResolveReference(*reference);
-    page->SetOwned("Contents", std::move(clone));  // deletes the array
-  } else if (auto* reference = dynamic_cast<CPdfIndirectRef*>(contents)) {
-    target = ResolveReference(*reference);
+    std::unique_ptr<IPdfObject> clone = array->GetAt(0)->Clone();
+    auto* first = dynamic_cast<CPdfIndirectRef*>(clone.get());
+    if (first == nullptr) throw PdfExcpt(kReplacement, "Indirect erference expected");
+    target = ResolveReference(*first);
+    page->SetOwned("Contents", std::move(clone));  // deletes a direct array
+  } else {
+    target = resolved;
   }
   auto* stream = dynamic_cast<CPdfStream*>(target);
   if (stream == nullptr) throw PdfExcpt(kReplacement, "Page content is missing");

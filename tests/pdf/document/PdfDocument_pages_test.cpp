@@ -204,11 +204,13 @@ TEST(PdfDocumentPagesTest, ResourcesAreInherited) {
   EXPECT_EQ(document.GetPageResources(nullptr), nullptr);
 }
 
+// One page whose /Contents is `contents` (none when empty).
 std::string ContentTree(const std::string& contents) {
   CPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
       .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
-      .Object(3, "<< /Type /Page /Parent 2 0 R /Resources << >> /Contents " + contents + " >>")
+      .Object(3, "<< /Type /Page /Parent 2 0 R /Resources << >>" +
+                     (contents.empty() ? std::string() : " /Contents " + contents) + " >>")
       .Object(4, "<<>>")
       .Stream(5, "", "0123456789")
       .Stream(6, "", "abcdefghijklmnopqrst")
@@ -292,15 +294,44 @@ TEST(PdfDocumentPagesTest, SetPageContentKeepsTheFirstStreamOfAnArray) {
   EXPECT_TRUE(five->IsCompressed());
 }
 
+TEST(PdfDocumentPagesTest, SetPageContentGivesAPageWithoutContentAStreamOfItsOwn) {
+  // No /Contents, an empty array, or a reference to one: the page had nothing to show, and
+  // what is written becomes all it shows.
+  for (const char* contents : {"", "[]", "9 0 R"}) {
+    SCOPED_TRACE(contents);
+    const std::string file = ContentTree(contents);
+    CPdfDocument document;
+    LoadString(document, CPdfBuilder("").Object(9, "[]").BuildUpdate(file));
+    const int before = document.GetMaxObjectNumber();
+    CPdfDictionary* page = document.GetPage(1);
+    const std::string bytes = "BT (new) Tj ET";
+    document.SetPageContent(page, Bytes(bytes), Length(bytes), false);
+    EXPECT_EQ(RenderText(page->Get("Contents")), std::to_string(before + 1) + " 0 R");
+    EXPECT_EQ(Content(document), bytes);
+    CPdfDocument reloaded;
+    LoadString(reloaded, SaveToString(document));
+    EXPECT_EQ(Content(reloaded), bytes) << "the new stream is saved with its /Length";
+  }
+}
+
+TEST(PdfDocumentPagesTest, SetPageContentFollowsAReferenceToAnArrayOfStreams) {
+  CPdfDocument document;
+  LoadString(document, ContentTree("7 0 R"));
+  CPdfDictionary* page = document.GetPage(1);
+  document.SetPageContent(page, Bytes("xy"), 2, false);
+  EXPECT_EQ(RenderText(page->Get("Contents")), "5 0 R");
+  EXPECT_EQ(Content(document), "xy");
+}
+
 TEST(PdfDocumentPagesTest, SetPageContentErrors) {
   struct Case {
     std::string contents;
     const char* message;
   };
   const Case cases[] = {
-      {"7 0 R", "Page content is missing"},  // a reference to an array of streams
-      {"[6]", "Indirect erference expected"}, {"[]", "Indirect erference expected"},
-      {"[4 0 R]", "Page content is missing"}, {"(x)", "Page content is missing"},
+      {"[6]", "Indirect erference expected"},  // the first element is no reference
+      {"[4 0 R]", "Page content is missing"},
+      {"(x)", "Page content is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.contents);
