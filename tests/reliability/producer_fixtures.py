@@ -1,0 +1,563 @@
+#!/usr/bin/python3
+"""Every producer fixture (tests/fixtures/producers/*.pdf) checked against other PDF programs.
+
+Per fixture, these cases:
+  links-listed   ostrel-tool links lists, page by page, as many link annotations as the page
+                 has link annotations with a URI action (qpdf --json)
+  links-shown    and shows their targets faithfully decoded: %XX runs that are UTF-8 as those
+                 characters, other escaped bytes as code page 1252, an invalid or cut escape
+                 and a + as they are
+  typed-listed   it lists, page by page, exactly the typed addresses pdftotext shows (words
+                 that start with http://, https:// or www., and mailto: addresses)
+and, for two typed addresses, the first one pdftotext shows ("first") and one that is the last
+word of a page ("last"), replacing it with NEW_VALUE (ostrel-tool replace):
+  X:saved        replace exits 0
+  X:qpdf-check   qpdf --check accepts the saved file without warnings
+  X:pdftotext    pdftotext of the saved page shows the page's words with that one address
+                 replaced by exactly NEW_VALUE
+  X:pymupdf      PyMuPDF's get_text() of the saved page does too
+  X:glyphs       PyMuPDF draws each character of NEW_VALUE with a glyph of its font: none is
+                 .notdef, two characters never share a glyph, and a character the page drew
+                 elsewhere in that font with one glyph has that glyph (text extraction alone
+                 does not show a subset's missing glyphs)
+  X:pixels       pdftoppm renders every pixel outside the replaced line's band as before
+  X:links-kept   the link targets (qpdf --json) keep their bytes
+
+The test fails only when a case in EXPECTED_TO_PASS fails; every other result is reported.
+Exits 77 (skipped) when qpdf, pdftotext, pdftoppm or PyMuPDF (for /usr/bin/python3) is missing.
+"""
+import argparse
+import collections
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    import fitz
+except ImportError:
+    fitz = None
+
+SKIP = 77
+TIMEOUT = 120
+NEW_VALUE = "https://Shop.example-partner.com/?ref=QZ_9k&id=42"
+PASSWORDS = {
+    "reportlab_links_rc4.pdf": "user-pw",
+    "libreoffice_typed_encrypted.pdf": "user-pw",
+}
+RESOLUTION = 72  # pixels per inch: one pixel row per point
+
+# The cases that pass, per fixture (names separated by spaces): a failure of one of these
+# fails the test; the others are reported only. When the engine learns a case, add it here:
+# the test's output ends with the rows to paste for every fixture that passes more than its row.
+EXPECTED_TO_PASS = {
+    "cairo_typed.pdf":
+        "links-listed links-shown first:saved first:qpdf-check first:pixels first:links-kept",
+    "direct_annots.pdf":
+        "typed-listed",
+    "escape_targets.pdf":
+        "links-listed typed-listed",
+    "ghostscript_links.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "ghostscript_typed.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:pixels first:links-kept"),
+    "latex_links.pdf":
+        "links-listed links-shown",
+    "libreoffice_typed.pdf":
+        "links-listed links-shown first:saved first:qpdf-check first:links-kept",
+    "libreoffice_typed_encrypted.pdf":
+        "links-listed links-shown first:saved first:qpdf-check first:links-kept",
+    "pdftex_typed.pdf":
+        "links-listed links-shown",
+    "pymupdf_links.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept"),
+    "pymupdf_links_objstm.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept"),
+    "pymupdf_typed.pdf":
+        "links-listed links-shown first:saved first:qpdf-check first:pixels first:links-kept",
+    "reportlab_links.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "reportlab_links_rc4.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "reportlab_ttf.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "reportlab_typed.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "subset_lacking.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
+        "first:links-kept"),
+    "uri_reference.pdf":
+        "typed-listed",
+}
+
+REPLACE_CASES = ("saved", "qpdf-check", "pdftotext", "pymupdf", "glyphs", "pixels",
+                 "links-kept")
+
+
+def run(args):
+    try:
+        done = subprocess.run(args, capture_output=True, timeout=TIMEOUT)
+        return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired:
+        return None, b"", "timed out"
+
+
+# --- What qpdf sees ------------------------------------------------------------------------
+
+class QpdfDocument:
+    """The objects and pages of a file as qpdf --json shows them."""
+
+    def __init__(self, path, password):
+        code, out, err = run(["qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages",
+                              "--password=" + password, path])
+        if code not in (0, 3):
+            raise RuntimeError("qpdf --json: " + err.strip())
+        document = json.loads(out)
+        self.objects = document["qpdf"][1]
+        self.pages = [page["object"] for page in document["pages"]]
+
+    def resolve(self, value):
+        if isinstance(value, str) and re.fullmatch(r"\d+ \d+ R", value):
+            entry = self.objects.get("obj:" + value, {})
+            if "stream" in entry:
+                return entry["stream"]["dict"]
+            return entry.get("value")
+        return value
+
+    def uri_targets(self, page_number):
+        """The raw /URI bytes of the page's link annotations with a URI action."""
+        page = self.resolve(self.pages[page_number - 1]) or {}
+        targets = []
+        for annotation in self.resolve(page.get("/Annots")) or []:
+            annotation = self.resolve(annotation)
+            if not isinstance(annotation, dict) or annotation.get("/Subtype") != "/Link":
+                continue
+            action = self.resolve(annotation.get("/A"))
+            if not isinstance(action, dict) or action.get("/S") != "/URI":
+                continue
+            uri = self.resolve(action.get("/URI"))
+            if isinstance(uri, str):
+                targets.append(string_bytes(uri))
+        return targets
+
+    def all_uri_values(self):
+        """Every /URI string in the file, as a multiset of its bytes."""
+        values = collections.Counter()
+
+        def walk(node):
+            if isinstance(node, dict):
+                for key, value in node.items():
+                    if key == "/URI" and isinstance(value, str):
+                        values[string_bytes(self.resolve(value) or "")] += 1
+                    walk(value)
+            elif isinstance(node, list):
+                for value in node:
+                    walk(value)
+
+        walk(self.objects)
+        return values
+
+
+def string_bytes(text):
+    """The bytes of a string as qpdf's JSON writes it ("u:text" or "b:hex")."""
+    if text.startswith("b:"):
+        return bytes.fromhex(text[2:])
+    return text[2:].encode("utf-8") if text.startswith("u:") else b""
+
+
+def shown_target(raw):
+    """A link target as a user should see it."""
+    text = raw.decode("latin-1")
+    out = []
+    i = 0
+    while i < len(text):
+        escaped = bytearray()
+        while text[i:i + 1] == "%" and re.fullmatch(r"[0-9A-Fa-f]{2}", text[i + 1:i + 3]):
+            escaped.append(int(text[i + 1:i + 3], 16))
+            i += 3
+        if escaped:
+            out.append(decode_escaped(bytes(escaped)))
+        else:
+            out.append(text[i])
+            i += 1
+    return "".join(out)
+
+
+def decode_escaped(data):
+    """Escaped bytes: UTF-8 sequences as their characters, any other byte as code page 1252."""
+    out = []
+    i = 0
+    while i < len(data):
+        for length in (4, 3, 2):
+            try:
+                out.append(data[i:i + length].decode("utf-8"))
+                i += length
+                break
+            except UnicodeDecodeError:
+                continue
+        else:
+            try:
+                out.append(data[i:i + 1].decode("cp1252"))
+            except UnicodeDecodeError:  # the five bytes code page 1252 leaves undefined
+                out.append(chr(data[i]))
+            i += 1
+    return "".join(out)
+
+
+# --- What pdftotext and PyMuPDF show ---------------------------------------------------------
+
+def is_typed_address(word):
+    if word.startswith(("http://", "https://", "www.")):
+        return True
+    return ("mailto:" in word and "@" in word and
+            re.fullmatch(r"[A-Za-z0-9.@:-]+", word) is not None)
+
+
+def pdftotext_pages(path, password):
+    code, out, err = run(["pdftotext", "-upw", password, "-enc", "UTF-8", path, "-"])
+    if code != 0:
+        raise RuntimeError("pdftotext: " + err.strip())
+    return out.decode("utf-8").split("\f")
+
+
+def pymupdf_pages(path, password):
+    with fitz.open(path) as document:
+        if document.needs_pass and not document.authenticate(password):
+            raise RuntimeError("PyMuPDF does not open it")
+        return [page.get_text() for page in document]
+
+
+def replaced_words(before, old, new, after):
+    """Whether `after` is `before` with one word `old` replaced by `new`, and why not."""
+    words_before, words_after = before.split(), after.split()
+    for i, word in enumerate(words_before):
+        if word == old and words_before[:i] + [new] + words_before[i + 1:] == words_after:
+            return True, ""
+    lost = collections.Counter(words_before) - collections.Counter(words_after)
+    gained = collections.Counter(words_after) - collections.Counter(words_before)
+    return False, "%s; lost %s, gained %s" % (
+        "other words changed" if new in after else "does not show it", sorted(lost),
+        sorted(gained))
+
+
+def drawn_characters(path, password, page_number):
+    """The page's characters as PyMuPDF draws them: (character, font name, glyph id)."""
+    with fitz.open(path) as document:
+        if document.needs_pass:
+            document.authenticate(password)
+        return [(chr(c[0]), span["font"], c[1])
+                for span in document[page_number - 1].get_texttrace() for c in span["chars"]]
+
+
+def glyph_problems(before, after, old, new):
+    """What is wrong with the glyphs that draw `new` on the saved page (empty when nothing)."""
+    text = "".join(c for c, _, _ in after)
+    at = text.find(new)
+    if at < 0:
+        return "PyMuPDF does not draw it as text"
+    drawn = after[at:at + len(new)]
+    problems = []
+    notdef = sorted({c for c, _, glyph in drawn if glyph == 0})
+    if notdef:
+        problems.append("drawn as .notdef: %r" % "".join(notdef))
+    shared = collections.defaultdict(set)
+    for c, font, glyph in drawn:
+        if glyph != 0:
+            shared[(font, glyph)].add(c)
+    shared = sorted("".join(sorted(cs)) for cs in shared.values() if len(cs) > 1)
+    if shared:
+        problems.append("characters sharing one glyph: %s" % shared)
+    # The original page's glyphs, without the replaced word, where a character has only one.
+    before_text = "".join(c for c, _, _ in before)
+    cut = before_text.find(old)
+    kept = before[:cut] + before[cut + len(old):] if cut >= 0 else before
+    glyphs = collections.defaultdict(set)
+    for c, font, glyph in kept:
+        glyphs[(font, c)].add(glyph)
+    wrong = sorted({c for c, font, glyph in drawn
+                    if len(glyphs[(font, c)]) == 1 and glyph not in glyphs[(font, c)]})
+    if wrong:
+        problems.append("other glyphs than the page uses for %r" % "".join(wrong))
+    return "; ".join(problems)
+
+
+def line_band(path, password, page_number, value):
+    """The rows (top, bottom in points from the top) of the line that shows `value`."""
+    with fitz.open(path) as document:
+        if document.needs_pass:
+            document.authenticate(password)
+        rects = document[page_number - 1].search_for(value)
+    if not rects:
+        return None
+    top, bottom = min(r.y0 for r in rects), max(r.y1 for r in rects)
+    margin = 0.4 * (bottom - top)
+    return top - margin, bottom + margin
+
+
+def render(path, password, folder):
+    """Each page as (width, height, gray pixels)."""
+    os.makedirs(folder)
+    code, _, err = run(["pdftoppm", "-r", str(RESOLUTION), "-gray", "-upw", password, path,
+                        os.path.join(folder, "p")])
+    if code != 0:
+        raise RuntimeError("pdftoppm: " + err.strip())
+    pages = []
+    for name in sorted(os.listdir(folder), key=lambda n: int(re.findall(r"\d+", n)[-1])):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        magic, width, height, depth, pixels = re.match(rb"(P5)\s+(\d+)\s+(\d+)\s+(\d+)\s(.*)",
+                                                       data, re.S).groups()
+        pages.append((int(width), int(height), pixels))
+    return pages
+
+
+def changed_rows(before, after):
+    """The pixel rows in which two renderings of a page differ."""
+    width, height, a = before
+    if after[:2] != (width, height):
+        return None
+    b = after[2]
+    return [y for y in range(height)
+            if a[y * width:(y + 1) * width] != b[y * width:(y + 1) * width]]
+
+
+# --- The cases -------------------------------------------------------------------------------
+
+class FixtureCheck:
+    def __init__(self, tool, path, scratch):
+        self.tool = tool
+        self.path = path
+        self.name = os.path.basename(path)
+        self.password = PASSWORDS.get(self.name, "")
+        self.work = tempfile.mkdtemp(dir=scratch)
+        self.results = {}  # case -> (passed, detail)
+
+    def record(self, case, passed, detail=""):
+        self.results[case] = (passed, detail)
+
+    def ostrel_links(self, path):
+        code, out, err = run([self.tool, "links", path, "--password", self.password, "--json"])
+        if code != 0:
+            raise RuntimeError("ostrel-tool links exit %s: %s" % (code, err.strip()))
+        return json.loads(out)
+
+    def check(self):
+        try:
+            qpdf = QpdfDocument(self.path, self.password)
+            texts = pdftotext_pages(self.path, self.password)
+        except RuntimeError as error:
+            self.record("peers", False, str(error))
+            return self.results
+        try:
+            results = self.ostrel_links(self.path)
+        except RuntimeError as error:
+            for case in ("links-listed", "links-shown", "typed-listed"):
+                self.record(case, False, str(error))
+            return self.results
+        self.check_links(qpdf, results)
+        self.check_typed(texts, results)
+        for label, (page, word) in self.replacement_targets(texts).items():
+            self.check_replacement(label, page, word, qpdf, texts, results)
+        return self.results
+
+    def check_links(self, qpdf, results):
+        listed, shown = [], []
+        for page in range(1, len(qpdf.pages) + 1):
+            expected = sorted(shown_target(t) for t in qpdf.uri_targets(page))
+            found = sorted(r["value"] for r in results if r["kind"] == "link" and r["page"] == page)
+            if len(expected) != len(found):
+                listed.append("page %d: %d of %d" % (page, len(found), len(expected)))
+            elif expected != found:
+                shows = collections.Counter(found) - collections.Counter(expected)
+                wanted = collections.Counter(expected) - collections.Counter(found)
+                shown.append("page %d: shows %s for %s" % (page, sorted(shows), sorted(wanted)))
+        self.record("links-listed", not listed, "; ".join(listed))
+        if not listed:
+            self.record("links-shown", not shown, "; ".join(shown))
+        else:
+            self.record("links-shown", False, "not all listed")
+
+    def check_typed(self, texts, results):
+        problems = []
+        for page, text in enumerate(texts, 1):
+            expected = collections.Counter(w for w in text.split() if is_typed_address(w))
+            found = collections.Counter(r["value"] for r in results
+                                        if r["kind"] == "text" and r["page"] == page)
+            if expected != found:
+                missing, extra = expected - found, found - expected
+                problems.append("page %d:%s%s" % (
+                    page, " missing %s" % sorted(missing) if missing else "",
+                    " extra %s" % sorted(extra) if extra else ""))
+        self.record("typed-listed", not problems, "; ".join(problems))
+
+    @staticmethod
+    def replacement_targets(texts):
+        targets = {}
+        for page, text in enumerate(texts, 1):
+            words = text.split()
+            typed = [w for w in words if is_typed_address(w)]
+            if typed and "first" not in targets:
+                targets["first"] = (page, typed[0])
+            if words and is_typed_address(words[-1]) and "last" not in targets:
+                targets["last"] = (page, words[-1])
+        if targets.get("last") == targets.get("first"):
+            targets.pop("last", None)
+        return targets
+
+    def check_replacement(self, label, page, word, qpdf, texts, results):
+        def record(case, passed, detail=""):
+            self.record(label + ":" + case, passed, detail)
+
+        def fail_rest(detail):
+            for case in REPLACE_CASES:
+                if label + ":" + case not in self.results:
+                    record(case, False, detail)
+
+        index = next((r["index"] for r in results
+                      if r["kind"] == "text" and r["page"] == page and r["value"] == word), None)
+        if index is None:
+            fail_rest("%s (page %d) is not listed" % (word, page))
+            return
+        out = os.path.join(self.work, label + ".pdf")
+        code, _, err = run([self.tool, "replace", self.path, out, "--password", self.password,
+                            "--set", "%d=%s" % (index, NEW_VALUE)])
+        record("saved", code == 0, "exit %s: %s" % (code, err.strip()) if code else "")
+        if code != 0:
+            fail_rest("not saved")
+            return
+
+        code, stdout, _ = run(["qpdf", "--check", "--password=" + self.password, out])
+        record("qpdf-check", code == 0,
+               "exit %s: %s" % (code, stdout.decode("utf-8", "replace").strip()[-300:])
+               if code else "")
+
+        try:
+            after = pdftotext_pages(out, self.password)
+            ok, why = replaced_words(texts[page - 1], word, NEW_VALUE, after[page - 1])
+            others = [p for p in range(1, len(texts) + 1) if p != page and
+                      (p > len(after) or after[p - 1].split() != texts[p - 1].split())]
+            if ok and others:
+                ok, why = False, "text of pages %s changed" % others
+            record("pdftotext", ok, why)
+        except RuntimeError as error:
+            record("pdftotext", False, str(error))
+
+        try:
+            before_pages = pymupdf_pages(self.path, self.password)
+            after_pages = pymupdf_pages(out, self.password)
+            record("pymupdf", *replaced_words(before_pages[page - 1], word, NEW_VALUE,
+                                              after_pages[page - 1]))
+        except (RuntimeError, IndexError) as error:
+            record("pymupdf", False, str(error))
+
+        problems = glyph_problems(drawn_characters(self.path, self.password, page),
+                                  drawn_characters(out, self.password, page), word, NEW_VALUE)
+        record("glyphs", not problems, problems)
+
+        record("pixels", *self.same_pixels(out, label, page, word))
+
+        try:
+            before_uris = qpdf.all_uri_values()
+            after_uris = QpdfDocument(out, self.password).all_uri_values()
+            record("links-kept", before_uris == after_uris,
+                   "lost %s, gained %s" % (dict(before_uris - after_uris),
+                                           dict(after_uris - before_uris))
+                   if before_uris != after_uris else "")
+        except RuntimeError as error:
+            record("links-kept", False, str(error))
+
+    def same_pixels(self, out, label, page, word):
+        band = line_band(self.path, self.password, page, word)
+        if band is None:
+            return False, "PyMuPDF does not find %s on page %d" % (word, page)
+        try:
+            before = render(self.path, self.password, os.path.join(self.work, label + ".before"))
+            after = render(out, self.password, os.path.join(self.work, label + ".after"))
+        except RuntimeError as error:
+            return False, str(error)
+        if len(before) != len(after):
+            return False, "%d pages instead of %d" % (len(after), len(before))
+        scale = RESOLUTION / 72.0
+        top, bottom = int(band[0] * scale), int(band[1] * scale + 1)
+        for number, (a, b) in enumerate(zip(before, after), 1):
+            rows = changed_rows(a, b)
+            if rows is None:
+                return False, "page %d has another size" % number
+            outside = [y for y in rows if number != page or not top <= y <= bottom]
+            if outside:
+                return False, "page %d: %d rows outside the line (%d-%d) differ, from row %d" % (
+                    number, len(outside), top, bottom, outside[0])
+        return True, ""
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--source", required=True)
+    options = parser.parse_args()
+
+    missing = [p for p in ("qpdf", "pdftotext", "pdftoppm") if shutil.which(p) is None]
+    if fitz is None:
+        missing.append("PyMuPDF (python3-fitz)")
+    if missing:
+        print("skipped: %s not installed" % ", ".join(missing))
+        return SKIP
+    fixtures = sorted(glob.glob(os.path.join(options.source, "tests", "fixtures", "producers",
+                                             "*.pdf")))
+    unknown = sorted(set(EXPECTED_TO_PASS) - {os.path.basename(f) for f in fixtures})
+    scratch = tempfile.mkdtemp(prefix="ostrel_producer_fixtures_")
+    try:
+        reports = {os.path.basename(f): FixtureCheck(os.path.abspath(options.tool), f,
+                                                     scratch).check() for f in fixtures}
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    regressions, learned = [], {}
+    passed = failed = 0
+    for name, results in reports.items():
+        expected = set(EXPECTED_TO_PASS.get(name, "").split())
+        print(name)
+        for case, (ok, detail) in results.items():
+            passed += ok
+            failed += not ok
+            mark = "pass" if ok else ("FAIL" if case in expected else "fail")
+            print("  %-4s  %-20s %s" % (mark, case, detail))
+            if not ok and case in expected:
+                regressions.append("%s %s: %s" % (name, case, detail))
+        for case in sorted(expected - set(results)):
+            print("  FAIL  %-20s not run" % case)
+            regressions.append("%s %s: not run" % (name, case))
+        passing = [case for case, (ok, _) in results.items() if ok]
+        if set(passing) - expected:
+            learned[name] = passing
+    print("%d cases over %d fixtures: %d pass, %d fail" % (passed + failed, len(reports),
+                                                          passed, failed))
+    if learned:
+        print("Passing now, and more than EXPECTED_TO_PASS says; its rows would be:")
+        for name, passing in learned.items():
+            print('    "%s": "%s",' % (name, " ".join(passing)))
+    for name in unknown:
+        print("FAULT: EXPECTED_TO_PASS names %s, which is not a fixture" % name)
+    for line in regressions:
+        print("FAULT: expected to pass: " + line)
+    return 1 if regressions or unknown else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
