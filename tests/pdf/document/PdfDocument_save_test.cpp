@@ -291,8 +291,8 @@ TEST_F(SaveToFileTest, FailuresLeaveAnExistingFileAsItWas) {
   };
   for (const auto& [path, message] : refusals) {
     SCOPED_TRACE(path.string());
-    const std::optional<PdfExcpt> error =
-        CaughtError([&] { SaveToFile(document, path.u16string()); });
+    const std::u16string target = path.u16string();  // clang 14 captures no structured binding
+    const std::optional<PdfExcpt> error = CaughtError([&] { SaveToFile(document, target); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->GetFunction(), "CPdfDocument::Save()");
     EXPECT_EQ(error->GetMessage(), message);

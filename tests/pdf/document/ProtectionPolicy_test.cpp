@@ -18,8 +18,10 @@ std::optional<PdfProtection> ProtectionOfCopy(const std::string& file, const std
   CPdfDocument again;
   EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), user, true), LoadResult::kLoaded)
       << "the user password opens the copy";
-  EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "owner", false),
-            again.GetLoadedProtection() ? LoadResult::kWrongPassword : LoadResult::kLoaded)
+  // Asked before the next load clears the document: which answer the old owner password gets.
+  const LoadResult ownerAnswer =
+      again.GetLoadedProtection() ? LoadResult::kWrongPassword : LoadResult::kLoaded;
+  EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "owner", false), ownerAnswer)
       << "the old owner password is gone";
   LoadWithPassword(again, Bytes(copy), Length(copy), user, true);
   return again.GetLoadedProtection();
