@@ -92,7 +92,10 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     ClearResults();
     pdf::CPdfSearchRequest request;
     request.requestType = pdf::kSearchHyperlinks;
-    pdf::CHyperlinkDocument(document).Search(results_, {request});
+    const size_t classic = pdf::CHyperlinkDocument(document).Search(results_, {request});
+    // A package packed before the search found more than the classic results has a mask of
+    // their number: it applies to them, and the results after them are withheld.
+    if (mask.size() == classic) results_.resize(classic);
     if (results_.size() != mask.size() || worker.IsCancelled()) return;
     pdf::CPdfSearchResultList kept;
     for (size_t i = 0; i < results_.size(); ++i) {

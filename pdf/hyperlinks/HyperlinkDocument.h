@@ -9,6 +9,7 @@
 // document's callback. Every failure is a PdfExcpt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,7 +48,7 @@ class CHyperlinkDocument {
   // decoded; the annotations keep their bytes, so a target no replacement changes is saved
   // as it was loaded. Throws PdfExcpt ("CPdfDocument::DecodeUrlTargets()").
   void DecodeUrlTargets();
-  const CUrlTargets& GetUrlTargets() const { return urlTargets_; }
+  CUrlTargets& GetUrlTargets() { return urlTargets_; }
 
   // A new, mapped text model of the page (empty for a page without /Contents); the caller
   // owns it. Errors of GetPageContent, parsing and character mapping pass through.
@@ -56,14 +57,18 @@ class CHyperlinkDocument {
   // models of the pages it rewrites). Errors as GetContentStream.
   CPdfContentStream& GetPageContentStream(int32_t pageNumber);
 
-  // Appends to `results` (the caller owns them) the values the requests ask for: text between
-  // brackets in page text, link-annotation targets, typed addresses, in that order; then
-  // removes text results duplicated by typed addresses and orders each page's neighbouring
-  // annotation results top to bottom, left to right. Reports progress; a refused report ends
-  // the search normally with the results found so far. An empty request list does nothing.
-  // Throws PdfExcpt ("CPdfDocument::Search()", code kInvalidRequest) for an invalid request;
-  // errors of the parts it calls pass through.
-  void Search(CPdfSearchResultList& results, const std::vector<CPdfSearchRequest>& requests);
+  // Appends to `results` (the caller owns them) the values the requests ask for, in the
+  // classic order: text between brackets in page text, link-annotation targets, typed
+  // addresses; then removes text results duplicated by typed addresses and orders each
+  // page's neighbouring annotation results top to bottom, left to right. After them come the
+  // hyperlinks the classic order leaves out: link annotations held directly in /Annots or
+  // whose /URI is a reference (page by page, top to bottom), then typed https:// addresses
+  // and an address that ends a page's text. Returns how many classic results it appended,
+  // so that a rebrand mask made for those alone still fits them. Reports progress; a refused
+  // report ends the search normally with the classic results found so far. An empty request
+  // list does nothing. Throws PdfExcpt ("CPdfDocument::Search()", code kInvalidRequest) for
+  // an invalid request; errors of the parts it calls pass through.
+  size_t Search(CPdfSearchResultList& results, const std::vector<CPdfSearchRequest>& requests);
   // Writes the requests' replacements into page text (through the character maps) and link
   // targets. Invalid requests throw PdfExcpt ("CPdfDocument::Replace()", code
   // kInvalidRequest) before anything changes. A refused progress report ends it normally:

@@ -13,7 +13,9 @@
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
+#include "pdf/hyperlinks/LinkTargets.h"
 #include "pdf/hyperlinks/StringBytes.h"
+#include "pdf/hyperlinks/UrlDecode.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfString.h"
@@ -59,23 +61,32 @@ bool IsTextRequest(const CPdfReplacementRequest& r) {
   return r.GetType() == kResultText || (r.GetType() == kResultHyperlink && r.IsPlainText());
 }
 
-// The bytes a new link target is written with: code page 1252 when every character has a
-// byte there; otherwise what browsers send, the ASCII characters as they are and every other
-// character as the percent-escaped bytes of its UTF-8 form (a lone surrogate as U+FFFD).
-std::string TargetBytes(const std::u16string& text) {
-  if (std::optional<std::string> bytes = NarrowCp1252(text)) return *bytes;
-  std::string out;
-  for (const char c : ostrel::platform::Utf16ToUtf8(text)) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte < 0x80) {
-      out.push_back(c);
-    } else {
-      out.push_back('%');
-      out.push_back(ostrel::platform::HexDigit(byte >> 4, true));
-      out.push_back(ostrel::platform::HexDigit(byte & 15, true));
-    }
+// The target's bytes with `search` replaced by `replacement` in its text: with position 0
+// every occurrence, otherwise the one that starts exactly there. Nothing when no text
+// matches.
+std::optional<std::string> ReplacedTarget(const CDecodedTarget& target,
+                                          const std::u16string& search,
+                                          const std::u16string& replacement, int32_t position) {
+  const std::u16string& text = target.Text();
+  const std::size_t n = search.size();
+  if (n == 0 || n > text.size() || position < 0) return std::nullopt;
+  std::vector<std::size_t> matches;
+  if (position > 0) {
+    const auto at = static_cast<std::size_t>(position);
+    if (at > text.size() - n || text.compare(at, n, search) != 0) return std::nullopt;
+    matches.push_back(at);
+  } else {
+    for (std::size_t at = text.find(search); at != std::u16string::npos;
+         at = text.find(search, at + n))
+      matches.push_back(at);
   }
-  return out;
+  if (matches.empty()) return std::nullopt;
+  // From the last match to the first, so that the earlier text positions stay valid.
+  std::string bytes = target.Bytes();
+  for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+    bytes = CDecodedTarget(bytes).Replaced(*it, *it + n, replacement);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -147,39 +158,23 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
       const int64_t share = std::min<int64_t>(33, 33 * (k * pageCount + i) / (n * pageCount));
       if (!ReportProgress(kAnnotationStage, 66 + share)) return;
       if (i != r.GetPage() || r.GetIds().empty()) continue;
-      CPdfDictionary* page = document_.GetPage(r.GetPage());
-      auto* annots = page ? ResolveAs<CPdfArray>(document_, page->Get("Annots")) : nullptr;
-      if (annots == nullptr) continue;
-      for (int a = 0; a < annots->GetCount(); ++a) {
-        auto* ref = dynamic_cast<CPdfIndirectRef*>(annots->GetAt(a));
-        if (ref == nullptr || ref->GetObjNum() != r.GetIds().front()) continue;
-        auto* annot = dynamic_cast<CPdfDictionary*>(document_.ResolveReference(*ref));
-        if (annot == nullptr) continue;
-        auto* subtype = dynamic_cast<CPdfName*>(annot->Get("Subtype"));
-        if (subtype == nullptr) throw PdfExcpt(kWhere, "Annotation subtype is missing");
-        if (subtype->GetName() != "Link") continue;
-        auto* action = ResolveAs<CPdfDictionary>(document_, annot->Get("A"));
-        auto* uri = action ? dynamic_cast<CPdfString*>(action->Get("URI")) : nullptr;
-        if (uri == nullptr) continue;
-        CPdfString target = urlTargets_.DecodedCopy(*uri);
-        if (target.GetLength() == 0) continue;
-        // A value the code page cannot hold cannot occur in a target: nothing to replace.
-        std::optional<std::string> search =
-            NarrowCp1252(r.GetStartBracket() + r.GetValue() + r.GetEndBracket());
-        if (!search) continue;
-        const std::string replacement = TargetBytes(r.GetReplacement());
+      for (const CLinkTarget& link :
+           FindLinkTargets(document_, document_.GetPage(r.GetPage()), kWhere)) {
+        if (link.id != r.GetIds().front()) continue;
+        const CDecodedTarget& target = urlTargets_.Get(*link.uri);
+        if (target.Text().empty()) continue;
+        const std::u16string search = r.GetStartBracket() + r.GetValue() + r.GetEndBracket();
+        const std::u16string& replacement = r.GetReplacement();
         const bool twoIds = r.GetIds().size() == 2;
         const int32_t position = twoIds ? r.GetIds()[1] : 0;
-        const std::string before(StringBytes(target));
-        target.ReplaceBytes(*search, replacement, position);
-        if (StringBytes(target) != before) {
-          // Only a target a replacement changed is written, in its decoded form.
-          SetStringBytes(*uri, StringBytes(target));
-          urlTargets_.Update(*uri);
+        // Only a target a replacement changed is written; what did not change keeps its bytes.
+        if (std::optional<std::string> changed =
+                ReplacedTarget(target, search, replacement, position)) {
+          SetStringBytes(*link.uri, *changed);
         }
         if (!twoIds) continue;
         const int64_t shift =
-            static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(search->size());
+            static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(search.size());
         for (std::size_t later = static_cast<std::size_t>(k) + 1; later < work.size(); ++later) {
           CPdfReplacementRequest& r2 = work[later];
           if (r2.GetIds().size() != 2 || r2.GetIds()[0] != r.GetIds()[0] ||

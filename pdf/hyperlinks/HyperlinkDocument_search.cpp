@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/hyperlinks/HyperlinkText.h"
+#include "pdf/hyperlinks/LinkTargets.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
@@ -82,7 +84,8 @@ void CheckHyperlinkBrackets(const std::u16string& start, const std::u16string& e
 
 namespace {
 
-// One call of Search: the requests and the results.
+// One call of Search: the requests, the results of the classic order and the results that
+// follow them (see Search).
 class CHyperlinkSearch {
  public:
   CHyperlinkSearch(CHyperlinkDocument& hyperlinks, CPdfSearchResultList& results)
@@ -95,31 +98,15 @@ class CHyperlinkSearch {
   void SearchAnnotations(int32_t pageNumber, const std::u16string& start,
                          const std::u16string& end) {
     CPdfDictionary* page = document.GetPage(pageNumber);
-    if (page == nullptr) return;
-    auto* annots = ResolveAs<CPdfArray>(document, page->Get("Annots"));
-    if (annots == nullptr) return;
-    for (int a = 0; a < annots->GetCount(); ++a) {
-      auto* ref = dynamic_cast<CPdfIndirectRef*>(annots->GetAt(a));
-      if (ref == nullptr) continue;
-      auto* annot = dynamic_cast<CPdfDictionary*>(document.ResolveReference(*ref));
-      if (annot == nullptr) continue;
-      auto* subtype = dynamic_cast<CPdfName*>(annot->Get("Subtype"));
-      if (subtype == nullptr) throw PdfExcpt(kWhere, "Annotation subtype is missing");
-      if (subtype->GetName() != "Link") continue;
+    CPdfSearchResultList pageExtras;
+    for (const CLinkTarget& target : FindLinkTargets(document, page, kWhere)) {
       int32_t x = 0;
       int32_t y = 0;
-      ReadRectOrigin(ResolveAs<CPdfArray>(document, annot->Get("Rect")), x, y);
-      auto* action = ResolveAs<CPdfDictionary>(document, annot->Get("A"));
-      if (action == nullptr) continue;
-      auto* uri = dynamic_cast<CPdfString*>(action->Get("URI"));
-      if (uri == nullptr) continue;
-      CPdfString target = hyperlinks.GetUrlTargets().DecodedCopy(*uri);
-      if (target.GetLength() == 0) continue;
-      // The target's text: GetString, at most GetLength characters.
-      std::string_view text(target.GetString());
-      std::u16string value =
-          WidenCp1252(text.substr(0, static_cast<std::size_t>(target.GetLength())));
+      ReadRectOrigin(ResolveAs<CPdfArray>(document, target.annotation->Get("Rect")), x, y);
+      const std::u16string& value = hyperlinks.GetUrlTargets().Get(*target.uri).Text();
+      if (value.empty()) continue;
       CheckHyperlinkBrackets(start, end);
+      CPdfSearchResultList& to = target.classic ? results : pageExtras;
       auto add = [&](const std::u16string& found, std::vector<int32_t> ids) {
         auto result = std::make_unique<CAnnotatedHyperlink>();
         result->SetValue(found);
@@ -130,55 +117,82 @@ class CHyperlinkSearch {
         result->SetY(y);
         result->SetStartBracket(start);
         result->SetEndBracket(end);
-        results.push_back(std::move(result));
+        to.push_back(std::move(result));
       };
       if (start.empty()) {
-        add(value, {ref->GetObjNum()});
+        add(value, {target.id});
       } else {
         for (const CBracketedValue& found : FindBracketedValues(value, start, end)) {
-          add(found.value, {ref->GetObjNum(), found.position});
+          add(found.value, {target.id, found.position});
         }
       }
     }
+    SortAnnotations(pageExtras);
+    for (auto& extra : pageExtras)
+      annotationExtras.push_back(std::move(extra));
   }
 
   void SearchPlainText(int32_t pageNumber, const std::u16string& start, const std::u16string& end) {
     std::u16string text;
     Stream(pageNumber).GetPlainText(text);
-    for (const CPageWord& word : SplitIntoWords(text)) {
-      if (!IsHyperlinkWord(word.text)) continue;
+    const auto add = [&](CPdfSearchResultList& to, std::u16string_view word, int32_t position) {
       CheckHyperlinkBrackets(start, end);
-      auto add = [&](std::u16string found, int32_t position) {
+      auto one = [&](std::u16string found, int32_t at) {
         auto result = std::make_unique<CPlainTextHyperlink>();
         result->SetValue(found);
         result->SetType(kResultHyperlink);
         result->SetPage(pageNumber);
-        result->SetIds({position});
+        result->SetIds({at});
         result->SetStartBracket(start);
         result->SetEndBracket(end);
-        results.push_back(std::move(result));
+        to.push_back(std::move(result));
       };
       if (start.empty()) {
-        add(std::u16string(word.text), word.position);
+        one(std::u16string(word), position);
       } else {
-        for (const CBracketedValue& found : FindBracketedValues(word.text, start, end)) {
-          add(found.value, word.position + found.position);
+        for (const CBracketedValue& found : FindBracketedValues(word, start, end)) {
+          one(found.value, position + found.position);
         }
       }
+    };
+    for (const CPageWord& word : SplitIntoWords(text)) {
+      if (IsHyperlinkWord(word.text)) {
+        add(results, word.text, word.position);
+      } else if (IsSecureHyperlinkWord(word.text)) {
+        add(textExtras, word.text, word.position);
+      }
     }
+    if (const std::optional<CPageWord> last = LastWord(text)) {
+      if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text))
+        add(textExtras, last->text, last->position);
+    }
+  }
+
+  // The results that follow the classic ones: link annotations held directly in /Annots or
+  // with a /URI by reference, then typed https:// addresses and addresses that end a page.
+  void AppendExtras() {
+    for (auto& extra : annotationExtras)
+      results.push_back(std::move(extra));
+    for (auto& extra : textExtras)
+      results.push_back(std::move(extra));
+    annotationExtras.clear();
+    textExtras.clear();
   }
 
  private:
   CHyperlinkDocument& hyperlinks;
   CPdfDocument& document;
   CPdfSearchResultList& results;
+  CPdfSearchResultList annotationExtras;
+  CPdfSearchResultList textExtras;
 };
 
 }  // namespace
 
-void CHyperlinkDocument::Search(CPdfSearchResultList& results,
-                                const std::vector<CPdfSearchRequest>& requests) {
-  if (requests.empty()) return;
+size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
+                                  const std::vector<CPdfSearchRequest>& requests) {
+  const size_t before = results.size();
+  if (requests.empty()) return 0;
   const int64_t pageCount = document_.GetPageCount();
   const int64_t n = static_cast<int64_t>(requests.size());
   CHyperlinkSearch search(*this, results);
@@ -187,7 +201,7 @@ void CHyperlinkDocument::Search(CPdfSearchResultList& results,
       throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere, message);
   };
 
-  if (!ReportProgress(kTextStage, 0)) return;
+  if (!ReportProgress(kTextStage, 0)) return results.size() - before;
   for (int64_t k = 0; k < n; ++k) {
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchTextStreams) continue;
@@ -199,13 +213,14 @@ void CHyperlinkDocument::Search(CPdfSearchResultList& results,
     const std::u16string start = WidenCp1252(r.startBracket);
     const std::u16string end = WidenCp1252(r.endBracket);
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportProgress(kTextStage, Share(33, k, n, i, pageCount))) return;
+      if (!ReportProgress(kTextStage, Share(33, k, n, i, pageCount)))
+        return results.size() - before;
       if (r.page != 0 && r.page != i) continue;
       search.Stream(static_cast<int32_t>(i)).SearchText(start, end, results);
     }
   }
 
-  if (!ReportProgress(kTextStage, 33)) return;
+  if (!ReportProgress(kTextStage, 33)) return results.size() - before;
   for (int64_t k = 0; k < n; ++k) {
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchHyperlinks) continue;
@@ -213,13 +228,14 @@ void CHyperlinkDocument::Search(CPdfSearchResultList& results,
     const std::u16string start = WidenCp1252(r.startBracket);
     const std::u16string end = WidenCp1252(r.endBracket);
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportProgress(kAnnotationStage, 33 + Share(33, k, n, i, pageCount))) return;
+      if (!ReportProgress(kAnnotationStage, 33 + Share(33, k, n, i, pageCount)))
+        return results.size() - before;
       if (r.page != 0 && r.page != i) continue;
       search.SearchAnnotations(static_cast<int32_t>(i), start, end);
     }
   }
 
-  if (!ReportProgress(kAnnotationStage, 66)) return;
+  if (!ReportProgress(kAnnotationStage, 66)) return results.size() - before;
   for (int64_t k = 0; k < n; ++k) {
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchHyperlinks) continue;
@@ -227,7 +243,8 @@ void CHyperlinkDocument::Search(CPdfSearchResultList& results,
     const std::u16string start = WidenCp1252(r.startBracket);
     const std::u16string end = WidenCp1252(r.endBracket);
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportProgress(kPlainTextStage, 66 + Share(33, k, n, i, pageCount))) return;
+      if (!ReportProgress(kPlainTextStage, 66 + Share(33, k, n, i, pageCount)))
+        return results.size() - before;
       if (r.page != 0 && r.page != i) continue;
       search.SearchPlainText(static_cast<int32_t>(i), start, end);
     }
@@ -235,6 +252,9 @@ void CHyperlinkDocument::Search(CPdfSearchResultList& results,
 
   RemoveDuplicates(results);
   SortAnnotations(results);
+  const size_t classic = results.size() - before;
+  search.AppendExtras();
+  return classic;
 }
 
 }  // namespace pdf

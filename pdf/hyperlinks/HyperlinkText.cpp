@@ -53,6 +53,19 @@ bool IsHyperlinkWord(std::u16string_view word) {
   return IsMailtoAddress(word) || word.starts_with(u"http://") || word.starts_with(u"www");
 }
 
+bool IsSecureHyperlinkWord(std::u16string_view word) {
+  return word.starts_with(u"https://");
+}
+
+std::optional<CPageWord> LastWord(std::u16string_view text) {
+  const std::size_t space = text.rfind(u' ');
+  const std::size_t begin = space == std::u16string_view::npos ? 0 : space + 1;
+  if (begin >= text.size()) return std::nullopt;
+  std::int32_t position = static_cast<std::int32_t>(begin);
+  if (begin == 0 && text.size() >= 2) position = 1;
+  return CPageWord{text.substr(begin), position};
+}
+
 std::vector<CPageWord> SplitIntoWords(std::u16string_view text) {
   std::vector<CPageWord> words;
   std::size_t begin = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,9 @@ bool IsMailtoAddress(std::u16string_view word);
 // begins with "http://" or with "www" (case-sensitive; "https://" is not one).
 bool IsHyperlinkWord(std::u16string_view word);
 
+// True for a word that begins with "https://", which the classic search leaves out.
+bool IsSecureHyperlinkWord(std::u16string_view word);
+
 struct CPageWord {
   std::u16string_view text;  // borrowed from the page text
   std::int32_t position = 0;
@@ -41,5 +45,10 @@ struct CPageWord {
 // gets the position 1, which a replacement still finds there (it accepts matches that start
 // fewer characters away than the search text is long).
 std::vector<CPageWord> SplitIntoWords(std::u16string_view text);
+
+// What follows the last space of a page text (the whole text when it has none), the word
+// SplitIntoWords leaves out, with the position SplitIntoWords would give it; nothing when it
+// is empty.
+std::optional<CPageWord> LastWord(std::u16string_view text);
 
 }  // namespace pdf

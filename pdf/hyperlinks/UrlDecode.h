@@ -1,17 +1,46 @@
-// Percent-decoding of link targets.
+// Link targets decoded the way a browser shows them, and written back so that only what
+// changed is new.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pdf {
 
-// Decodes a link target: "+" becomes a space; "%" and the two characters after it become the
-// byte those characters spell as a hexadecimal number (read from the first character up to the
-// first that is no hex digit; no digit at all gives 0); a "%" with only one character after it
-// gives that character and a "%" at the very end gives nothing. Every other byte is copied.
-// The input ends at its first zero byte and so does the result (an encoded zero ends the
-// target). The result is never longer than the input.
-std::string UrlDecode(std::string_view text);
+// A target's bytes and their text. "%" and two hex digits stand for the byte they spell
+// (except %00, which would end the text, and stays as it is); any other "%", and "+", are
+// themselves. Bytes of 0x80 and above, spelled or raw, that form valid UTF-8 become those
+// characters; each other one becomes its code page 1252 character. The text ends at the
+// first raw zero byte.
+class CDecodedTarget {
+ public:
+  explicit CDecodedTarget(std::string_view bytes);
+
+  const std::u16string& Text() const { return text_; }
+  const std::string& Bytes() const { return bytes_; }
+
+  // The target's bytes with the text units [begin, end) replaced by `replacement`: every
+  // other unit keeps the bytes it was read from, and the new text is written with its ASCII
+  // characters as they are and every other one as the percent-escaped bytes of its UTF-8
+  // form (a lone surrogate as U+FFFD).
+  std::string Replaced(std::size_t begin, std::size_t end, std::u16string_view replacement) const;
+
+ private:
+  // Where the bytes of text unit i start; one more entry for the end of the text.
+  std::size_t ByteOffset(std::size_t unit) const;
+
+  std::string bytes_;
+  std::u16string text_;
+  std::vector<std::uint32_t> starts_;
+};
+
+// The text of a target (CDecodedTarget(bytes).Text()).
+std::u16string UrlDecode(std::string_view bytes);
+
+// A user's value as target bytes: ASCII as typed, everything else as UTF-8 percent escapes.
+std::string UrlEncodeTyped(std::u16string_view text);
 
 }  // namespace pdf

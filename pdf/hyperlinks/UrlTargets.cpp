@@ -4,36 +4,22 @@
 
 namespace pdf {
 
-void CUrlTargets::Add(const CPdfString& uri, std::string_view decoded) {
-  if (entries.count(&uri) != 0) return;
-  CEntry entry;
-  entry.bytes = std::string(StringBytes(uri));
-  entry.isDecoded = uri.IsDecoded();
-  entry.decoded = std::make_unique<CPdfString>(decoded);
-  entries.emplace(&uri, std::move(entry));
-}
-
-const CPdfString* CUrlTargets::Find(const CPdfString& uri) const {
-  auto it = entries.find(&uri);
-  if (it == entries.end()) return nullptr;
-  const CEntry& entry = it->second;
-  if (entry.isDecoded != uri.IsDecoded() || StringBytes(uri) != entry.bytes) return nullptr;
-  return entry.decoded.get();
-}
-
-void CUrlTargets::Update(const CPdfString& uri) {
-  CEntry& entry = entries[&uri];
-  entry.bytes = std::string(StringBytes(uri));
-  entry.isDecoded = uri.IsDecoded();
-  entry.decoded = std::make_unique<CPdfString>(uri);
-  entry.decoded->Decode();
-}
-
-CPdfString CUrlTargets::DecodedCopy(const CPdfString& uri) const {
-  if (const CPdfString* decoded = Find(uri)) return *decoded;
+std::string CUrlTargets::BytesOf(const CPdfString& uri) {
   CPdfString copy(uri);
   copy.Decode();
-  return copy;
+  return std::string(StringBytes(copy));
+}
+
+void CUrlTargets::Add(const CPdfString& uri) {
+  if (entries.count(&uri) != 0) return;
+  entries.emplace(&uri, std::make_unique<CDecodedTarget>(BytesOf(uri)));
+}
+
+const CDecodedTarget& CUrlTargets::Get(const CPdfString& uri) {
+  std::unique_ptr<CDecodedTarget>& entry = entries[&uri];
+  const std::string bytes = BytesOf(uri);
+  if (!entry || entry->Bytes() != bytes) entry = std::make_unique<CDecodedTarget>(bytes);
+  return *entry;
 }
 
 }  // namespace pdf

@@ -1,15 +1,16 @@
-// The link targets of a loaded document in their percent-decoded form. Search, display and
-// matching use the decoded form, while the annotation keeps the bytes it was loaded with, so
-// that a target no replacement changes is saved exactly as it was (a nested, encoded address
-// keeps its meaning, "%20" stays a valid URI, an encoded zero cuts nothing).
+// The link targets of a loaded document in their decoded form. Search, display and matching
+// use the decoded text, while the annotation keeps the bytes it was loaded with, so that a
+// target no replacement changes is saved exactly as it was (a nested, encoded address keeps
+// its meaning, "%20" stays a valid URI, an encoded zero cuts nothing), and a changed one
+// keeps the bytes of every part that did not change.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 
+#include "pdf/hyperlinks/UrlDecode.h"
 #include "pdf/objects/PdfString.h"
 
 namespace pdf {
@@ -23,26 +24,19 @@ class CUrlTargets {
   void Clear() { entries.clear(); }
   std::size_t GetCount() const { return entries.size(); }
 
-  // Records `decoded` as the decoded form of the target string `uri` (owned by the document).
-  // A string recorded already keeps its first record: a target shared by several annotations
-  // is decoded once.
-  void Add(const CPdfString& uri, std::string_view decoded);
-  // The decoded form of `uri`, or null when none was recorded or the string no longer holds
-  // the bytes it was recorded with. Borrowed.
-  const CPdfString* Find(const CPdfString& uri) const;
-  // A replacement wrote `uri`: what it holds now is its decoded form.
-  void Update(const CPdfString& uri);
+  // Records the decoded form of the target string `uri` (owned by the document). A string
+  // recorded already keeps its record: a target shared by several annotations is decoded
+  // once.
+  void Add(const CPdfString& uri);
+  // The decoded form of `uri`: the record while the string holds the bytes it was recorded
+  // with, else a new record of what it holds now. Borrowed until the next call.
+  const CDecodedTarget& Get(const CPdfString& uri);
 
-  // The decoded form of `uri` if recorded, else a decoded copy of `uri` itself.
-  CPdfString DecodedCopy(const CPdfString& uri) const;
+  // The content of `uri` as bytes (hexadecimal strings decoded).
+  static std::string BytesOf(const CPdfString& uri);
 
  private:
-  struct CEntry {
-    std::string bytes;  // what the string held when recorded
-    bool isDecoded = true;
-    std::unique_ptr<CPdfString> decoded;
-  };
-  std::unordered_map<const CPdfString*, CEntry> entries;
+  std::unordered_map<const CPdfString*, std::unique_ptr<CDecodedTarget>> entries;
 };
 
 }  // namespace pdf

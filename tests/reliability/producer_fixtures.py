@@ -55,24 +55,28 @@ RESOLUTION = 72  # pixels per inch: one pixel row per point
 # fails the test; the others are reported only. When the engine learns a case, add it here:
 # the test's output ends with the rows to paste for every fixture that passes more than its row.
 EXPECTED_TO_PASS = {
-    "cairo_typed.pdf":
-        "links-listed links-shown first:saved first:qpdf-check first:pixels first:links-kept",
+    "cairo_typed.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
+        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept"),
     "direct_annots.pdf":
-        "typed-listed",
+        "links-listed links-shown typed-listed",
     "escape_targets.pdf":
-        "links-listed typed-listed",
+        "links-listed links-shown typed-listed",
     "ghostscript_links.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
     "ghostscript_typed.pdf": (
-        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
-        "first:pymupdf first:pixels first:links-kept"),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:pixels last:links-kept"),
     "latex_links.pdf":
         "links-listed links-shown",
-    "libreoffice_typed.pdf":
-        "links-listed links-shown first:saved first:qpdf-check first:links-kept",
-    "libreoffice_typed_encrypted.pdf":
-        "links-listed links-shown first:saved first:qpdf-check first:links-kept",
+    "libreoffice_typed.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:links-kept last:saved last:qpdf-check last:links-kept"),
+    "libreoffice_typed_encrypted.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:links-kept last:saved last:qpdf-check last:links-kept"),
     "pdftex_typed.pdf":
         "links-listed links-shown",
     "pymupdf_links.pdf": (
@@ -85,25 +89,28 @@ EXPECTED_TO_PASS = {
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
         "last:links-kept"),
-    "pymupdf_typed.pdf":
-        "links-listed links-shown first:saved first:qpdf-check first:pixels first:links-kept",
+    "pymupdf_typed.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
+        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept"),
     "reportlab_links.pdf": (
-        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
-        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
     "reportlab_links_rc4.pdf": (
-        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
-        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
     "reportlab_ttf.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
     "reportlab_typed.pdf": (
-        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
-        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept"),
     "subset_lacking.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
         "first:links-kept"),
     "uri_reference.pdf":
-        "typed-listed",
+        "links-listed links-shown typed-listed",
 }
 
 REPLACE_CASES = ("saved", "qpdf-check", "pdftotext", "pymupdf", "glyphs", "pixels",

@@ -73,6 +73,44 @@ TEST_F(RebrandSessionJobsTest, LoadKeepsTheHyperlinksTheMaskAllows) {
   }
 }
 
+// A package packed when the search found only the classic results has a mask of their
+// number: it still loads, with the results after them withheld. A mask over all results
+// lists them all.
+TEST_F(RebrandSessionJobsTest, AMaskOfTheClassicResultsStillLoads) {
+  test::CPdfBuilder update;
+  update
+      .Stream(7, "", "BT /F1 12 Tf 72 700 Td (Mail mailto:me@ostrel.test or https://s.test/) Tj ET")
+      .Trailer("/Root 1 0 R /Info 3 0 R");
+  const std::string pdf = update.BuildUpdate(testing::LinkDocument());
+  const size_t classic = testing::kLinkDocumentHyperlinks;
+  const struct {
+    const char* name;
+    size_t bits;
+    size_t rows;  // 0: the load fails
+  } cases[] = {
+      {"the classic results", classic, classic},
+      {"all results", classic + 1, classic + 1},
+      {"a mask of neither size", classic + 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestOwner owner;
+    packed_.Write(testing::PackedExecutable({pdf, std::vector<bool>(c.bits, true)}));
+    CRebrandSession& session = owner.CreateSession();
+    ASSERT_TRUE(session.Start(packed_.U16()));
+    owner.RunUntilIdle();
+    if (c.rows == 0) {
+      EXPECT_TRUE(owner.Closed());
+      continue;
+    }
+    ASSERT_EQ(session.State(), SessionState::Ready);
+    EXPECT_EQ(session.Table().VisibleRows().size(), c.rows);
+    const bool listed =
+        session.Table().Row(static_cast<int>(c.rows) - 1).value == u"https://s.test/";
+    EXPECT_EQ(listed, c.rows > classic);
+  }
+}
+
 TEST_F(RebrandSessionJobsTest, LoadStartsWithThePackagesSortMode) {
   CRebrandSession& session = Load({testing::LinkDocument(), kAll, 4});
   ASSERT_EQ(session.State(), SessionState::Ready);

@@ -171,7 +171,7 @@ TEST(CHyperlinkDocumentReplace, LinkTargets) {
       Linked(2, 1, {20, 23}, u"22", u"=4&", u"=", u"&"),
       // The whole target, whatever the lengths.
       Linked(2, 1, {21}, u"http://short.example/", u"http://a.much.longer.example/path"),
-      // A replacement the code page cannot hold is written as UTF-8 with percent-escapes.
+      // What the user typed beyond ASCII is written as UTF-8 with percent-escapes.
       Linked(2, 1, {22}, u"http://wide.example/", u"http://\u4F8B.example/\u00FC"),
       // A hyperlink request of neither kind changes nothing.
       Make<pdf::CPdfSearchResult>(2, 1, {99}, u"http://short.example/", u"x"),
@@ -179,7 +179,14 @@ TEST(CHyperlinkDocumentReplace, LinkTargets) {
   EXPECT_EQ(Values(*document.links),
             (std::vector<std::u16string>{u"http://a.example/?p=333&q=4&",
                                          u"http://a.much.longer.example/path",
-                                         u"http://%E4%BE%8B.example/%C3%BC"}));
+                                         u"http://\u4F8B.example/\u00FC"}));
+  const auto uri = [&](int annotation) {
+    auto* annot = dynamic_cast<pdf::CPdfDictionary*>(document.pdf->FindObject(annotation, 0));
+    auto* action = dynamic_cast<pdf::CPdfDictionary*>(annot->Get("A"));
+    return pdf::CUrlTargets::BytesOf(*dynamic_cast<pdf::CPdfString*>(action->Get("URI")));
+  };
+  EXPECT_EQ(uri(20), "http://a.example/?p=333&q=4&");
+  EXPECT_EQ(uri(22), "http://%E4%BE%8B.example/%C3%BC");
 }
 
 TEST(CHyperlinkDocumentReplace, ProgressAndCancellation) {

@@ -86,6 +86,34 @@ TEST(CHyperlinkDocumentSearch, LinkAnnotationsComeBeforeTypedAddresses) {
                                                "text t2 p1 [6] http://shop.example.com/"}));
 }
 
+// Direct annotations, /URI by reference, https:// addresses and the last word of a page are
+// found after every result of the classic order, which keeps its indices.
+TEST(CHyperlinkDocumentSearch, WhatTheClassicOrderLeavesOutComesAfterIt) {
+  const std::string direct = LinkAnnotation(10, 500, "(http://direct.example/)");
+  CPdfBuilder builder = HyperlinkDocument(
+      {{"BT (Go https://secure.example/a or http://plain.example/ or www.last.example) Tj ET",
+        "<< >>", "[20 0 R " + direct + " 21 0 R]"},
+       {"BT (https://alone.example/) Tj ET", "<< >>", "[22 0 R]"}});
+  const std::string file =
+      builder.Object(20, LinkAnnotation(72, 700, "(http://classic.example/)"))
+          .Object(21, "<< /Subtype /Link /Rect [10 600 20 20] /A << /S /URI /URI 30 0 R >> >>")
+          .Object(22, LinkAnnotation(5, 5, "(http://second.example/)"))
+          .Object(30, "(http://by-reference.example/)")
+          .Build();
+  auto document = LoadDocument(file);
+  CPdfSearchResultList results;
+  EXPECT_EQ(document.links->Search(results, {Request(2)}), 3u) << "the classic results";
+  EXPECT_EQ(
+      Describe(results),
+      (Lines{"link@72,700 t2 p1 [20] http://classic.example/",
+             "link@5,5 t2 p2 [22] http://second.example/", "text t2 p1 [31] http://plain.example/",
+             // the classic order ends here
+             "link@10,600 t2 p1 [21] http://by-reference.example/",
+             "link@10,500 t2 p1 [-2] http://direct.example/",
+             "text t2 p1 [3] https://secure.example/a", "text t2 p1 [56] www.last.example",
+             "text t2 p2 [1] https://alone.example/"}));
+}
+
 TEST(CHyperlinkDocumentSearch, AnnotationsOfAPageReadTopDownThenLeftToRight) {
   std::string file =
       HyperlinkDocument(
@@ -107,7 +135,7 @@ TEST(CHyperlinkDocumentSearch, AnnotationsOfAPageReadTopDownThenLeftToRight) {
                    "link@300,700 t2 p1 [21] http://right.example/",
                    "link@50,100 t2 p1 [20] http://low.example/",
                    "link@0,0 t2 p1 [24] http://norect.example/",
-                   "link@-3,12 t2 p2 [29] http://second.example/AB x"}));
+                   "link@-3,12 t2 p2 [29] http://second.example/AB+x"}));
 }
 
 TEST(CHyperlinkDocumentSearch, BracketedValuesAndDuplicateRemoval) {

@@ -66,7 +66,7 @@ TEST(CHyperlinkDocumentDecodeUrlTargets, SearchSeesDecodedTargetsAndSavingKeepsT
   document.links->Search(results, {CPdfSearchRequest{"", "", 0, 2}});
   EXPECT_EQ(Values(results),
             (std::vector<std::u16string>{u"http://redirect.example/?url=http://shop/?a=1&b=2",
-                                         u"http://a.example/with space", u"http://z.example/",
+                                         u"http://a.example/with space", u"http://z.example/%00cut",
                                          u"http://replace.example/A", u"http://twice.example/%41",
                                          u"http://twice.example/%41"}));
   // Replace one target; the others are saved as they were loaded.

@@ -58,14 +58,16 @@ const Fixture kFixtures[] = {
       "link 1 http://redirect.example/?url=http://shop/?a=1&b=2&n= x",
       "link 1 mailto:sales@example.com", "link 2 https://secure.example.com/login",
       "text 1 http://www.example.org/typed?id=42&x=1", "text 1 mailto:sales@example.com",
-      "text 1 www.example.net/path", "text 2 http://second.example.com/page2"}},
+      "text 1 www.example.net/path", "text 2 http://second.example.com/page2",
+      "text 1 https://secure.example.com/typed"}},
     {"reportlab_links_rc4.pdf",
      "user-pw",
      {"link 1 http://shop.example.com/?aff=123&ref=pdf",
       "link 1 http://redirect.example/?url=http://shop/?a=1&b=2&n= x",
       "link 1 mailto:sales@example.com", "link 2 https://secure.example.com/login",
       "text 1 http://www.example.org/typed?id=42&x=1", "text 1 mailto:sales@example.com",
-      "text 1 www.example.net/path", "text 2 http://second.example.com/page2"}},
+      "text 1 www.example.net/path", "text 2 http://second.example.com/page2",
+      "text 1 https://secure.example.com/typed"}},
     // An embedded TrueType subset with a ToUnicode map; content through ASCII85 and Flate.
     {"reportlab_ttf.pdf",
      "",
@@ -126,9 +128,12 @@ std::vector<std::u16string> PageTexts(pdf::CHyperlinkDocument& document) {
 }
 
 // The new value of result i: only letters the fixtures' font subsets hold.
-std::u16string NewValue(size_t i, bool link) {
+// A new value of the same scheme as `old`, so that it is found in the same place again (an
+// address typed as https:// comes after the classic results).
+std::u16string NewValue(size_t i, bool link, const std::u16string& old) {
   std::u16string suffix(i + 1, link ? u'a' : u't');
-  return link ? u"http://www.shop.example.org/" + suffix : u"http://www.example.org/" + suffix;
+  const std::u16string scheme = old.starts_with(u"https://") ? u"https://" : u"http://";
+  return scheme + (link ? u"www.shop.example.org/" : u"www.example.org/") + suffix;
 }
 
 #ifdef _WIN32
@@ -169,7 +174,7 @@ std::vector<std::string> QpdfTargets(const fs::path& file, const std::string& pa
       if (json[i] == '\\' && i + 1 < json.size()) ++i;
       value.push_back(json[i]);
     }
-    targets.push_back(pdf::UrlDecode(value));
+    targets.push_back(Narrow(pdf::UrlDecode(value)));
   }
   std::sort(targets.begin(), targets.end());
   return targets;
@@ -227,14 +232,15 @@ TEST_F(ProducerDocuments, ReplacementsReachTheSavedFile) {
     for (size_t i = 0; i < results.size(); ++i) {
       const bool link = dynamic_cast<const CAnnotatedHyperlink*>(results[i].get()) != nullptr;
       requests.emplace_back(*results[i]);
-      requests.back().SetReplacement(NewValue(i, link));
+      requests.back().SetReplacement(NewValue(i, link, results[i]->GetValue()));
       expected.push_back(std::string(link ? "link " : "text ") +
-                         std::to_string(results[i]->GetPage()) + " " + Narrow(NewValue(i, link)));
+                         std::to_string(results[i]->GetPage()) + " " +
+                         Narrow(NewValue(i, link, results[i]->GetValue())));
       if (!link) {
         std::u16string& text = textsAfter[results[i]->GetPage() - 1];
         const size_t at = text.find(results[i]->GetValue());
         ASSERT_NE(at, std::u16string::npos);
-        text.replace(at, results[i]->GetValue().size(), NewValue(i, link));
+        text.replace(at, results[i]->GetValue().size(), NewValue(i, link, results[i]->GetValue()));
       }
     }
     document.links->Replace(requests);
@@ -268,7 +274,8 @@ TEST_F(ProducerDocuments, ReplacementsReachTheSavedFile) {
                                  out.string() + "' - 2>/dev/null");
       for (size_t i = 0; i < results.size(); ++i) {
         if (dynamic_cast<const CAnnotatedHyperlink*>(results[i].get())) continue;
-        EXPECT_NE(text.find(Narrow(NewValue(i, false))), std::string::npos) << i;
+        EXPECT_NE(text.find(Narrow(NewValue(i, false, results[i]->GetValue()))), std::string::npos)
+            << i;
         EXPECT_EQ(text.find(Narrow(results[i]->GetValue())), std::string::npos) << i;
       }
     }

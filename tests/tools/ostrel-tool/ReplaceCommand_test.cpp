@@ -26,7 +26,8 @@ TEST_F(ReplaceCommandTest, NewValuesInAProtectedDocument) {
             "4\ttext\t1\thttp://www.typed.example/b\n"
             "5\ttext\t1\tmailto:sales@example.com\n"
             "6\ttext\t1\twww.example.net/path\n"
-            "7\ttext\t2\thttp://second.example.com/page2\n");
+            "7\ttext\t2\thttp://second.example.com/page2\n"
+            "8\ttext\t1\thttps://secure.example.com/typed\n");
 }
 
 TEST_F(ReplaceCommandTest, WrongSettings) {
