@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "pdf/document/PasswordCallback.h"
-#include "pdf/objects/PdfBoolean.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfName.h"
-#include "pdf/objects/PdfNull.h"
 #include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfObjectParser.h"
 #include "pdf/objects/PdfStream.h"
 #include "pdf/objects/PdfString.h"
 #include "pdf/objects/PdfSyntax.h"
@@ -39,19 +39,6 @@ CPdfStream* ContainerStream(const CPdfIndirect& object, bool objectStreamsOnly) 
   return nullptr;
 }
 
-// Moves past whitespace and comments; stops at the end.
-int SkipWhitespace(const uint8_t* data, int length, int pos) {
-  while (pos < length) {
-    if (syntax::IsWhitespace(data[pos]))
-      ++pos;
-    else if (data[pos] == '%')
-      pos = syntax::SkipComment(data, length, pos);
-    else
-      break;
-  }
-  return pos;
-}
-
 // The object number an indirect object starts with, when the item does start with digits.
 std::optional<int32_t> LeadingNumber(const uint8_t* at, int left) {
   int64_t number = 0;
@@ -69,27 +56,12 @@ int Percent(int64_t done, int64_t total) {
   return percent >= 100 ? 100 : static_cast<int>(percent);
 }
 
-// One object of an object stream, chosen by its first byte.
+// One object of an object stream.
+constexpr CObjectSyntax kEmbeddedSyntax = {kLoad, "Parser error", "Parser error", nullptr};
+
 std::unique_ptr<IPdfObject> ParseEmbeddedObject(const uint8_t* at, int left) {
   int used = 0;
-  if (left >= 2 && at[0] == '<' && at[1] == '<')
-    return CPdfDictionary::ParseFromBuf(at, left, used);
-  switch (at[0]) {
-    case '[':
-      return CPdfArray::ParseFromBuf(at, left, used);
-    case '<':
-    case '(':
-      return CPdfString::ParseFromBuf(at, left, used);
-    case 't':
-    case 'f':
-      return CPdfBoolean::ParseFromBuf(at, left, used);
-    case '/':
-      return CPdfName::ParseFromBuf(at, left, used);
-    case 'n':
-      return CPdfNull::ParseFromBuf(at, left, used);
-    default:
-      return CPdfNumeric::ParseFromBuf(at, left, used);
-  }
+  return ParseDirectObject(at, left, used, 0, kEmbeddedSyntax, false);
 }
 
 }  // namespace
@@ -179,13 +151,13 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
     } else if (c == 't') {
       if (left < 7) throw PdfExcpt(kLoad, "Unexpected end of file.");
       if (std::memcmp(at, "trailer", 7) != 0) throw PdfExcpt(kLoad, "trailer expected");
-      const int start = SkipWhitespace(data, length, pos + 7);
+      const int start = CPdfLexer::SkipWhitespace(data, length, pos + 7);
       trailers_.push_back(CPdfDictionary::ParseFromBuf(data + start, length - start, used));
       used += start - pos;
     } else if (c == 's') {
       if (left < 9) throw PdfExcpt(kLoad, "Unexpected end of file.");
       if (std::memcmp(at, "startxref", 9) != 0) throw PdfExcpt(kLoad, "'startxref' expected");
-      const int start = SkipWhitespace(data, length, pos + 9);
+      const int start = CPdfLexer::SkipWhitespace(data, length, pos + 9);
       CPdfNumeric::ParseFromBuf(data + start, length - start, used);
       used += start - pos;
     } else {
@@ -329,10 +301,8 @@ void CPdfDocument::ExpandObjectStreams() {
     const int headerLength = static_cast<int>(firstOffset);
     std::vector<int32_t> numbers;
     int pos = 0;
-    while (pos < headerLength) {
-      if (syntax::IsWhitespace(data[pos])) {
-        ++pos;
-      } else if (syntax::IsDigit(data[pos])) {
+    while ((pos = CPdfLexer::SkipWhitespace(data, headerLength, pos)) < headerLength) {
+      if (syntax::IsDigit(data[pos])) {
         int used = 0;
         numbers.push_back(
             CPdfNumeric::ParseFromBuf(data + pos, headerLength - pos, used)->GetInt());
@@ -350,7 +320,7 @@ void CPdfDocument::ExpandObjectStreams() {
       const uint8_t* at = data + firstOffset + offset;
       int left = static_cast<int>(area - offset);
       // Some writers put whitespace before an object.
-      int skip = SkipWhitespace(at, left, 0);
+      int skip = CPdfLexer::SkipWhitespace(at, left, 0);
       if (skip == left) throw PdfExcpt(kLoad, "Parser error");
       std::unique_ptr<IPdfObject> object = ParseEmbeddedObject(at + skip, left - skip);
       if (!object) throw PdfExcpt(kLoad, "Parser error");

@@ -1,55 +1,120 @@
 #include "pdf/hyperlinks/ContentTokenizer.h"
 
-namespace pdf {
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfSyntax.h"
 
-ContentTokenKind CContentTokenizer::KindAt(int at, bool inText) const {
-  uint8_t c = data[at];
-  bool hasNext = at + 1 < length;
-  if (c == 'B' && hasNext && data[at + 1] == 'T') return ContentTokenKind::beginText;
-  if (c == 'E' && hasNext && data[at + 1] == 'T') return ContentTokenKind::endText;
-  if (!inText) return ContentTokenKind::raw;
-  if (c == '/') return ContentTokenKind::name;
-  if (c == '(') return ContentTokenKind::string;
-  // "<<" opens a dictionary, never a string: neither of its two bytes starts one.
-  if (c == '<' && !(hasNext && data[at + 1] == '<') && !(at > 0 && data[at - 1] == '<')) {
-    return ContentTokenKind::string;
+namespace pdf {
+namespace {
+
+// Keywords that are operands, not operators.
+bool IsOperandKeyword(std::string_view word) {
+  return word == "true" || word == "false" || word == "null";
+}
+
+}  // namespace
+
+int CContentTokenizer::InlineImageEnd(int from) const {
+  // The image dictionary: tokens up to the keyword ID, then one white-space byte.
+  CPdfLexer scan(data, length, from);
+  int dataStart = length;
+  while (scan.SkipWhitespace(), !scan.AtEnd()) {
+    const int at = scan.GetPosition();
+    const uint8_t c = data[at];
+    if (c == '(' || (c == '<' && !(scan.Has(2) && scan.Peek(1) == '<'))) {
+      scan.SetPosition(scan.StringEnd(at));
+    } else if (syntax::IsRegular(c)) {
+      const int end = scan.RegularEnd(at);
+      if (end - at == 2 && c == 'I' && data[at + 1] == 'D') {
+        dataStart = end + 1;
+        break;
+      }
+      scan.SetPosition(end);
+    } else if (c == '/') {
+      scan.SetPosition(scan.RegularEnd(at + 1));
+    } else {
+      scan.SetPosition(at + 1);
+    }
   }
-  return ContentTokenKind::raw;
+  // The data ends at an "EI" with white space before it and white space, a delimiter or the
+  // end after it: binary data may hold the two bytes elsewhere.
+  for (int at = dataStart; at + 1 < length; ++at) {
+    if (data[at] != 'E' || data[at + 1] != 'I') continue;
+    if (!syntax::IsWhitespace(data[at - 1])) continue;
+    if (at + 2 < length && syntax::IsRegular(data[at + 2])) continue;
+    return at + 2;
+  }
+  return length;
+}
+
+int CContentTokenizer::RawTokenEnd(bool inText) {
+  const int at = lexer.GetPosition();
+  const uint8_t c = data[at];
+  if (syntax::IsWhitespace(c) || c == '%') {
+    lexer.SkipWhitespace();
+    const int end = lexer.GetPosition();
+    lexer.SetPosition(at);
+    return end;
+  }
+  if (c == '/') {
+    nameOperand = at;
+    return lexer.RegularEnd(at + 1);
+  }
+  if (c == '(' || c == '<') {
+    if (c == '<' && lexer.Has(2) && lexer.Peek(1) == '<') return at + 2;
+    return inText ? -1 : lexer.StringEnd(at);
+  }
+  if (c == '>') return lexer.Has(2) && lexer.Peek(1) == '>' ? at + 2 : at + 1;
+  if (syntax::IsDelimiter(c)) return at + 1;
+  const int end = lexer.RegularEnd(at);
+  if (syntax::StartsNumber(c)) return end;
+  const std::string_view word(reinterpret_cast<const char*>(data + at),
+                              static_cast<size_t>(end - at));
+  if (word == "BT" || word == "ET" || word == "Tf") return -1;
+  if (IsOperandKeyword(word)) return end;
+  nameOperand = -1;  // an operator takes its operands
+  if (word == "BI") return InlineImageEnd(end);
+  return end;
 }
 
 bool CContentTokenizer::Next(bool inText, CContentToken& token) {
-  if (pos >= length) return false;
+  if (lexer.AtEnd()) return false;
   token.name.reset();
   token.string.reset();
-  token.bytes = data + pos;
-  token.kind = KindAt(pos, inText);
-  switch (token.kind) {
-    case ContentTokenKind::beginText:
-    case ContentTokenKind::endText:
-      token.length = 1;
-      break;
-    case ContentTokenKind::name: {
-      int consumed = 0;
-      token.name = CPdfName::ParseFromBuf(data + pos, length - pos, consumed);
-      token.length = 1;
-      break;
-    }
-    case ContentTokenKind::string: {
-      int consumed = 0;
-      token.string = CPdfString::ParseFromBuf(data + pos, length - pos, consumed);
-      token.length = consumed > 0 ? consumed : 1;
-      break;
-    }
-    case ContentTokenKind::raw: {
-      // The text state changes only at the other tokens, so a run can be read under one state.
-      int end = pos + 1;
-      while (end < length && KindAt(end, inText) == ContentTokenKind::raw)
-        ++end;
-      token.length = end - pos;
-      break;
-    }
+  const int start = lexer.GetPosition();
+  token.bytes = data + start;
+
+  // Raw tokens in a row come out as one run: the text state changes only at the others.
+  int end = start;
+  for (int next; end < length && (next = RawTokenEnd(inText)) >= 0;) {
+    end = next;
+    lexer.SetPosition(end);
   }
-  pos += token.length;
+  if (end > start) {
+    token.kind = ContentTokenKind::raw;
+    token.length = end - start;
+    return true;
+  }
+
+  const uint8_t c = data[start];
+  if (c == '(' || c == '<') {
+    int consumed = 0;
+    token.kind = ContentTokenKind::string;
+    token.string = CPdfString::ParseFromBuf(data + start, length - start, consumed);
+    token.length = consumed;
+  } else {
+    token.kind = ContentTokenKind::op;
+    token.length = lexer.RegularEnd(start) - start;
+    if (nameOperand >= 0 && token.Text() == "Tf") {
+      int consumed = 0;
+      try {
+        token.name = CPdfName::ParseFromBuf(data + nameOperand, length - nameOperand, consumed);
+      } catch (const PdfExcpt&) {
+        if (inText) throw;  // outside text objects such a name sets no font
+      }
+    }
+    nameOperand = -1;
+  }
+  lexer.SetPosition(start + token.length);
   return true;
 }
 

@@ -1,53 +1,62 @@
-// Cuts a page's content bytes into the tokens the text model cares about. It knows only the
-// text-object brackets BT and ET, names and string operands; everything else comes out as runs
-// of raw bytes. BT and ET are recognised as two bytes anywhere, not at token boundaries (a
-// name such as /GET1 ends a text object), and names and strings only inside text objects.
+// Cuts a page's content bytes into the tokens the text model cares about, on the PDF lexer:
+// the operators BT, ET and Tf (keywords at token boundaries; Tf with its name operand), string
+// operands inside text objects, and raw runs of everything else (white space, comments,
+// numbers, names, other operators, strings outside text objects, inline images from BI to EI).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
+#include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfString.h"
 
 namespace pdf {
 
 enum class ContentTokenKind {
-  beginText,  // the "B" of "BT" (one byte)
-  endText,    // the "E" of "ET" (one byte)
-  name,       // the "/" of a name inside a text object (one byte; the name's characters follow
-              // as ordinary bytes), with the parsed name
-  string,     // a string operand inside a text object, with the parsed string
-  raw,        // a run of other bytes
+  op,      // BT, ET or Tf; its bytes are the keyword
+  string,  // a string operand inside a text object, with the parsed string
+  raw,     // a run of other bytes
 };
-inline constexpr int kContentTokenKinds = 5;
+inline constexpr int kContentTokenKinds = 3;
 
 struct CContentToken {
   ContentTokenKind kind = ContentTokenKind::raw;
   const uint8_t* bytes = nullptr;  // the token's bytes in the input
   int length = 0;
-  std::unique_ptr<CPdfName> name;      // for name tokens
+  std::unique_ptr<CPdfName> name;      // for Tf: its name operand, when it has one
   std::unique_ptr<CPdfString> string;  // for string tokens
+
+  std::string_view Text() const {
+    return {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)};
+  }
 };
 
 class CContentTokenizer {
  public:
   // The input must outlive the tokenizer.
-  CContentTokenizer(const uint8_t* data, int length) : data(data), length(length) {}
+  CContentTokenizer(const uint8_t* data, int length)
+      : data(data), length(length), lexer(data, length) {}
 
-  // The next token, read as inside a text object when `inText` is set. False at the end.
-  // Throws the object parser's PdfExcpt for a name or string that does not parse.
+  // The next token, strings read as operands when `inText` is set. False at the end.
+  // Throws the object parser's PdfExcpt for a string, or the font name of a Tf, inside a
+  // text object that does not parse.
   bool Next(bool inText, CContentToken& token);
 
-  int GetPosition() const { return pos; }
+  int GetPosition() const { return lexer.GetPosition(); }
 
  private:
-  // The kind of token that starts at `at`, raw when none of the others.
-  ContentTokenKind KindAt(int at, bool inText) const;
+  // The end of the token at the lexer's position when it is raw, or -1 when it is one of
+  // the others (the position then stays).
+  int RawTokenEnd(bool inText);
+  // Where the inline image whose "BI" ends at `from` ends: after its "EI", or at the end.
+  int InlineImageEnd(int from) const;
 
   const uint8_t* data;
   int length;
-  int pos = 0;
+  CPdfLexer lexer;
+  int nameOperand = -1;  // where the last name since the last operator starts
 };
 
 }  // namespace pdf

@@ -27,20 +27,19 @@ class CPdfContentStream::CBuilder {
  private:
   struct CTextState {
     bool inText = false;
-    CPdfName font;  // never reset: it carries over into the next text object
+    CPdfName font;  // set by Tf and never reset: it carries over into the next text object
   };
   using Handler = void (CBuilder::*)(CContentToken&);
 
-  void OnBeginText(CContentToken& token) {
-    state.inText = true;
-    AppendRaw(token);
-  }
-  void OnEndText(CContentToken& token) {
-    state.inText = false;
-    AppendRaw(token);
-  }
-  void OnName(CContentToken& token) {
-    state.font = *token.name;
+  void OnOperator(CContentToken& token) {
+    const std::string_view op = token.Text();
+    if (op == "BT") {
+      state.inText = true;
+    } else if (op == "ET") {
+      state.inText = false;
+    } else if (token.name) {  // Tf
+      state.font = std::move(*token.name);
+    }
     AppendRaw(token);
   }
   void OnString(CContentToken& token) {
@@ -64,11 +63,9 @@ class CPdfContentStream::CBuilder {
   }
 
   static constexpr std::array<Handler, kContentTokenKinds> kHandlers = {
-      &CBuilder::OnBeginText,  // ContentTokenKind::beginText
-      &CBuilder::OnEndText,    // ContentTokenKind::endText
-      &CBuilder::OnName,       // ContentTokenKind::name
-      &CBuilder::OnString,     // ContentTokenKind::string
-      &CBuilder::OnRaw,        // ContentTokenKind::raw
+      &CBuilder::OnOperator,  // ContentTokenKind::op
+      &CBuilder::OnString,    // ContentTokenKind::string
+      &CBuilder::OnRaw,       // ContentTokenKind::raw
   };
 
   CPdfContentStream& stream;

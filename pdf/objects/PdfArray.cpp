@@ -1,19 +1,17 @@
 #include "pdf/objects/PdfArray.h"
 
-#include "pdf/objects/PdfBoolean.h"
-#include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfExcpt.h"
-#include "pdf/objects/PdfName.h"
-#include "pdf/objects/PdfNull.h"
+#include "pdf/objects/PdfLexer.h"
+#include "pdf/objects/PdfObjectParser.h"
 #include "pdf/objects/PdfRenderBuffer.h"
-#include "pdf/objects/PdfString.h"
-#include "pdf/objects/PdfSyntax.h"
-#include "pdf/objects/PdfValueParser.h"
 
 namespace pdf {
 namespace {
 constexpr const char* kParseFunction = "CPdfArray::ParseFromBuf()";
-}
+constexpr CObjectSyntax kElementSyntax = {kParseFunction, "Unexpected delimiter in array",
+                                          "Unrecognized object found",
+                                          "End of buffer reached unexpectedly"};
+}  // namespace
 
 CPdfArray::CPdfArray(const CPdfArray& other) : CPdfBasicCollection() {
   Assign(other);
@@ -64,48 +62,16 @@ std::unique_ptr<CPdfArray> CPdfArray::ParseFromBuf(const uint8_t* buffer, int le
   if (length < 1 || buffer[0] != '[') throw PdfExcpt(kParseFunction, "Incorrect open bracket");
   CheckNestingDepth(depth, kParseFunction);
   auto array = std::make_unique<CPdfArray>();
-  int pos = 1;
-  while (pos < length) {
-    const uint8_t c = buffer[pos];
-    if (syntax::IsWhitespace(c)) {
-      ++pos;
-      continue;
-    }
-    if (c == '%') {
-      pos = syntax::SkipComment(buffer, length, pos);
-      continue;
-    }
-    if (c == ']') {
-      consumed = pos + 1;
+  CPdfLexer lexer(buffer, length, 1);
+  while (lexer.SkipWhitespace(), !lexer.AtEnd()) {
+    if (lexer.Peek() == ']') {
+      consumed = lexer.GetPosition() + 1;
       return array;
     }
-    const uint8_t* at = buffer + pos;
-    const int left = length - pos;
+    const int pos = lexer.GetPosition();
     int used = 0;
-    std::unique_ptr<IPdfObject> element;
-    if (c == '<' || c == '(') {
-      if (left < 2) throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
-      if (c == '<' && at[1] == '<')
-        element = CPdfDictionary::ParseFromBuf(at, left, used, depth + 1);
-      else
-        element = CPdfString::ParseFromBuf(at, left, used);
-    } else if (c == '/') {
-      element = CPdfName::ParseFromBuf(at, left, used);
-    } else if (c == '[') {
-      element = CPdfArray::ParseFromBuf(at, left, used, depth + 1);
-    } else if (syntax::StartsNumber(c)) {
-      element = ParseReferenceOrNumber(at, left, used);
-    } else if (c == 't' || c == 'f') {
-      element = CPdfBoolean::ParseFromBuf(at, left, used);
-    } else if (c == 'n') {
-      element = CPdfNull::ParseFromBuf(at, left, used);
-    } else if (syntax::IsDelimiter(c)) {
-      throw PdfExcpt(kParseFunction, "Unexpected delimiter in array");
-    } else {
-      throw PdfExcpt(kParseFunction, "Unrecognized object found");
-    }
-    array->Add(std::move(element));
-    pos += used;
+    array->Add(ParseDirectObject(buffer + pos, length - pos, used, depth + 1, kElementSyntax));
+    lexer.SetPosition(pos + used);
   }
   throw PdfExcpt(kParseFunction, "Closing bracket not found");
 }

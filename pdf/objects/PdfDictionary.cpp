@@ -1,18 +1,17 @@
 #include "pdf/objects/PdfDictionary.h"
 
-#include "pdf/objects/PdfArray.h"
-#include "pdf/objects/PdfBoolean.h"
 #include "pdf/objects/PdfExcpt.h"
-#include "pdf/objects/PdfNull.h"
+#include "pdf/objects/PdfLexer.h"
+#include "pdf/objects/PdfObjectParser.h"
 #include "pdf/objects/PdfRenderBuffer.h"
-#include "pdf/objects/PdfString.h"
-#include "pdf/objects/PdfSyntax.h"
-#include "pdf/objects/PdfValueParser.h"
 
 namespace pdf {
 namespace {
 constexpr const char* kParseFunction = "CPdfDictionary::ParseFromBuf()";
-}
+constexpr CObjectSyntax kValueSyntax = {kParseFunction, "Unexpected delimiter in dictionary object",
+                                        "Unrecognized object found",
+                                        "End of buffer reached unexpectedly"};
+}  // namespace
 
 CPdfDictionary::CPdfDictionary(const CPdfDictionary& other) : CPdfBasicCollection() {
   Assign(other);
@@ -123,65 +122,47 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
   CheckNestingDepth(depth, kParseFunction);
   auto dictionary = std::make_unique<CPdfDictionary>();
   std::unique_ptr<CPdfName> pendingKey;
-  int pos = 2;
-  while (pos < length) {
+  CPdfLexer lexer(buffer, length, 2);
+  while (lexer.SkipWhitespace(), !lexer.AtEnd()) {
+    const int pos = lexer.GetPosition();
     const uint8_t c = buffer[pos];
-    if (syntax::IsWhitespace(c)) {
-      ++pos;
-      continue;
-    }
-    if (c == '%') {
-      pos = syntax::SkipComment(buffer, length, pos);
-      continue;
-    }
-    const uint8_t* at = buffer + pos;
-    const int left = length - pos;
     int used = 0;
     std::unique_ptr<IPdfObject> value;
     if (c == '/') {
-      auto name = CPdfName::ParseFromBuf(at, left, used);
-      pos += used;
+      auto name = CPdfName::ParseFromBuf(buffer + pos, length - pos, used);
+      lexer.SetPosition(pos + used);
       if (!pendingKey) {
         pendingKey = std::move(name);
         continue;
       }
       value = std::move(name);
     } else if (c == '>') {
-      if (left < 2) throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
-      if (at[1] == '>') {
+      if (!lexer.Has(2)) throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
+      if (lexer.Peek(1) == '>') {
         consumed = pos + 2;
         return dictionary;  // a key still pending is dropped
       }
-      ++pos;
+      lexer.SetPosition(pos + 1);
       continue;
     } else if (c == ')' || c == ']' || c == '{' || c == '}') {
       throw PdfExcpt(kParseFunction, "Unexpected delimiter in dictionary object");
     } else if (!pendingKey) {
       throw PdfExcpt(kParseFunction, "Dictionary key is not a name");
     } else {
-      if (c == '(' || c == '<') {
-        if (left < 2) throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
-        if (c == '<' && at[1] == '<')
-          value = CPdfDictionary::ParseFromBuf(at, left, used, depth + 1);
-        else
-          value = CPdfString::ParseFromBuf(at, left, used);
-      } else if (c == '[') {
-        value = CPdfArray::ParseFromBuf(at, left, used, depth + 1);
-      } else if (syntax::StartsNumber(c)) {
-        value = ParseReferenceOrNumber(at, left, used);
-      } else if (c == 't' || c == 'f') {
-        value = CPdfBoolean::ParseFromBuf(at, left, used);
-      } else if (c == 'n') {
-        value = CPdfNull::ParseFromBuf(at, left, used);
-      } else {
-        throw PdfExcpt(kParseFunction, "Unrecognized object found");
-      }
-      pos += used;
+      value = ParseDirectObject(buffer + pos, length - pos, used, depth + 1, kValueSyntax);
+      lexer.SetPosition(pos + used);
     }
     dictionary->CPdfBasicCollection::Add(
         std::make_unique<CPdfDictionaryEntry>(std::move(pendingKey), std::move(value)));
   }
   throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
+}
+
+void CPdfDictionary::TakeEntries(CPdfDictionary& other) {
+  if (&other == this) return;
+  Clear();
+  elements_ = std::move(other.elements_);
+  other.elements_.clear();
 }
 
 }  // namespace pdf

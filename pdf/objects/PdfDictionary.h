@@ -46,6 +46,8 @@ class CPdfDictionary : public IPdfObject,
   // As Set, but the dictionary takes `value` itself.
   void SetOwned(const CPdfName& name, std::unique_ptr<IPdfObject> value);
   void SetOwned(std::string_view key, std::unique_ptr<IPdfObject> value);
+  // Replaces the entries by those of `other`, which is left empty (no copies).
+  void TakeEntries(CPdfDictionary& other);
 
   int GetType() const override { return pdfDictionary; }
   std::unique_ptr<IPdfObject> Clone() const override;
@@ -57,8 +59,9 @@ class CPdfDictionary : public IPdfObject,
   // Appends the same text to `out` (containers write their children this way).
   void AppendTo(CPdfRenderBuffer& out) const;
 
-  // "<<" key/value pairs ">>" (consumed through the second ">"). `depth` is the number of
-  // enclosing containers (callers pass 0); deeper than kMaxNestingDepth throws. Throws
+  // "<<" key/value pairs ">>" (consumed through the second ">"), white space and comments
+  // between the tokens. `depth` is the number of enclosing containers (callers pass 0);
+  // deeper than kMaxNestingDepth throws. Throws
   // PdfExcpt ("CPdfDictionary::ParseFromBuf()", or a nested parser's).
   static std::unique_ptr<CPdfDictionary> ParseFromBuf(const uint8_t* buffer, int length,
                                                       int& consumed, int depth = 0);

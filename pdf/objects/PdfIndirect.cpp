@@ -5,26 +5,20 @@
 #include <vector>
 
 #include "pdf/objects/Md5.h"
-#include "pdf/objects/PdfArray.h"
-#include "pdf/objects/PdfBoolean.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfExcpt.h"
-#include "pdf/objects/PdfName.h"
-#include "pdf/objects/PdfNull.h"
+#include "pdf/objects/PdfLexer.h"
+#include "pdf/objects/PdfObjectParser.h"
 #include "pdf/objects/PdfRenderBuffer.h"
 #include "pdf/objects/PdfStream.h"
-#include "pdf/objects/PdfString.h"
-#include "pdf/objects/PdfSyntax.h"
 
 namespace pdf {
 namespace {
 
 constexpr const char* kParseFunction = "CPdfIndirect::ParseFromBuf()";
-
-bool StartsWith(const uint8_t* at, int left, const char* word) {
-  const int size = static_cast<int>(std::strlen(word));
-  return left >= size && std::memcmp(at, word, static_cast<size_t>(size)) == 0;
-}
+// The body of an indirect object is one object; a reference there is not read as one.
+constexpr CObjectSyntax kBodySyntax = {kParseFunction, "Unexpected delimiter",
+                                       "Unexpected character token", nullptr};
 
 }  // namespace
 
@@ -99,87 +93,59 @@ void CPdfIndirect::AppendTo(CPdfRenderBuffer& out) const {
 
 std::unique_ptr<CPdfIndirect> CPdfIndirect::ParseFromBuf(const uint8_t* buffer, int length,
                                                          int& consumed) {
+  CPdfLexer lexer(buffer, length);
+  lexer.SkipWhitespace();
+  if (lexer.AtEnd()) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
+  if (!syntax::IsDigit(lexer.Peek())) throw PdfExcpt(kParseFunction, "Unexpected character token");
+  CPdfLexer::CNumberPair header;
+  const int start = lexer.GetPosition();
+  int used = 0;
+  if (!lexer.MatchNumberPairAndKeyword("obj", header)) {
+    CPdfNumeric::ParseValue(buffer + start, length - start, used);  // its error comes first
+    throw PdfExcpt(kParseFunction, "Unexpected character token");
+  }
   auto indirect = std::make_unique<CPdfIndirect>();
+  indirect->objNum_ = CPdfNumeric::ParseValue(buffer + start, header.firstEnd - start, used);
+  indirect->genNum_ = CPdfNumeric::ParseValue(buffer + header.secondStart,
+                                              header.secondEnd - header.secondStart, used);
+  lexer.SetPosition(header.end);
+
   std::unique_ptr<IPdfObject> object;
-  bool headerRead = false;
-  int dictionaryStart = -1;  // where a dictionary that may begin a stream starts
-  int pos = 0;
-  while (pos < length) {
+  bool streamRead = false;
+  while (lexer.SkipWhitespace(), !lexer.AtEnd()) {
+    const int pos = lexer.GetPosition();
     const uint8_t c = buffer[pos];
-    const uint8_t* at = buffer + pos;
-    const int left = length - pos;
-    int used = 0;
-    if (syntax::IsWhitespace(c)) {
-      ++pos;
-    } else if (c == '%') {
-      pos = syntax::SkipComment(buffer, length, pos);
-    } else if (syntax::IsDigit(c) && !headerRead) {
-      auto objNum = CPdfNumeric::ParseFromBuf(at, left, used);
-      int p = used;
-      if (p >= left || at[p] != ' ') throw PdfExcpt(kParseFunction, "Unexpected character token");
-      ++p;
-      auto genNum = CPdfNumeric::ParseFromBuf(at + p, left - p, used);
-      p += used;
-      if (p >= left || at[p] != ' ') throw PdfExcpt(kParseFunction, "Unexpected character token");
-      ++p;
-      if (!StartsWith(at + p, left - p, "obj"))
-        throw PdfExcpt(kParseFunction, "Unexpected character token");
-      indirect->objNum_ = *objNum;
-      indirect->genNum_ = *genNum;
-      // An object number of 0 still counts as "header not read", as a later digit shows.
-      headerRead = !(objNum->IsInteger() && objNum->GetInt() == 0);
-      pos += p + 3;
-    } else if (syntax::IsDelimiter(c)) {
-      if (!headerRead) throw PdfExcpt(kParseFunction, "Unexpected character token");
-      if (object) throw PdfExcpt(kParseFunction, "Multiple objects");
-      if (c == '/') {
-        object = CPdfName::ParseFromBuf(at, left, used);
-      } else if (c == '(') {
-        object = CPdfString::ParseFromBuf(at, left, used);
-      } else if (c == '<' && left >= 2 && at[1] == '<') {
-        dictionaryStart = pos;
-        object = CPdfDictionary::ParseFromBuf(at, left, used);
-      } else if (c == '<') {
-        object = CPdfString::ParseFromBuf(at, left, used);
-      } else if (c == '[') {
-        object = CPdfArray::ParseFromBuf(at, left, used);
-      } else {
-        throw PdfExcpt(kParseFunction, "Unexpected delimiter");
-      }
-      pos += used;
-    } else if (syntax::IsDigit(c)) {
-      if (object) throw PdfExcpt(kParseFunction, "Multiple objects");
-      object = CPdfNumeric::ParseFromBuf(at, left, used);
-      pos += used;
-    } else {
-      if (object && c != 's' && c != 'e') throw PdfExcpt(kParseFunction, "Multiple objects");
-      if (c == '+' || c == '-' || c == '.') {
-        object = CPdfNumeric::ParseFromBuf(at, left, used);
-        pos += used;
-      } else if (c == 't' || c == 'f') {
-        object = CPdfBoolean::ParseFromBuf(at, left, used);
-        pos += used;
-      } else if (c == 'n') {
-        object = CPdfNull::ParseFromBuf(at, left, used);
-        pos += used;
-      } else if (c == 'e') {
-        if (!StartsWith(at, left, "endobj"))
-          throw PdfExcpt(kParseFunction, "Unexpected character token");
-        indirect->object_ = std::move(object);
-        consumed = pos + 6;
-        return indirect;
-      } else if (c == 's' && StartsWith(at, left, "stream")) {
-        if (dictionaryStart < 0) throw PdfExcpt(kParseFunction, "Unexpected character token");
-        object.reset();
-        object = CPdfStream::ParseFromBuf(buffer + dictionaryStart, length - dictionaryStart, used);
-        pos = dictionaryStart + used;
-        dictionaryStart = -1;  // a second "stream" must not re-read this one
-      } else if (c == 's') {
-        ++pos;
-      } else {
-        throw PdfExcpt(kParseFunction, "Unexpected character token");
-      }
+    if (c == 'e' && lexer.StartsWith("endobj")) {
+      indirect->object_ = std::move(object);
+      consumed = pos + 6;
+      return indirect;
     }
+    if (c == 's') {
+      if (!lexer.StartsWith("stream")) {
+        lexer.SetPosition(pos + 1);  // a stray "s" is passed over
+        continue;
+      }
+      auto* dictionary = dynamic_cast<CPdfDictionary*>(object.get());
+      if (dictionary == nullptr || streamRead)
+        throw PdfExcpt(kParseFunction, "Unexpected character token");
+      object = CPdfStream::ParseData(*dictionary, buffer, length, pos, used);
+      streamRead = true;
+      lexer.SetPosition(used);
+      continue;
+    }
+    if (c == 'e') throw PdfExcpt(kParseFunction, "Unexpected character token");
+    if (object) {
+      // The header of the next object where "endobj" was left out: this object ends here.
+      CPdfLexer::CNumberPair next;
+      if (syntax::IsDigit(c) && lexer.MatchNumberPairAndKeyword("obj", next)) {
+        indirect->object_ = std::move(object);
+        consumed = pos;
+        return indirect;
+      }
+      throw PdfExcpt(kParseFunction, "Multiple objects");
+    }
+    object = ParseDirectObject(buffer + pos, length - pos, used, 0, kBodySyntax, false);
+    lexer.SetPosition(pos + used);
   }
   throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
 }

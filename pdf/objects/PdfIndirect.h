@@ -50,8 +50,10 @@ class CPdfIndirect : public IPdfObject, public IPdfCryptable, public IPdfRendera
   // Appends the same text to `out` (containers write their children this way).
   void AppendTo(CPdfRenderBuffer& out) const;
 
-  // Object number, generation, "obj", one object, "endobj" (consumed through "endobj").
-  // Throws PdfExcpt ("CPdfIndirect::ParseFromBuf()", or a nested parser's).
+  // Object number, generation, "obj", one object, "endobj" (consumed through "endobj"), white
+  // space and comments of any length between the tokens. Where "endobj" is missing and the
+  // next object's header follows, the object ends before that header. Throws PdfExcpt
+  // ("CPdfIndirect::ParseFromBuf()", or a nested parser's).
   static std::unique_ptr<CPdfIndirect> ParseFromBuf(const uint8_t* buffer, int length,
                                                     int& consumed);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfRenderBuffer.h"
 
 namespace pdf {
@@ -39,35 +40,35 @@ void CPdfIndirectRef::AppendTo(CPdfRenderBuffer& out) const {
 std::unique_ptr<CPdfIndirectRef> CPdfIndirectRef::ParseFromBuf(const uint8_t* buffer, int length,
                                                                int& consumed) {
   if (length < 5) throw PdfExcpt(kParseFunction, "Not enough data available");
+  CPdfLexer lexer(buffer, length);
   int used = 0;
-  auto objNum = CPdfNumeric::ParseFromBuf(buffer, length, used);
-  int pos = used;
-  if (pos >= length || buffer[pos] != ' ')
-    throw PdfExcpt(kParseFunction, "Unexpected character in reference");
-  ++pos;
-  auto genNum = CPdfNumeric::ParseFromBuf(buffer + pos, length - pos, used);
-  pos += used;
-  if (pos >= length || buffer[pos] != ' ')
-    throw PdfExcpt(kParseFunction, "Unexpected character in reference");
-  ++pos;
-  if (pos >= length || buffer[pos] != 'R') throw PdfExcpt(kParseFunction, "'R' token expected");
+  const CPdfNumeric objNum = CPdfNumeric::ParseValue(buffer, length, used);
+  lexer.SetPosition(used);
+  if (!lexer.SkipWhitespace()) throw PdfExcpt(kParseFunction, "Unexpected character in reference");
+  const int second = lexer.GetPosition();
+  const CPdfNumeric genNum = CPdfNumeric::ParseValue(buffer + second, length - second, used);
+  lexer.SetPosition(second + used);
+  if (!lexer.SkipWhitespace()) throw PdfExcpt(kParseFunction, "Unexpected character in reference");
+  if (lexer.AtEnd() || !lexer.AtKeyword("R")) throw PdfExcpt(kParseFunction, "'R' token expected");
   auto reference = std::make_unique<CPdfIndirectRef>();
-  reference->objNum_ = *objNum;
-  reference->genNum_ = *genNum;
-  consumed = pos + 1;
+  reference->objNum_ = objNum;
+  reference->genNum_ = genNum;
+  consumed = lexer.GetPosition() + 1;
   return reference;
 }
 
 std::unique_ptr<CPdfIndirectRef> CPdfIndirectRef::TryParseFromBuf(const uint8_t* buffer, int length,
                                                                   int& consumed) {
   if (length < 5) return nullptr;
-  int first = CPdfNumeric::MeasureText(buffer, length);
-  if (first < 0 || first >= length || buffer[first] != ' ') return nullptr;
-  int second = CPdfNumeric::MeasureText(buffer + first + 1, length - first - 1);
-  if (second < 0) return nullptr;
-  int pos = first + 1 + second;
-  if (pos + 1 >= length || buffer[pos] != ' ' || buffer[pos + 1] != 'R') return nullptr;
-  return ParseFromBuf(buffer, length, consumed);
+  CPdfLexer::CNumberPair found;
+  if (!CPdfLexer(buffer, length).MatchNumberPairAndKeyword("R", found)) return nullptr;
+  auto reference = std::make_unique<CPdfIndirectRef>();
+  int used = 0;
+  reference->objNum_ = CPdfNumeric::ParseValue(buffer, found.firstEnd, used);
+  reference->genNum_ = CPdfNumeric::ParseValue(buffer + found.secondStart,
+                                               found.secondEnd - found.secondStart, used);
+  consumed = found.end;
+  return reference;
 }
 
 }  // namespace pdf

@@ -36,8 +36,9 @@ class CPdfIndirectRef : public IPdfObject, public IPdfRenderable {
   // Appends the same text to `out` (containers write their children this way).
   void AppendTo(CPdfRenderBuffer& out) const;
 
-  // Number, one space, number, one space, "R" (consumed through the "R").
-  // Throws PdfExcpt ("CPdfIndirectRef::ParseFromBuf()", or the number parser's).
+  // Number, white space, number, white space, "R" (consumed through the "R"); the white space
+  // may be of any length and hold comments. Throws PdfExcpt ("CPdfIndirectRef::ParseFromBuf()",
+  // or the number parser's).
   static std::unique_ptr<CPdfIndirectRef> ParseFromBuf(const uint8_t* buffer, int length,
                                                        int& consumed);
   // The same parse without raising: null wherever ParseFromBuf would throw. Containers use

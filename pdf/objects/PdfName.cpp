@@ -10,11 +10,10 @@ namespace pdf {
 namespace {
 constexpr const char* kParseFunction = "CPdfName::ParseFromBuf()";
 
-// Delimiters and whitespace end a name, so they are written as "#xx"; so are "#" itself (a
-// bare "#" would read back as the start of an escape) and form feed (whitespace to other
-// readers).
+// Delimiters and whitespace end a name, so they are written as "#xx"; so is "#" itself (a
+// bare "#" would read back as the start of an escape).
 bool NeedsEscape(uint8_t c) {
-  return syntax::IsDelimiter(c) || syntax::IsWhitespace(c) || c == '#' || c == 0x0C;
+  return syntax::IsDelimiter(c) || syntax::IsWhitespace(c) || c == '#';
 }
 
 }  // namespace

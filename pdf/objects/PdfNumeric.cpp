@@ -124,24 +124,12 @@ void CPdfNumeric::AppendTo(CPdfRenderBuffer& out) const {
   out.Append(reinterpret_cast<const uint8_t*>(text), static_cast<size_t>(textLength));
 }
 
-int CPdfNumeric::MeasureText(const uint8_t* buffer, int length) {
-  int walked = 0;
-  while (walked < length) {
-    uint8_t c = buffer[walked];
-    if (syntax::IsWhitespace(c) || syntax::IsDelimiter(c)) break;
-    if (!syntax::StartsNumber(c)) return -1;
-    ++walked;
-  }
-  return walked > 0 ? walked : -1;
-}
-
-std::unique_ptr<CPdfNumeric> CPdfNumeric::ParseFromBuf(const uint8_t* buffer, int length,
-                                                       int& consumed) {
+CPdfNumeric CPdfNumeric::ParseValue(const uint8_t* buffer, int length, int& consumed) {
   int walked = 0;
   bool real = false;
   while (walked < length) {
     uint8_t c = buffer[walked];
-    if (syntax::IsWhitespace(c) || syntax::IsDelimiter(c)) break;
+    if (!syntax::IsRegular(c)) break;
     if (c == '.') {
       real = true;
     } else if (!syntax::IsDigit(c) && c != '+' && c != '-') {
@@ -150,14 +138,19 @@ std::unique_ptr<CPdfNumeric> CPdfNumeric::ParseFromBuf(const uint8_t* buffer, in
     ++walked;
   }
   if (walked == 0) throw PdfExcpt(kParseFunction, "Error - zero-length numeric value");
-  auto number = std::make_unique<CPdfNumeric>();
+  CPdfNumeric number;
   if (real) {
-    number->SetReal(ConvertReal(buffer, walked));
+    number.SetReal(ConvertReal(buffer, walked));
   } else {
-    number->SetInt(ConvertInteger(buffer, walked));
+    number.SetInt(ConvertInteger(buffer, walked));
   }
   consumed = walked;
   return number;
+}
+
+std::unique_ptr<CPdfNumeric> CPdfNumeric::ParseFromBuf(const uint8_t* buffer, int length,
+                                                       int& consumed) {
+  return std::make_unique<CPdfNumeric>(ParseValue(buffer, length, consumed));
 }
 
 }  // namespace pdf

@@ -47,8 +47,8 @@ class CPdfNumeric : public IPdfObject, public IPdfRenderable {
   // saturate. Throws PdfExcpt ("CPdfNumeric::ParseFromBuf()").
   static std::unique_ptr<CPdfNumeric> ParseFromBuf(const uint8_t* buffer, int length,
                                                    int& consumed);
-  // Bytes the number at `buffer` spans, or -1 where ParseFromBuf would throw.
-  static int MeasureText(const uint8_t* buffer, int length);
+  // The same parse into a value (no allocation).
+  static CPdfNumeric ParseValue(const uint8_t* buffer, int length, int& consumed);
 
  private:
   int32_t intValue_ = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfLimits.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfRenderBuffer.h"
@@ -90,22 +91,19 @@ void CPdfStream::AppendTo(CPdfRenderBuffer& out) const {
 std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int length,
                                                      int& consumed, int depth) {
   auto stream = std::make_unique<CPdfStream>();
-  int pos = 0;
-  while (pos < length) {
-    const uint8_t c = buffer[pos];
-    if (syntax::IsWhitespace(c)) {
-      ++pos;
-    } else if (c == '%') {
-      pos = syntax::SkipComment(buffer, length, pos);
-    } else if (c == '<') {
-      if (pos + 1 >= length) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
-      if (buffer[pos + 1] == '<') {
+  CPdfLexer lexer(buffer, length);
+  while (lexer.SkipWhitespace(), !lexer.AtEnd()) {
+    const uint8_t c = lexer.Peek();
+    const int pos = lexer.GetPosition();
+    if (c == '<') {
+      if (!lexer.Has(2)) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
+      if (lexer.Peek(1) == '<') {
         int used = 0;
         auto dictionary = CPdfDictionary::ParseFromBuf(buffer + pos, length - pos, used, depth);
-        stream->dictionary_.Assign(*dictionary);
-        pos += used;
+        stream->dictionary_.TakeEntries(*dictionary);
+        lexer.SetPosition(pos + used);
       } else {
-        ++pos;
+        lexer.SetPosition(pos + 1);
       }
     } else if (syntax::IsDelimiter(c)) {
       throw PdfExcpt(kParseFunction, "Unexpected delimiter");
@@ -113,6 +111,19 @@ std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int 
       break;
     }
   }
+  stream->ReadData(buffer, length, lexer.GetPosition(), consumed);
+  return stream;
+}
+
+std::unique_ptr<CPdfStream> CPdfStream::ParseData(CPdfDictionary& dictionary, const uint8_t* buffer,
+                                                  int length, int pos, int& consumed) {
+  auto stream = std::make_unique<CPdfStream>();
+  stream->dictionary_.TakeEntries(dictionary);
+  stream->ReadData(buffer, length, pos, consumed);
+  return stream;
+}
+
+void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consumed) {
   if (pos >= length) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
   if (buffer[pos] != 's') throw PdfExcpt(kParseFunction, "Unexpected character token");
   if (length - pos < 15) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
@@ -124,39 +135,48 @@ std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int 
   else if (dataStart < length && buffer[dataStart] == '\n')
     dataStart += 1;
 
-  const std::string_view rest(reinterpret_cast<const char*>(buffer) + dataStart,
-                              static_cast<size_t>(length - dataStart));
-  const size_t found = rest.find("endstream");
-  if (found == std::string_view::npos)
-    throw PdfExcpt(kParseFunction, "'endstream' token not found");
-  const int keyword = dataStart + static_cast<int>(found);
-  int dataEnd = keyword;
-  // A direct /Length that ends the data at the keyword or right before an end-of-line marker
-  // is believed: data whose last byte is a CR or LF would otherwise lose it as the marker.
-  const auto* declared = dynamic_cast<const CPdfNumeric*>(stream->dictionary_.Get("Length"));
+  const auto* declared = dynamic_cast<const CPdfNumeric*>(dictionary_.Get("Length"));
   const int64_t declaredEnd =
       declared != nullptr && declared->IsInteger() && declared->GetInt() >= 0
           ? static_cast<int64_t>(dataStart) + declared->GetInt()
           : -1;
-  const auto isEol = [](uint8_t c) { return c == '\r' || c == '\n'; };
-  if (declaredEnd >= dataStart && declaredEnd <= keyword && keyword - declaredEnd <= 2 &&
-      (declaredEnd == keyword || (isEol(buffer[declaredEnd]) && isEol(buffer[keyword - 1])))) {
-    dataEnd = static_cast<int>(declaredEnd);
-  } else if (dataEnd - 2 >= dataStart && buffer[dataEnd - 2] == '\r' &&
-             buffer[dataEnd - 1] == '\n') {
-    dataEnd -= 2;
-  } else if (dataEnd - 1 >= dataStart && isEol(buffer[dataEnd - 1])) {
-    dataEnd -= 1;
+  int keyword = -1;
+  int dataEnd = -1;
+  // A direct /Length followed by "endstream" (after white space, no comment) is the data's extent,
+  // even where the data holds the keyword's bytes itself.
+  if (declaredEnd >= dataStart && declaredEnd <= length) {
+    int at = static_cast<int>(declaredEnd);
+    while (at < length && syntax::IsWhitespace(buffer[at]))
+      ++at;
+    if (CPdfLexer(buffer, length, at).StartsWith("endstream")) {
+      keyword = at;
+      dataEnd = static_cast<int>(declaredEnd);
+    }
+  }
+  if (keyword < 0) {
+    const std::string_view rest(reinterpret_cast<const char*>(buffer) + dataStart,
+                                static_cast<size_t>(length - dataStart));
+    const size_t found = rest.find("endstream");
+    if (found == std::string_view::npos)
+      throw PdfExcpt(kParseFunction, "'endstream' token not found");
+    keyword = dataStart + static_cast<int>(found);
+    dataEnd = keyword;
+    // Without a /Length that ends the data, one end-of-line marker before the keyword is not
+    // data.
+    if (dataEnd - 2 >= dataStart && buffer[dataEnd - 2] == '\r' && buffer[dataEnd - 1] == '\n')
+      dataEnd -= 2;
+    else if (dataEnd - 1 >= dataStart &&
+             (buffer[dataEnd - 1] == '\r' || buffer[dataEnd - 1] == '\n'))
+      dataEnd -= 1;
   }
 
-  stream->data_ = CopyBlock(buffer + dataStart, dataEnd - dataStart);
-  stream->length_ = stream->data_ != nullptr ? dataEnd - dataStart : 0;
+  data_ = CopyBlock(buffer + dataStart, dataEnd - dataStart);
+  length_ = data_ != nullptr ? dataEnd - dataStart : 0;
   // A direct /Length that disagrees with the data is put right: written back as it was, it
   // would make readers (this parser too) take a different number of bytes as the data.
-  if (declared != nullptr && (!declared->IsInteger() || declared->GetInt() != stream->length_))
-    stream->dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(stream->length_));
+  if (declared != nullptr && (!declared->IsInteger() || declared->GetInt() != length_))
+    dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(length_));
   consumed = keyword + 9;
-  return stream;
 }
 
 }  // namespace pdf

@@ -54,13 +54,21 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   // Appends the same text to `out` (containers write their children this way).
   void AppendTo(CPdfRenderBuffer& out) const;
 
-  // From the "<<" of the stream dictionary through "endstream"; the data ends at the first
-  // "endstream", whatever /Length says. `depth` as for CPdfDictionary::ParseFromBuf.
-  // Throws PdfExcpt ("CPdfStream::ParseFromBuf()", or a nested parser's).
+  // From the "<<" of the stream dictionary through "endstream". The data runs for a direct
+  // /Length when "endstream" follows it, otherwise to the first "endstream". `depth` as for
+  // CPdfDictionary::ParseFromBuf. Throws PdfExcpt ("CPdfStream::ParseFromBuf()", or a nested
+  // parser's).
   static std::unique_ptr<CPdfStream> ParseFromBuf(const uint8_t* buffer, int length, int& consumed,
                                                   int depth = 0);
+  // The same from the "stream" keyword at `pos`, for a dictionary already parsed: the stream
+  // takes its entries. `consumed` counts from `buffer`.
+  static std::unique_ptr<CPdfStream> ParseData(CPdfDictionary& dictionary, const uint8_t* buffer,
+                                               int length, int pos, int& consumed);
 
  private:
+  // The keyword "stream" at `pos`, the data and "endstream".
+  void ReadData(const uint8_t* buffer, int length, int pos, int& consumed);
+
   CPdfDictionary dictionary_;
   uint8_t* data_ = nullptr;
   int length_ = 0;

@@ -68,8 +68,10 @@ std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int&
           content += static_cast<char>(e);
           break;
         case '\r':
+          if (pos < length && buffer[pos] == '\n') ++pos;  // CR LF is one end of line
+          break;                                           // line continuation
         case '\n':
-          break;  // line continuation
+          break;
         default:
           if (!syntax::IsOctalDigit(e))
             throw PdfExcpt("CPdfString::ParseFromBuf", "Invalid escape sequence");

@@ -113,20 +113,39 @@ TEST(CPdfContentStream, ParsingRules) {
       {"the font survives ET",
        "BT /F2 1 Tf ET BT (a) Tj ET",
        {{false, "BT /F2 1 Tf ET BT ", ""}, {true, "a", "F2"}, {false, " Tj ET", ""}}},
-      {"marked-content names become the font",
-       "BT /F1 1 Tf /Span <</MCID 0>> BDC (a) Tj EMC ET",
-       {{false, "BT /F1 1 Tf /Span <</MCID 0>> BDC ", ""},
-        {true, "a", "MCID"},
+      {"a marked-content name before Tf is no font",
+       "BT /Span <</MCID 0>> BDC /F1 1 Tf (a) Tj EMC /P <</MCID 1>> BDC (b) Tj EMC ET",
+       {{false, "BT /Span <</MCID 0>> BDC /F1 1 Tf ", ""},
+        {true, "a", "F1"},
+        {false, " Tj EMC /P <</MCID 1>> BDC ", ""},
+        {true, "b", "F1"},
         {false, " Tj EMC ET", ""}}},
-      {"a name holding E T ends the text object",
-       "BT /GET1 1 Tf (a) Tj ET",
-       {{false, "BT /GET1 1 Tf (a) Tj ET", ""}}},
+      {"the font is the operand of Tf, also outside text objects",
+       "/F2 9 Tf /GS1 gs BT (a) Tj /F3 1 Tf ET",
+       {{false, "/F2 9 Tf /GS1 gs BT ", ""}, {true, "a", "F2"}, {false, " Tj /F3 1 Tf ET", ""}}},
+      {"operators only at token boundaries",
+       "BT /GET1 1 Tf (a) Tj ETBT (b) ET (c) BT[(d)]TJ ET",
+       {{false, "BT /GET1 1 Tf ", ""},
+        {true, "a", "GET1"},
+        {false, " Tj ETBT ", ""},
+        {true, "b", "GET1"},
+        {false, " ET (c) BT[", ""},
+        {true, "d", "GET1"},
+        {false, "]TJ ET", ""}}},
+      {"strings outside text objects are bytes, even when they hold BT",
+       "(BT \\) (x) ET) Tj <4254> Tj",
+       {{false, "(BT \\) (x) ET) Tj <4254> Tj", ""}}},
+      {"an inline image is data",
+       "BT /F1 1 Tf ET BI /W 2 /H 1 /F /AHx /DP <</K 1>> ID \nBT <(\x80 EIx EI\nBT (a) Tj ET",
+       {{false, "BT /F1 1 Tf ET BI /W 2 /H 1 /F /AHx /DP <</K 1>> ID \nBT <(\x80 EIx EI\nBT ", ""},
+        {true, "a", "F1"},
+        {false, " Tj ET", ""}}},
       {"hex strings and dictionaries",
        "BT <</A<41>>> BDC <4 2>Tj ET",
        {{false, "BT <</A", ""},
-        {true, "A", "A"},
+        {true, "A", ""},
         {false, ">> BDC ", ""},
-        {true, "B", "A"},
+        {true, "B", ""},
         {false, "Tj ET", ""}}},
       {"adjacent strings",
        "BT(see)(http://x.y )Tj ET",
@@ -140,9 +159,14 @@ TEST(CPdfContentStream, ParsingRules) {
 }
 
 TEST(CPdfContentStream, StringsThatDoNotParseFailTheParse) {
-  for (const char* content : {"BT (abc", "BT <4G> Tj ET", "BT /A#2", "BT <"}) {
+  for (const char* content : {"BT (abc", "BT <4G> Tj ET", "BT /A#2 1 Tf", "BT <"}) {
     SCOPED_TRACE(content);
     EXPECT_THROW(Parse(content), PdfExcpt);
+  }
+  // Outside text objects they are bytes like any other.
+  for (const char* content : {"(abc", "<4G> Tj", "/A#2 1 Tf", "BT /A#2 gs ET", "q <"}) {
+    SCOPED_TRACE(content);
+    EXPECT_EQ(Pieces(*Parse(content)), (std::vector<PieceView>{{false, content, ""}}));
   }
 }
 

@@ -66,6 +66,24 @@ TEST(CPdfDictionary, CommentsAreWhitespace) {
   EXPECT_EQ(IntOf(dictionary->Get("D")), 4);
 }
 
+// White space between the parts of a reference is any run of PDF white space (form feed
+// included) and comments, as writers that break lines inside "N G R" produce.
+TEST(CPdfDictionary, ReferencesAcrossWhiteSpace) {
+  for (const char* input :
+       {"<</P 12 0 R>>", "<</P 12  0 R>>", "<</P 12 0\nR>>", "<</P 12\r\n0\tR>>", "<</P 12\f0 R>>",
+        "<</P 12 % note\n0 R>>", "<</P 12 0 %c\rR/Q 1>>"}) {
+    SCOPED_TRACE(input);
+    auto* reference = dynamic_cast<CPdfIndirectRef*>(Parse<CPdfDictionary>(input)->Get("P"));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetObjNum(), 12);
+    EXPECT_EQ(reference->GetGenNum(), 0);
+  }
+  // Numbers that are no reference stay numbers: "R" must stand alone as a token.
+  EXPECT_EQ(RenderText(*Parse<CPdfArray>("[1 2\n3 0 R 5]")), "[ 1 2 3 0 R 5]");
+  EXPECT_EQ(CaptureError([] { Parse<CPdfArray>("[12 0 RG]"); }).message,
+            "Unrecognized object found");
+}
+
 TEST(CPdfDictionary, ParseErrors) {
   const char* kFunction = "CPdfDictionary::ParseFromBuf()";
   struct Case {
@@ -75,7 +93,7 @@ TEST(CPdfDictionary, ParseErrors) {
   } cases[] = {
       {"<<>", kFunction, "Not enough data available."},
       {"<[/A 1]>", kFunction, "Incorrect open bracket"},
-      {"<</A 1  0 R>>", kFunction, "Dictionary key is not a name"},
+      {"<</A 1 0>>", kFunction, "Dictionary key is not a name"},  // two numbers, no "R"
       {"<<(k) 1>>", kFunction, "Dictionary key is not a name"},
       {"<<[1] 1>>", kFunction, "Dictionary key is not a name"},
       {"<<1 2>>", kFunction, "Dictionary key is not a name"},

@@ -70,6 +70,26 @@ TEST(CPdfIndirect, ParsesStreamsUpToEndstream) {
   EXPECT_NE(stream->GetDictionary().Get("L"), nullptr);
 }
 
+// The header's three tokens may be parted by any white space, as real writers do; where a
+// writer left out "endobj", the next object's header ends the object.
+TEST(CPdfIndirect, HeaderAcrossWhiteSpace) {
+  for (const std::string input :
+       {"1 0\nobj 1 endobj", "1  0 obj 1 endobj", "1 0  obj 1 endobj", "1\r\n0\r\nobj 1 endobj",
+        "1 0\fobj\f1\fendobj", "1 % n\n0 % g\nobj 1 endobj"}) {
+    SCOPED_TRACE(input);
+    int consumed = 0;
+    auto indirect = Parse<CPdfIndirect>(input, &consumed);
+    EXPECT_EQ(indirect->GetObjNum(), 1);
+    EXPECT_EQ(indirect->GetGenNum(), 0);
+    EXPECT_EQ(consumed, static_cast<int>(input.size()));
+    EXPECT_EQ(dynamic_cast<const CPdfNumeric&>(*indirect->GetObject()).GetInt(), 1);
+  }
+  int consumed = 0;
+  auto unterminated = Parse<CPdfIndirect>("1 0 obj <</A 1>>\n2 0 obj 3 endobj", &consumed);
+  EXPECT_EQ(consumed, 17);
+  EXPECT_EQ(unterminated->GetObject()->GetType(), pdfDictionary);
+}
+
 // Comments before the header, between header and body, between a stream's dictionary and
 // its keyword and before "endobj" count as whitespace; inside stream data they are data.
 TEST(CPdfIndirect, CommentsAreWhitespace) {
@@ -104,10 +124,11 @@ TEST(CPdfIndirect, ParseErrors) {
       {"1 0 obj 5 0 R endobj", kFunction, "Multiple objects"},
       {"1 0 obj <<>> /A endobj", kFunction, "Multiple objects"},
       {"1 0 obj /A true endobj", kFunction, "Multiple objects"},
-      {"1 0  obj 1 endobj", kFunction, "Unexpected character token"},
+      {"1 0obj 1 endobj", kFunction, "Unexpected character token"},
       {"1 0 ob 1 endobj", kFunction, "Unexpected character token"},
-      {"1 0\nobj 1 endobj", kFunction, "Unexpected character token"},
-      {"1  0 obj 1 endobj", "CPdfNumeric::ParseFromBuf()", "Error - zero-length numeric value"},
+      {"1 0 objx 1 endobj", kFunction, "Unexpected character token"},
+      {"1x 0 obj 1 endobj", "CPdfNumeric::ParseFromBuf()", "Unexpected non-numeric character"},
+      {"1 0 obj 1 2 0 ob", kFunction, "Multiple objects"},
       {"<<>> 1 0 obj", kFunction, "Unexpected character token"},
       {"1 0 obj stream\r\nx\r\nendstream endobj", kFunction, "Unexpected character token"},
       {"1 0 obj 1 endstrea", kFunction, "Unexpected character token"},

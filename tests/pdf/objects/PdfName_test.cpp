@@ -19,9 +19,9 @@ TEST(CPdfName, Parses) {
     std::string name;
     int consumed;
   } cases[] = {
-      {"/Type/Page", "Type", 5}, {"/A#20B ", "A B", 6},        {"/", "", 1}, {"/ x", "", 1},
-      {"/a\xe9z", "a\xe9z", 4},                                 // bytes above 127 are kept
-      {"/x#2F#2fy", "x//y", 9},  {"/Name\x0c", "Name\x0c", 6},  // form feed is not whitespace
+      {"/Type/Page", "Type", 5}, {"/A#20B ", "A B", 6},    {"/", "", 1}, {"/ x", "", 1},
+      {"/a\xe9z", "a\xe9z", 4},                             // bytes above 127 are kept
+      {"/x#2F#2fy", "x//y", 9},  {"/Name\x0c", "Name", 5},  // form feed is white space
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

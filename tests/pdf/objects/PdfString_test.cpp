@@ -31,8 +31,8 @@ TEST(CPdfString, ParsesLiteralStrings) {
       {"(\\777)", "\xff", 6},  // modulo 256
       {"(\\1012)", "A2", 7},   // at most three octal digits
       {"(\\n\\r\\t\\b\\f\\(\\)\\\\)", "\n\r\t\b\f()\\", 18},
-      {"(a\\\nb)", "ab", 6},      // line continuation
-      {"(a\\\r\nb)", "a\nb", 7},  // only the CR of CR LF is dropped
+      {"(a\\\nb)", "ab", 6},    // line continuation
+      {"(a\\\r\nb)", "ab", 7},  // a whole CR LF continues the line
       {std::string("(\0\r\n)", 5), std::string("\0\r\n", 3), 5},
       {"()", "", 2},
   };

@@ -1,0 +1,62 @@
+#include "pdf/objects/PdfObjectParser.h"
+
+#include <string>
+
+#include "pdf/objects/PdfArray.h"
+#include "pdf/objects/PdfBoolean.h"
+#include "pdf/objects/PdfDictionary.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfIndirectRef.h"
+#include "pdf/objects/PdfLimits.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNull.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfString.h"
+#include "pdf/objects/PdfSyntax.h"
+
+namespace pdf {
+
+std::unique_ptr<IPdfObject> ParseDirectObject(const uint8_t* buffer, int length, int& consumed,
+                                              int depth, const CObjectSyntax& context,
+                                              bool references) {
+  if (length < 1)
+    throw PdfExcpt(context.function,
+                   context.endOfBuffer != nullptr ? context.endOfBuffer : context.unrecognized);
+  const uint8_t c = buffer[0];
+  switch (c) {
+    case '<':
+    case '(':
+      if (length < 2 && context.endOfBuffer != nullptr)
+        throw PdfExcpt(context.function, context.endOfBuffer);
+      if (c == '<' && length >= 2 && buffer[1] == '<')
+        return CPdfDictionary::ParseFromBuf(buffer, length, consumed, depth);
+      return CPdfString::ParseFromBuf(buffer, length, consumed);
+    case '[':
+      return CPdfArray::ParseFromBuf(buffer, length, consumed, depth);
+    case '/':
+      return CPdfName::ParseFromBuf(buffer, length, consumed);
+    case 't':
+    case 'f':
+      return CPdfBoolean::ParseFromBuf(buffer, length, consumed);
+    case 'n':
+      return CPdfNull::ParseFromBuf(buffer, length, consumed);
+    default:
+      break;
+  }
+  if (syntax::StartsNumber(c)) {
+    if (references)
+      if (auto reference = CPdfIndirectRef::TryParseFromBuf(buffer, length, consumed))
+        return reference;
+    return CPdfNumeric::ParseFromBuf(buffer, length, consumed);
+  }
+  if (syntax::IsDelimiter(c)) throw PdfExcpt(context.function, context.unexpectedDelimiter);
+  throw PdfExcpt(context.function, context.unrecognized);
+}
+
+void CheckNestingDepth(int depth, const char* function) {
+  if (depth >= kMaxNestingDepth)
+    throw PdfExcpt(function, "Objects nested deeper than the limit of " +
+                                 std::to_string(kMaxNestingDepth) + " levels");
+}
+
+}  // namespace pdf
