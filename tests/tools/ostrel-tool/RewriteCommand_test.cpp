@@ -91,6 +91,85 @@ TEST_F(RewriteCommandTest, APageWithoutResourcesRewritesAndItsAddressIsListed) {
   EXPECT_NE(out_.str().find("www.example.com"), std::string::npos) << out_.str();
 }
 
+// Hex text whose codes a font with ShiftedMap() shows as `text`.
+std::string ShiftedHex(std::string_view text) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex = "<";
+  for (char c : text) {
+    const auto code = static_cast<uint8_t>(c - 1);
+    hex += kDigits[code >> 4];
+    hex += kDigits[code & 15];
+  }
+  return hex + ">";
+}
+
+// One page with a link annotation (12) and a typed address in font F1 (13), whose ToUnicode
+// map (14) shows code c as c + 1: text read under any other font would not spell the address.
+std::string LinkedDocument(const std::string& content) {
+  ostrel::test::CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  builder.Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  builder.Object(3, "<< /Producer (Ostrel tests) >>");
+  builder.Object(4,
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+                 "/Resources << /Font << /F1 13 0 R >> >> /Annots [12 0 R] >>");
+  builder.Stream(5, "", content);
+  builder.Object(12,
+                 "<< /Type /Annot /Subtype /Link /Rect [72 600 300 620] /Border [0 0 0] "
+                 "/A << /S /URI /URI (http://annot.example.com/x) >> >>");
+  builder.Object(13, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 14 0 R >>");
+  builder.Stream(14, "",
+                 "begincmap 1 begincodespacerange <00> <FF> endcodespacerange\n"
+                 "1 beginbfrange <1F> <7E> <0020> endbfrange endcmap");
+  builder.Trailer("/Root 1 0 R /Info 3 0 R");
+  return builder.Build();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// What real writers put between tokens, and content that fooled the text model before.
+TEST_F(RewriteCommandTest, RewritesAndFindsTheLinksOfEveryLexicalShape) {
+  const std::string typed =
+      "BT /F1 12 Tf 72 700 Td " + ShiftedHex("see http://typed.example.com/a ") + " Tj ET";
+  const std::string plain = LinkedDocument(typed);
+  struct Case {
+    const char* name;
+    std::string document;
+  } cases[] = {
+      {"line break before obj", Replaced(plain, "1 0 obj", "1 0\nobj")},
+      {"two spaces in a header", Replaced(plain, "4 0 obj", "4  0 obj")},
+      {"line break before R", Replaced(plain, "/Annots [12 0 R]", "/Annots [12 0\nR]")},
+      {"comment inside a reference",
+       Replaced(plain, "/Annots [12 0 R]", "/Annots [12 % note\n0 R]")},
+      {"inline image holding BT <",
+       LinkedDocument("q BI /W 4 /H 1 /BPC 8 /CS /G ID \nBT <\x01 EI Q " + typed)},
+      {"marked-content names around Tf",
+       LinkedDocument("BT /Span <</MCID 0>> BDC /F1 12 Tf EMC /P <</MCID 1>> BDC 72 700 Td " +
+                      ShiftedHex("see http://typed.example.com/a ") + " Tj EMC ET")},
+  };
+  const std::string expected =
+      "0\tlink\t1\thttp://annot.example.com/x\n1\ttext\t1\thttp://typed.example.com/a\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(folder_ / "in.pdf", std::ios::binary | std::ios::trunc) << c.document;
+    ASSERT_EQ(Run({u"rewrite", Path("in.pdf"), Path("out.pdf")}), kExitSuccess) << err_.str();
+    for (const char* file : {"in.pdf", "out.pdf"}) {
+      ASSERT_EQ(Run({u"links", Path(file)}), kExitSuccess) << err_.str();
+      EXPECT_EQ(out_.str(), expected) << file;
+    }
+    if (QpdfAvailable()) {
+      EXPECT_EQ(
+          std::system(("qpdf --check " + (folder_ / "out.pdf").string() + " >/dev/null").c_str()),
+          0);
+    }
+  }
+}
+
 TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
   // The password on the command line, or in a file (first line) that keeps it out of the
   // process list.
