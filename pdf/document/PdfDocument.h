@@ -227,6 +227,7 @@ class CPdfDocument {
   // Loading steps (PdfDocument_load.cpp).
   bool ScanFile(const uint8_t* data, int length, int& itemStart);
   bool IsStreamMode() const;
+  void MakeEncryptDictionaryIndirect();
   void ReadTrailerKeys(bool streamMode);
   void FindEncryptionAndId(bool streamMode);
   LoadResult AskForPasswordAndDecrypt();

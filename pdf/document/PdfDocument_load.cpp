@@ -1,6 +1,8 @@
 // Loading: the whole-file scan and the steps that turn its results into a document.
 #include "pdf/document/PdfDocument.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -88,6 +90,7 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
     return LoadResult::kCancelled;
   }
   const bool streamMode = IsStreamMode();
+  MakeEncryptDictionaryIndirect();
   ReadTrailerKeys(streamMode);
   FindEncryptionAndId(streamMode);
   if (encrypted_) {
@@ -182,6 +185,36 @@ bool CPdfDocument::IsStreamMode() const {
   return streamMode;
 }
 
+// The format lets /Encrypt be a dictionary held in the trailer (or the cross-reference
+// stream's dictionary) itself, as MuPDF writes it. The newest such dictionary becomes an
+// object of its own, under a number past every object the file declares, and every direct
+// occurrence refers to it: decryption and saving then treat it as a referenced one.
+void CPdfDocument::MakeEncryptDictionaryIndirect() {
+  std::vector<CPdfDictionary*> holders;
+  for (const auto& trailer : trailers_)
+    holders.push_back(trailer.get());
+  for (const auto& object : objects_)
+    if (CPdfStream* stream = ContainerStream(*object, false))
+      holders.push_back(&stream->GetDictionary());
+  const CPdfDictionary* newest = nullptr;
+  int64_t declared = maxObjectNumber_;
+  for (CPdfDictionary* holder : holders) {
+    if (auto* dictionary = dynamic_cast<CPdfDictionary*>(holder->Get("Encrypt")))
+      newest = dictionary;
+    if (auto* size = dynamic_cast<CPdfNumeric*>(holder->Get("Size")); size && size->IsInteger())
+      declared = std::max<int64_t>(declared, static_cast<int64_t>(size->GetInt()) - 1);
+  }
+  if (newest == nullptr) return;
+  // A /Size no file could fill is no guide.
+  if (declared >= INT32_MAX - 1) declared = maxObjectNumber_;
+  const int32_t number = static_cast<int32_t>(declared + 1);
+  AddObject(std::make_unique<CPdfIndirect>(number, 0, newest->Clone()));
+  const CPdfIndirectRef reference(number, 0);
+  for (CPdfDictionary* holder : holders)
+    if (dynamic_cast<CPdfDictionary*>(holder->Get("Encrypt")) != nullptr)
+      holder->Set("Encrypt", reference);
+}
+
 void CPdfDocument::ReadTrailerKeys(bool streamMode) {
   if (streamMode) {
     for (const auto& object : objects_) {
@@ -207,11 +240,9 @@ void CPdfDocument::ReadTrailerKeys(bool streamMode) {
     if (root == nullptr) fail();
     rootRef_ = *root;
   }
-  if (!streamMode || unset(infoRef_)) {
-    const CPdfIndirectRef* info = GetTrailerInfo();
-    if (info == nullptr) fail();
-    infoRef_ = *info;
-  }
+  // /Info is optional (and deprecated in PDF 2.0): without one the document has none.
+  if (!streamMode || unset(infoRef_))
+    if (const CPdfIndirectRef* info = GetTrailerInfo()) infoRef_ = *info;
   if (streamMode) {
     if (unset(encryptRef_))
       if (const CPdfIndirectRef* encrypt = GetTrailerEncrypt()) encryptRef_ = *encrypt;

@@ -87,7 +87,7 @@ bool CPdfDocument::RenderFile(CPdfRenderBuffer& out) {
   out.Append("trailer\r\n");
   CPdfDictionary trailer;
   trailer.Set("Root", rootRef_);
-  trailer.Set("Info", infoRef_);
+  if (infoRef_.GetObjNum() != 0) trailer.Set("Info", infoRef_);
   trailer.SetOwned("Size", std::make_unique<CPdfNumeric>(highest + 1));
   trailer.Set("ID", id_);
   if (encrypted_) trailer.Set("Encrypt", encryptRef_);

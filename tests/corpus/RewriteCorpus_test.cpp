@@ -72,6 +72,11 @@ CommandResult RunCommand(const std::string& command) {
   return result;
 }
 
+// qpdf --check exits 0 for a sound file, 3 when it has only warnings, 2 for errors.
+int QpdfSeverity(int code) {
+  return code == 0 ? 0 : code == 3 ? 1 : 2;
+}
+
 bool QpdfAvailable() {
 #ifdef _WIN32
   return false;
@@ -194,10 +199,11 @@ class CRewriteRun {
     const CommandResult check =
         RunCommand("qpdf --check" + passwordOption + Quote(output.string()));
     if (check.code != 0) {
-      // Warnings about the output are accepted only when qpdf has them for the input too.
+      // The output may not fare worse with qpdf than the input: warnings only where the input
+      // has them too, errors only where the input has errors.
       const CommandResult original =
           RunCommand("qpdf --check" + passwordOption + Quote(input.string()));
-      if (!(check.code == 3 && original.code != 0))
+      if (QpdfSeverity(check.code) > QpdfSeverity(original.code))
         return "qpdf --check exit " + std::to_string(check.code) + ": " +
                check.output.substr(0, 600);
     }

@@ -53,6 +53,16 @@ def run(args):
         return None, b"", "timed out"
 
 
+def qpdf_check(path, password):
+    code, _, _ = run(["qpdf", "--check", "--password=" + password, path])
+    return code
+
+
+def severity(code):
+    """qpdf --check exits 0 for a sound file, 3 for one with warnings only, 2 for errors."""
+    return 0 if code == 0 else 1 if code == 3 else 2
+
+
 def page_count(path, password):
     code, out, _ = run(["qpdf", "--show-npages", "--password=" + password, path])
     return int(out) if code == 0 else None
@@ -76,7 +86,10 @@ def uri_values(path, password):
             for value in node:
                 walk(value)
 
-    walk(json.loads(out))
+    try:
+        walk(json.loads(out))
+    except ValueError:  # qpdf gave up half-way through a damaged file
+        return None
     return values
 
 
@@ -117,9 +130,10 @@ class Checker:
         faults, notes = [], []
         code, out, _ = run(["qpdf", "--check", "--password=" + password, copy])
         if code != 0:
-            original_code, _, _ = run(["qpdf", "--check", "--password=" + password, original])
-            # Warnings are accepted only when qpdf has them for the original too.
-            if not (code == 3 and original_code != 0):
+            original_code = qpdf_check(original, password)
+            # The copy may not fare worse than the original: warnings only where the original
+            # has them too, errors only where it has errors.
+            if severity(code) > severity(original_code):
                 faults.append("%s: qpdf --check exit %s: %s" %
                               (what, code, out.decode("utf-8", "replace")[:300]))
         pages_in, pages_out = page_count(original, password), page_count(copy, password)

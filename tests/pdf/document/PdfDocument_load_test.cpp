@@ -265,8 +265,8 @@ TEST(PdfDocumentLoadTest, ScanAndTrailerErrors) {
       {"t not trailer", "1 0 obj null endobj trailex <<>>", "trailer expected"},
       {"s not startxref", "1 0 obj null endobj startxrez 12", "'startxref' expected"},
       {"no trailer at all", "1 0 obj null endobj", "Info and/or Root dictionaries cannot be found"},
-      {"trailer without /Info",
-       "1 0 obj <</Type/Catalog>> endobj trailer\n<< /Root 1 0 R >>\nstartxref\n0\n",
+      {"trailer without /Root",
+       "1 0 obj <</Type/Catalog>> endobj trailer\n<< /Info 1 0 R >>\nstartxref\n0\n",
        "Info and/or Root dictionaries cannot be found"},
   };
   for (const Case& c : cases) {

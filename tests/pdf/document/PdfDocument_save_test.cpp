@@ -65,6 +65,24 @@ TEST(PdfDocumentSaveTest, WritesAFullRewriteWithOneTable) {
   EXPECT_EQ(SaveToString(reloaded), saved);
 }
 
+// /Info is optional: a document without one loads, and its copy invents none.
+TEST(PdfDocumentSaveTest, ADocumentWithoutInfoIsSavedWithoutOne) {
+  CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  builder.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  builder.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /Resources << >> >>");
+  builder.Trailer("/Root 1 0 R");
+  CPdfDocument document;
+  ASSERT_EQ(LoadString(document, builder.Build()), LoadResult::kLoaded);
+  EXPECT_EQ(document.GetInfoRef().GetObjNum(), 0);
+  EXPECT_EQ(document.GetPageCount(), 1);
+  const std::string saved = SaveToString(document);
+  EXPECT_EQ(saved.find("/Info"), std::string::npos);
+  CPdfDocument reloaded;
+  ASSERT_EQ(LoadString(reloaded, saved), LoadResult::kLoaded);
+  EXPECT_EQ(reloaded.GetPageCount(), 1);
+}
+
 TEST(PdfDocumentSaveTest, HeaderLinesAndRevisions) {
   struct Case {
     std::string header;
