@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "package/PackageFormat.h"
+#include "package/PeImage.h"
 
 namespace ostrel {
 namespace fmt = package_format;
@@ -11,11 +12,6 @@ namespace {
 uint32_t ReadU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void WriteU32(uint8_t* p, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 // Reads little-endian fields from a byte range; every read checks what is left, and the
@@ -72,53 +68,39 @@ CEmbeddedPackage::~CEmbeddedPackage() {
   Close();
 }
 
-bool CEmbeddedPackage::OpenFile(const std::u16string& path, bool readOnly) {
-  Close();
-  readOnly_ = readOnly;
-  modified_ = false;
-  return file_.Open(path, !readOnly) && file_.Map(0);
-}
-
 bool CEmbeddedPackage::Open(const std::u16string& path, bool readOnly) {
-  if (OpenFile(path, readOnly) && ValidateImage() && LocatePackage() &&
-      Parse(start_, file_.Size() - start_)) {
-    return true;
-  }
+  Close();
+  if (!readOnly) return false;
+  // Guarded before it is read, so no save can slip in between.
+  guard_ = std::make_unique<platform::CProtectedInput>(path);
+  if (platform::ReadWholeFile(path, file_) && OpenContents()) return true;
   Close();
   return false;
 }
 
-bool CEmbeddedPackage::OpenImage(const std::u16string& path) {
-  if (!OpenFile(path, false) || !ValidateImage()) {
-    Close();
+bool CEmbeddedPackage::OpenBytes(std::span<const uint8_t> file) {
+  Close();
+  file_.assign(file.begin(), file.end());
+  if (OpenContents()) return true;
+  Close();
+  return false;
+}
+
+bool CEmbeddedPackage::OpenContents() {
+  uint32_t length = 0;
+  if (file_.size() >= UINT32_MAX || !ValidateImage() || !LocatePackage(length) ||
+      !Parse(start_, length))
     return false;
-  }
-  // Locating fields that describe no parsable package (a fresh image, or one carrying a
-  // COFF symbol table) leave the whole file as image.
-  if (!LocatePackage() || !Parse(start_, file_.Size() - start_)) {
-    ClearContents();
-    start_ = file_.Size();
-  }
+  open_ = true;
   return true;
 }
 
-bool CEmbeddedPackage::ReplacePackage(std::span<const uint8_t> bytes) {
-  if (!IsOpen() || readOnly_ || bytes.empty() || bytes.size() % fmt::kUnit != 0) return false;
-  const uint32_t start = start_;
-  if (bytes.size() > UINT32_MAX - start) return false;
-  ClearContents();
-  modified_ = true;
-  start_ = start;
-  if (!file_.Truncate(start) || !file_.Map(static_cast<uint32_t>(bytes.size()))) return false;
-  std::memcpy(file_.Data() + start, bytes.data(), bytes.size());
-  return Parse(start_, file_.Size() - start_);
-}
-
 void CEmbeddedPackage::Close() {
-  if (file_.IsOpen() && modified_ && !readOnly_) WriteLocatingFields();
-  file_.Close();
+  file_.clear();
+  file_.shrink_to_fit();
+  guard_.reset();
+  open_ = false;
   ClearContents();
-  modified_ = false;
   start_ = 0;
 }
 
@@ -131,37 +113,44 @@ void CEmbeddedPackage::ClearContents() {
   headerValue_ = 0;
 }
 
-void CEmbeddedPackage::WriteLocatingFields() {
-  if (!file_.Map(0) || !ValidateImage() || start_ > file_.Size()) return;
-  uint8_t* signature = file_.Data() + ReadU32(file_.Data() + fmt::kNewHeaderOffsetField);
-  WriteU32(signature + fmt::kPointerToSymbolTableField, start_);
-  WriteU32(signature + fmt::kNumberOfSymbolsField, (file_.Size() - start_) / fmt::kUnit);
-}
-
 bool CEmbeddedPackage::ValidateImage() const {
-  const uint8_t* base = file_.Data();
-  const uint32_t size = file_.Size();
-  if (base == nullptr || size < fmt::kMinImageSize) return false;
+  const uint8_t* base = file_.data();
+  const uint64_t size = file_.size();
+  if (size < fmt::kMinImageSize) return false;
   if (base[0] != 'M' || base[1] != 'Z') return false;
   const uint64_t peOffset = ReadU32(base + fmt::kNewHeaderOffsetField);
   if (peOffset + fmt::kPeHeadersSize > size) return false;
   return ReadU32(base + peOffset) == fmt::kPeSignature;
 }
 
-bool CEmbeddedPackage::LocatePackage() {
-  const uint8_t* signature = file_.Data() + ReadU32(file_.Data() + fmt::kNewHeaderOffsetField);
-  const uint32_t size = file_.Size();
+// The package ends at the end of the file, or where a certificate table begins that a signer
+// appended after it (after up to 7 zero bytes that align the table to 8).
+bool CEmbeddedPackage::LocatePackage(uint32_t& length) {
+  const uint8_t* signature = file_.data() + ReadU32(file_.data() + fmt::kNewHeaderOffsetField);
+  const auto size = static_cast<uint32_t>(file_.size());
   uint32_t start = ReadU32(signature + fmt::kPointerToSymbolTableField);
   const uint64_t units = ReadU32(signature + fmt::kNumberOfSymbolsField);
   if (start == 0) start = size;
-  if (start > size || units * fmt::kUnit != size - start) return false;
+  if (start > size || units * fmt::kUnit > size - start) return false;
+  const uint32_t end = start + static_cast<uint32_t>(units * fmt::kUnit);
+  if (end != size) {
+    CPeLayout layout;
+    std::string ignored;
+    if (!ReadPeLayout(file_, layout, ignored) || layout.certSize == 0 ||
+        uint64_t{layout.certOffset} + layout.certSize != size || layout.certOffset < end ||
+        layout.certOffset - end >= 8)
+      return false;
+    for (uint32_t at = end; at < layout.certOffset; ++at)
+      if (file_[at] != 0) return false;
+  }
   start_ = start;
+  length = end - start;
   return true;
 }
 
 bool CEmbeddedPackage::Parse(uint32_t start, uint32_t length) {
   ClearContents();
-  CCursor cursor(file_.Data() + start, length);
+  CCursor cursor(file_.data() + start, length);
   uint32_t magic = 0;
   if (!cursor.U32(magic) || magic != fmt::kMagic) return false;
   if (!cursor.U32(tag_) || !cursor.String(headerString1_) || !cursor.String(affiliateValue_) ||
@@ -174,7 +163,7 @@ bool CEmbeddedPackage::Parse(uint32_t start, uint32_t length) {
     CPackageEntry entry;
     uint32_t nameLength = 0;
     if (!cursor.U32(nameLength) || nameLength > cursor.Left()) return false;
-    const uint8_t* name = file_.Data() + start + cursor.Position();
+    const uint8_t* name = file_.data() + start + cursor.Position();
     for (uint32_t i = 0; i + 1 < nameLength; i += 2) {
       entry.name += static_cast<char16_t>(name[i] | name[i + 1] << 8);
     }
@@ -192,10 +181,8 @@ bool CEmbeddedPackage::Parse(uint32_t start, uint32_t length) {
 }
 
 std::span<const uint8_t> CEmbeddedPackage::FileSpan(uint32_t offset, uint32_t length) const {
-  if (file_.Data() == nullptr || offset > file_.Size() || length > file_.Size() - offset) {
-    return {};
-  }
-  return {file_.Data() + offset, length};
+  if (offset > file_.size() || length > file_.size() - offset) return {};
+  return {file_.data() + offset, length};
 }
 
 std::u16string CEmbeddedPackage::EntryName(size_t index) const {

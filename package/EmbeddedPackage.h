@@ -5,15 +5,20 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "package/PackageEntry.h"
-#include "platform/FileMapping.h"
+#include "platform/File.h"
 
 namespace ostrel {
 
 // The package appended to an executable: a header and a list of entries (a PDF document,
 // its password and its rebrand mask each), located through two fields of the image's COFF
-// file header. The package is read in place from a view of the whole file: the spans the
-// entry accessors return point into the mapped file and stay valid until Close.
+// file header. An Authenticode certificate table that a signer appended after the package
+// (with its alignment padding) is not part of it. The file is read once into memory of the
+// object's own, so a file changed or cut short underneath changes nothing here; the spans the
+// entry accessors return point into that copy and stay valid until Close. While open, the
+// file is a protected input (platform/File.h): no save replaces it.
 //
 // Nothing reads outside the file, whatever the header fields say. Every failure is
 // reported by a false result; nothing here throws. Accessors given an index out of range
@@ -25,25 +30,17 @@ class CEmbeddedPackage {
   CEmbeddedPackage(const CEmbeddedPackage&) = delete;
   CEmbeddedPackage& operator=(const CEmbeddedPackage&) = delete;
 
-  // Opens the executable at path and parses its package. On any failure the object is
-  // closed and false is returned. With readOnly false the file is opened and mapped for
-  // writing as well.
+  // Reads the executable at path and parses its package. On any failure the object is
+  // closed and false is returned. The file is never written: readOnly must be true (packages
+  // are written by AttachPackage, package/PackageWriter.h, and platform::CAtomicFile).
   bool Open(const std::u16string& path, bool readOnly);
+  // The same over bytes already in memory (copied).
+  bool OpenBytes(std::span<const uint8_t> file);
 
-  // Writer side: opens an executable, which must be a PE image, for writing a package. A
-  // package it already carries becomes the region ReplacePackage replaces; otherwise a
-  // new package will be appended at the end of the file.
-  bool OpenImage(const std::u16string& path);
-
-  // Writer side: replaces the package region with bytes (a whole package, whose length is
-  // a multiple of 18) and parses it. The locating fields are rewritten by Close.
-  bool ReplacePackage(std::span<const uint8_t> bytes);
-
-  // Rewrites the locating fields when the package was modified, then releases the view,
-  // the mapping and the file and clears the entries and header fields. Safe to repeat.
+  // Releases the copy and clears the entries and header fields. Safe to repeat.
   void Close();
 
-  bool IsOpen() const { return file_.IsOpen(); }
+  bool IsOpen() const { return open_; }
 
   size_t EntryCount() const { return entries_.size(); }
   std::u16string EntryName(size_t index) const;
@@ -56,7 +53,7 @@ class CEmbeddedPackage {
   const std::string& HeaderString1() const { return headerString1_; }
   const std::string& AffiliateValue() const { return affiliateValue_; }
   uint64_t HeaderValue() const { return headerValue_; }
-  // File offset of the package's first byte (the file size for an image without one).
+  // File offset of the package's first byte.
   uint32_t PackageStart() const { return start_; }
 
   // Parses entry index's rebrand mask blob: bit i of bits says whether the i-th hyperlink
@@ -66,17 +63,16 @@ class CEmbeddedPackage {
   bool ReadRebrandMask(size_t index, std::vector<bool>& bits, int& sortMode) const;
 
  private:
-  bool OpenFile(const std::u16string& path, bool readOnly);
+  bool OpenContents();
   bool ValidateImage() const;
-  bool LocatePackage();
+  bool LocatePackage(uint32_t& length);
   bool Parse(uint32_t start, uint32_t length);
   void ClearContents();
-  void WriteLocatingFields();
   std::span<const uint8_t> FileSpan(uint32_t offset, uint32_t length) const;
 
-  platform::CFileMapping file_;
-  bool readOnly_ = true;
-  bool modified_ = false;
+  std::vector<uint8_t> file_;
+  std::unique_ptr<platform::CProtectedInput> guard_;
+  bool open_ = false;
   uint32_t start_ = 0;
   uint32_t tag_ = 0;
   std::string headerString1_;

@@ -8,8 +8,8 @@
 namespace ostrel {
 
 // Builds the bytes of a package: the header, then each entry, every part padded with
-// zeros to a multiple of 18 bytes from the package start. The result is what
-// CEmbeddedPackage::ReplacePackage appends to an executable.
+// zeros to a multiple of 18 bytes from the package start. The result is what AttachPackage
+// appends to an executable.
 class CPackageWriter {
  public:
   void SetTag(uint32_t tag) { tag_ = tag; }
@@ -43,5 +43,21 @@ class CPackageWriter {
   uint64_t headerValue_ = 0;
   std::vector<Entry> entries_;
 };
+
+// A program with a package, as AttachPackage made it.
+struct CAttachedImage {
+  std::vector<uint8_t> file;
+  bool signatureRemoved = false;  // the base was signed; its certificate table is gone
+  bool packageReplaced = false;   // the base carried a package already
+};
+
+// The base executable with `package` (whole, a multiple of 18 bytes) in place of the package
+// it carries, if any. A base signed with Authenticode loses its certificate table and the
+// security directory entry is cleared, so that the result can be signed afresh. The locating
+// fields name the new package. Nothing is written anywhere. False, with `error` saying why,
+// when the base is not a PE image or its headers are inconsistent (sections or the certificate
+// table outside the file, locating fields that point into the image).
+bool AttachPackage(std::span<const uint8_t> base, std::span<const uint8_t> package,
+                   CAttachedImage& out, std::string& error);
 
 }  // namespace ostrel

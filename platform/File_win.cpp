@@ -175,9 +175,11 @@ bool CAtomicFile::Open(const std::u16string& path) {
     temporary_ = TemporaryName(native->target);
     if (temporary_.empty()) return refuse("no random source for a temporary name");
     slot_ = detail::ClaimSaveSlot(std::wstring(Wide(temporary_)));
-    // Others may delete it while it is open: that is how an interrupt removes it.
-    native->file.Reset(::CreateFileW(Wide(temporary_), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Others may read it (a check before Commit) and delete it while it is open: that is how
+    // an interrupt removes it.
+    native->file.Reset(::CreateFileW(Wide(temporary_), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     if (native->file.Valid()) break;
     const DWORD code = ::GetLastError();
     detail::ReleaseSaveSlot(slot_);

@@ -118,7 +118,9 @@ class CRebrandSession {
   // True when loaded, false when cancelled; a wrong stored password throws PdfExcpt (code
   // kWrongPassword).
   bool LoadEntry(pdf::CPdfDocument& document);
-  void SaveDocument(pdf::CPdfDocument& document);
+  // False when the save was cancelled (a refused progress report, an interrupt): nothing
+  // was written.
+  bool SaveDocument(pdf::CPdfDocument& document);
   void CatchJobException();
   void ClearResults();
 

@@ -67,13 +67,13 @@ bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
   return result == pdf::LoadResult::kLoaded;
 }
 
-void CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
+bool CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
   // Protected again as it was opened (ProtectionPolicy.h), with the stored password as user
   // password: an empty stored password stays empty here, the default password only opens
   // the entry. An entry flagged encrypted whose document was not protected is saved as it
   // was: unprotected.
   pdf::ProtectAsLoaded(document, package_.EntryPassword(0));
-  pdf::SaveToFile(document, outputPath_);
+  return pdf::SaveToFile(document, outputPath_);
 }
 
 void CRebrandSession::LoadJob(CWorkerThread& worker) {
@@ -121,7 +121,8 @@ void CRebrandSession::ExtractJob(CWorkerThread& worker) {
   BeginJob(kExtractError);
   try {
     pdf::CPdfDocument document(&callback_);
-    if (LoadEntry(document) && !worker.IsCancelled()) SaveDocument(document);
+    // A cancelled load or save wrote nothing: that is no success.
+    if (!LoadEntry(document) || worker.IsCancelled() || !SaveDocument(document)) return;
     EndJob();
   } catch (...) {
     CatchJobException();
@@ -146,7 +147,7 @@ void CRebrandSession::RebrandJob(CWorkerThread& worker) {
     pdf::CHyperlinkDocument(document).Replace(table_.Requests());
     if (worker.IsCancelled()) return;
     if (!document.DeflateAllStreams(cancelled) || worker.IsCancelled()) return;
-    SaveDocument(document);
+    if (!SaveDocument(document)) return;
     EndJob();
   } catch (...) {
     CatchJobException();

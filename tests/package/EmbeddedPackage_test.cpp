@@ -284,69 +284,160 @@ TEST(EmbeddedPackage, ReadRebrandMask) {
   }
 }
 
-TEST(EmbeddedPackage, WriterAppendsAndReplacesThePackage) {
-  CTempFile file;
+TEST(EmbeddedPackage, AttachAppendsAndReplacesThePackage) {
   Bytes image = MakeImage();
-  // An image carrying a COFF symbol table: its fields describe no package.
+  // An image carrying a COFF symbol table after its headers: its fields describe no package.
   image.insert(image.end(), 40, 0xCC);
   SetLocatingFields(image, static_cast<uint32_t>(image.size()) - 40, 2);
-  file.Write(image);
 
   CPackageWriter big;
   big.SetTag(package_format::kRebrandTag);
   big.AddEntry(u"big.pdf", false, "", Bytes(500, 'B'), CPackageWriter::BuildMaskBlob({}, 0));
-  {
-    CEmbeddedPackage writer;
-    ASSERT_TRUE(writer.OpenImage(file.U16()));
-    EXPECT_EQ(writer.PackageStart(), image.size());
-    ASSERT_TRUE(writer.ReplacePackage(big.Build()));
-    EXPECT_EQ(writer.EntryName(0), u"big.pdf");
-  }  // the destructor closes and writes the locating fields
-  Bytes written = file.Read();
-  EXPECT_EQ(testing::GetU32At(written, testing::kPeOffset + 12), image.size());
-  EXPECT_EQ(testing::GetU32At(written, testing::kPeOffset + 16), big.Build().size() / 18);
+  CAttachedImage first;
+  std::string error;
+  ASSERT_TRUE(AttachPackage(image, big.Build(), first, error)) << error;
+  EXPECT_FALSE(first.packageReplaced);
+  EXPECT_EQ(testing::GetU32At(first.file, testing::kPeOffset + 12), image.size());
+  EXPECT_EQ(testing::GetU32At(first.file, testing::kPeOffset + 16), big.Build().size() / 18);
 
   // A second package replaces the first one, and the file shrinks to fit it.
   CPackageWriter small;
   small.SetAffiliateValue("s");
   small.AddEntry(u"small.pdf", false, "", Bytes(3, 'S'), {});
-  {
-    CEmbeddedPackage writer;
-    ASSERT_TRUE(writer.OpenImage(file.U16()));
-    EXPECT_EQ(writer.EntryCount(), 1u);
-    ASSERT_TRUE(writer.ReplacePackage(small.Build()));
-  }
+  CAttachedImage second;
+  ASSERT_TRUE(AttachPackage(first.file, small.Build(), second, error)) << error;
+  EXPECT_TRUE(second.packageReplaced);
+  CTempFile file;
+  file.Write(second.file);
   CEmbeddedPackage reader;
   ASSERT_TRUE(reader.Open(file.U16(), true));
-  EXPECT_EQ(file.Read().size(), image.size() + small.Build().size());
+  EXPECT_EQ(second.file.size(), image.size() + small.Build().size());
   EXPECT_EQ(reader.AffiliateValue(), "s");
   ASSERT_EQ(reader.EntryCount(), 1u);
   EXPECT_EQ(reader.EntryName(0), u"small.pdf");
   // The image itself is unchanged.
-  const Bytes after = file.Read();
-  EXPECT_TRUE(std::equal(image.begin() + 100, image.end(), after.begin() + 100));
-
-  // A read-only package never writes, and a writer refuses bytes of a partial unit.
-  EXPECT_FALSE(reader.ReplacePackage(small.Build()));
-  reader.Close();  // the file is shared for reading only
-  CEmbeddedPackage writer;
-  ASSERT_TRUE(writer.Open(file.U16(), false));
-  EXPECT_FALSE(writer.ReplacePackage(Bytes(17, 0)));
+  EXPECT_TRUE(std::equal(image.begin() + 100, image.end(), second.file.begin() + 100));
+  // The file is never written through a package object.
+  EXPECT_FALSE(CEmbeddedPackage().Open(file.U16(), false));
 }
 
-TEST(EmbeddedPackage, WriterRefusesAnythingButAPeImage) {
+// A PE32 image with one section and room for the data directories, optionally signed: a
+// certificate table at the end of the file, named by the security directory entry.
+Bytes MakeSignableImage() {
+  Bytes image(0x400, 0);
+  image[0] = 'M';
+  image[1] = 'Z';
+  testing::PutU32At(image, 60, testing::kPeOffset);
+  image[testing::kPeOffset] = 'P';
+  image[testing::kPeOffset + 1] = 'E';
+  const size_t coff = testing::kPeOffset + 4;
+  image[coff + 2] = 1;     // one section
+  image[coff + 16] = 224;  // the PE32 optional header
+  const size_t optional = coff + 20;
+  image[optional] = 0x0B;
+  image[optional + 1] = 0x01;
+  testing::PutU32At(image, optional + 92, 16);  // data directories
+  const size_t section = optional + 224;
+  testing::PutU32At(image, section + 16, 0x200);  // raw size
+  testing::PutU32At(image, section + 20, 0x200);  // raw offset
+  return image;
+}
+constexpr size_t kSecurityField = testing::kPeOffset + 24 + 128;
+
+Bytes Signed(Bytes file) {
+  while (file.size() % 8 != 0)
+    file.push_back(0);
+  testing::PutU32At(file, kSecurityField, static_cast<uint32_t>(file.size()));
+  testing::PutU32At(file, kSecurityField + 4, 24);
+  file.insert(file.end(), 24, 0x5A);
+  return file;
+}
+
+// Signing after packing appends a certificate table behind the package: the package still
+// opens. Packing a signed base removes its table and clears the entry, ready to sign again.
+TEST(EmbeddedPackage, SignaturesAfterThePackageAndOnTheBase) {
+  CPackageWriter writer;
+  writer.SetAffiliateValue("signed");
+  writer.AddEntry(u"doc.pdf", false, "", Bytes(7, 'D'), {});
+  CAttachedImage packed;
+  std::string error;
+  ASSERT_TRUE(AttachPackage(MakeSignableImage(), writer.Build(), packed, error)) << error;
+  const Bytes signedPacked = Signed(packed.file);
+  ASSERT_NE(signedPacked.size(), packed.file.size() + 24) << "alignment padding is tested too";
   CTempFile file;
+  file.Write(signedPacked);
+  CEmbeddedPackage reader;
+  ASSERT_TRUE(reader.Open(file.U16(), true));
+  EXPECT_EQ(reader.AffiliateValue(), "signed");
+  EXPECT_EQ(reader.EntryData(0).size(), 7u);
+  // Anything else after the package still makes it unreadable.
+  Bytes padded = signedPacked;
+  padded[packed.file.size()] = 1;
+  file.Write(padded);
+  EXPECT_FALSE(reader.Open(file.U16(), true));
+
+  for (const Bytes& base : {Signed(MakeSignableImage()), signedPacked}) {
+    CAttachedImage again;
+    ASSERT_TRUE(AttachPackage(base, writer.Build(), again, error)) << error;
+    EXPECT_TRUE(again.signatureRemoved);
+    EXPECT_EQ(testing::GetU32At(again.file, kSecurityField), 0u);
+    EXPECT_EQ(testing::GetU32At(again.file, kSecurityField + 4), 0u);
+    EXPECT_EQ(again.file.size(), 0x400 + writer.Build().size());
+  }
+}
+
+TEST(EmbeddedPackage, AttachRefusesInconsistentBases) {
+  const auto refusal = [](const Bytes& base) {
+    CAttachedImage out;
+    std::string error;
+    return AttachPackage(base, Bytes(18, 0), out, error) ? std::string("attached") : error;
+  };
   Bytes notPe = MakeImage();
   notPe[testing::kPeOffset] = 'N';
-  file.Write(notPe);
-  CEmbeddedPackage writer;
-  EXPECT_FALSE(writer.OpenImage(file.U16()));
-  EXPECT_FALSE(writer.IsOpen());
-  file.Write(MakeImage());
-  EXPECT_TRUE(writer.OpenImage(file.U16()));
-  writer.Close();
-  // Closing without a change leaves the file as it was.
-  EXPECT_EQ(file.Read(), MakeImage());
+  Bytes intoImage = MakeSignableImage();  // the symbol table pointer inside the section data
+  SetLocatingFields(intoImage, 0x300, (0x400 - 0x300) / 18);
+  Bytes sectionOutside = MakeSignableImage();
+  sectionOutside.resize(0x300);
+  Bytes certOutside = MakeSignableImage();
+  testing::PutU32At(certOutside, kSecurityField, 0x3F0);
+  testing::PutU32At(certOutside, kSecurityField + 4, 0x100);
+  const struct {
+    const char* name;
+    Bytes base;
+    const char* error;
+  } cases[] = {
+      {"not a PE image", notPe, "not a PE image"},
+      {"symbols point into the image", intoImage, "points into the image"},
+      {"section outside the file", sectionOutside, "section's data lies past the end"},
+      {"certificate table outside the file", certOutside, "certificate table lies outside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(refusal(c.base).find(c.error), std::string::npos) << refusal(c.base);
+  }
+  EXPECT_EQ(refusal(MakeImage()), "attached");
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// The package is a copy of its own: a file cut short or rewritten while it is open changes
+// nothing that was read (a mapping would fault on the missing pages).
+TEST(EmbeddedPackage, AFileChangedUnderneathChangesNothing) {
+  CPackageWriter writer;
+  writer.AddEntry(u"doc.pdf", false, "", Bytes(4096, 'D'), {});
+  CTempFile file;
+  file.Write(testing::WithPackage(testing::MakeImage(), writer.Build()));
+  CEmbeddedPackage reader;
+  ASSERT_TRUE(reader.Open(file.U16(), true));
+  file.Write(testing::MakeImage());
+  std::filesystem::resize_file(file.Path(), 10);
+  const auto data = reader.EntryData(0);
+  ASSERT_EQ(data.size(), 4096u);
+  EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == 'D'; }));
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   if (!exe || !pdfPath || !out) throw CUsageError{"--exe, --pdf and -o are required"};
   if (!name || name->empty()) name = std::filesystem::path(*pdfPath).filename().u16string();
 
+  // The document must not be replaced by the program packed from it (swapped arguments).
+  const platform::CProtectedInput guardDocument(*pdfPath);
   const std::vector<uint8_t> pdf = ReadInputFile(*pdfPath);
   const std::vector<uint8_t> base = ReadInputFile(*exe);
   Document document;
@@ -169,29 +171,32 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   writer.SetAffiliateValue(affiliate);
   writer.AddEntry(*name, document.encrypted, document.storedPassword, pdf,
                   CPackageWriter::BuildMaskBlob(bits, static_cast<uint8_t>(sort)));
-  const std::vector<uint8_t> package = writer.Build();
-
-  // The base is copied first; a base that is the output as well is rewritten in place.
-  std::error_code ignored;
-  const bool inPlace = std::filesystem::equivalent(*exe, *out, ignored);
-  if (!inPlace && platform::ReplaceFileContents(*out, base.data(), base.size()) !=
-                      platform::FileWriteResult::kOk) {
-    throw CToolError{"cannot write " + platform::DisplayPath(*out)};
+  CAttachedImage packed;
+  if (!AttachPackage(base, writer.Build(), packed, error))
+    throw CToolError{platform::DisplayPath(*exe) + ": " + error};
+  if (packed.signatureRemoved) {
+    context.err << "ostrel-tool pack: " << platform::DisplayPath(*exe)
+                << " was signed: the signature is removed (sign " << platform::DisplayPath(*out)
+                << " again)\n";
   }
-  {
-    CEmbeddedPackage image;
-    if (!image.OpenImage(*out)) {
-      if (!inPlace) std::filesystem::remove(std::filesystem::path(*out), ignored);
-      throw CToolError{platform::DisplayPath(*exe) + " is not a PE image"};
-    }
-    if (!image.ReplacePackage(package))
-      throw CToolError{"cannot write the package into " + platform::DisplayPath(*out)};
-  }  // closing writes the locating fields
 
-  // The packed file must load as the program loads it.
+  // Every input is checked; now the output. It is written beside its target and takes its
+  // place only once the program has loaded it, so a failure, Ctrl-C or a full disk leaves what
+  // was there (the base itself, when packing in place) as it was.
+  platform::CAtomicFile file;
+  if (!file.Open(*out) || !file.Write(packed.file.data(), packed.file.size()))
+    throw CToolError{"cannot write " + file.Error().Describe()};
   CToolSessionOwner owner(context);
   owner.CreateSession();
-  if (const int code = owner.Load(*out); code != kExitSuccess) return code;
+  if (const int code = owner.Load(file.TemporaryPath()); code != kExitSuccess) return code;
+  switch (file.Commit()) {
+    case platform::FileWriteResult::kOk:
+      break;
+    case platform::FileWriteResult::kInterrupted:
+      return kExitInterrupted;
+    default:
+      throw CToolError{"cannot write " + file.Error().Describe()};
+  }
   const size_t allowed = static_cast<size_t>(std::count(bits.begin(), bits.end(), true));
   context.out << "packed " << ToUtf8(*name) << " into " << platform::DisplayPath(*out) << ": "
               << allowed << " of " << document.hyperlinks << " hyperlinks rebrandable"

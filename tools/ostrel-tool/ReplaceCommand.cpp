@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
+#include "platform/File.h"
 #include "tools/ostrel-tool/HyperlinkJob.h"
 #include "tools/ostrel-tool/ToolSupport.h"
 
@@ -21,6 +22,7 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
       throw CUsageError{"index " + std::to_string(index) + " is set twice"};
   }
 
+  const platform::CProtectedInput guardInput(paths[0]);  // OUT may not be IN
   CProgressPrinter progress(context);
   COpenedDocument opened = OpenForHyperlinks(paths[0], password, &progress);
   const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.hyperlinks);

@@ -9,6 +9,7 @@ int RunRewrite(CToolContext& context, CArguments& arguments) {
   const std::optional<std::string> password = TakePassword(arguments);
   const std::vector<std::u16string> paths = arguments.Positionals(2);
 
+  const platform::CProtectedInput guardInput(paths[0]);  // OUT may not be IN
   const std::vector<uint8_t> input = ReadInputFile(paths[0]);
 
   CProgressPrinter progress(context);

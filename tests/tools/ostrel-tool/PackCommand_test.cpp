@@ -74,7 +74,7 @@ TEST_F(PackCommandTest, Refusals) {
       {"base is no PE image",
        {u"pack", u"--exe", Path("notpe.exe"), u"--pdf", Path("links.pdf"), u"-o", Path("out.exe")},
        kExitFailure,
-       "is not a PE image"},
+       "not a PE image"},
       {"document without hyperlinks",
        {u"pack", u"--exe", Path("base.exe"), u"--pdf", Path("nolinks.pdf"), u"-o", Path("out.exe")},
        kExitFailure,

@@ -11,6 +11,7 @@
 #include "package/EmbeddedPackage.h"
 #include "package/PackageFormat.h"
 #include "package/PackageWriter.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -45,20 +46,19 @@ int main(int argc, char** argv) {
     }
     writer.AddEntry(Name(argv[i]), false, "", document, mask);
   }
-  std::error_code error;
-  std::filesystem::copy_file(argv[1], argv[4], std::filesystem::copy_options::overwrite_existing,
-                             error);
-  if (error) {
-    std::fprintf(stderr, "cannot copy %s\n", argv[1]);
+  std::vector<uint8_t> base;
+  ostrel::CAttachedImage packed;
+  std::string error;
+  if (!ReadFile(argv[1], base) || !ostrel::AttachPackage(base, writer.Build(), packed, error)) {
+    std::fprintf(stderr, "cannot pack %s: %s\n", argv[1], error.c_str());
     return 1;
   }
   const std::string out = argv[4];
-  ostrel::CEmbeddedPackage image;
-  if (!image.OpenImage(std::u16string(out.begin(), out.end())) ||
-      !image.ReplacePackage(writer.Build())) {
-    std::fprintf(stderr, "cannot write the package into %s\n", argv[4]);
+  if (ostrel::platform::ReplaceFileContents(std::u16string(out.begin(), out.end()),
+                                            packed.file.data(), packed.file.size()) !=
+      ostrel::platform::FileWriteResult::kOk) {
+    std::fprintf(stderr, "cannot write %s\n", argv[4]);
     return 1;
   }
-  image.Close();
   return 0;
 }
