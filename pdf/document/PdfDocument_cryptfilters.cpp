@@ -8,7 +8,7 @@
 
 #include "pdf/document/AesSecurity.h"
 #include "pdf/document/ObjectCipher.h"
-#include "pdf/document/Saslprep.h"
+#include "pdf/document/PasswordEncoding.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
@@ -35,13 +35,6 @@ void ReadValue(const CPdfDictionary& dictionary, std::string_view key, std::size
   std::memcpy(out.data(), value->GetData(), std::min(length, N));
 }
 
-// The password as the revision takes it: revisions 5 and 6 prepare the typed UTF-8 text
-// (SASLprep); revision 4 takes its bytes.
-std::string PasswordFor(std::string_view typed, int revision) {
-  if (revision >= 5) return SaslprepPassword(typed);
-  return std::string(typed);
-}
-
 }  // namespace
 
 bool CPdfDocument::UsesCryptFilters() const {
@@ -59,8 +52,6 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
   if (dictionary == nullptr)
     throw PdfExcpt(kVerification, "Failed to locate encryption dictionary");
   settings = ReadCryptFilterSettings(*dictionary);
-  const std::string bytes = PasswordFor(password, settings.revision);
-
   if (settings.version == 4) {
     EncryptionParameters params;
     params.revision = 4;
@@ -73,12 +64,15 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
     ReadValue(*dictionary, "U", 16, "No user digest record in encryption dictionary",
               "Incorrect user digest", params.userValue);
     params.fileId = ReadFileId(kVerification);
-    const std::optional<FileKey> key =
-        asUser ? AuthenticateUserPasswordR4(bytes, params, settings.encryptMetadata)
-               : AuthenticateOwnerPasswordR4(bytes, params, settings.encryptMetadata);
-    if (!key) return std::nullopt;
-    return std::vector<std::uint8_t>(key->data(), key->data() + key->size());
+    for (const std::string& bytes : PasswordCandidates(password, settings.revision)) {
+      const std::optional<FileKey> key =
+          asUser ? AuthenticateUserPasswordR4(bytes, params, settings.encryptMetadata)
+                 : AuthenticateOwnerPasswordR4(bytes, params, settings.encryptMetadata);
+      if (key) return std::vector<std::uint8_t>(key->data(), key->data() + key->size());
+    }
+    return std::nullopt;
   }
+  const std::string bytes = PasswordBytes(password, settings.revision);
 
   Aes256Values values;
   ReadValue(*dictionary, "O", 48, "No owner digest record in encryption dictionary",
@@ -105,7 +99,8 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
 void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
   PdfProtection settings;
   const auto key = AuthenticateCryptFilters(password, asUser, settings);
-  if (!key) throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
+  if (!key)
+    throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
   keyLength_ = settings.keyBits;
 
   const CObjectCipher cipher(settings, key->data(), static_cast<int>(key->size()));
@@ -136,8 +131,8 @@ void CPdfDocument::EncryptWithCryptFilters(std::string_view ownerPassword,
     dictionary->SetOwned(key, std::make_unique<CPdfString>(data, static_cast<int>(size)));
   };
   std::vector<std::uint8_t> key;
-  const std::string owner = PasswordFor(ownerPassword, settings.revision);
-  const std::string user = PasswordFor(userPassword, settings.revision);
+  const std::string owner = PasswordBytes(ownerPassword, settings.revision);
+  const std::string user = PasswordBytes(userPassword, settings.revision);
   if (settings.version == 4) {
     const NewEncryption fresh =
         ComputeNewEncryptionR4(owner, user, settings.keyBits, settings.permissions,

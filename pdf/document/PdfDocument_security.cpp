@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdf/document/PasswordEncoding.h"
 #include "pdf/document/StandardSecurity.h"
 #include "pdf/document/Uuid.h"
 #include "pdf/objects/PdfExcpt.h"
@@ -88,18 +89,31 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
   return params;
 }
 
+namespace {
+
+// The file key for a typed password, trying each form of it the revision may hold.
+std::optional<FileKey> AuthenticateTyped(std::string_view typed, bool asUser,
+                                         const EncryptionParameters& params) {
+  for (const std::string& bytes : PasswordCandidates(typed, params.revision)) {
+    std::optional<FileKey> key =
+        asUser ? AuthenticateUserPassword(bytes, params) : AuthenticateOwnerPassword(bytes, params);
+    if (key) return key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool CPdfDocument::CheckUserPassword(std::string_view password) {
   PdfProtection protection;
   if (UsesCryptFilters()) return AuthenticateCryptFilters(password, true, protection).has_value();
-  const EncryptionParameters params = ReadEncryptionParameters();
-  return AuthenticateUserPassword(password, params).has_value();
+  return AuthenticateTyped(password, true, ReadEncryptionParameters()).has_value();
 }
 
 bool CPdfDocument::CheckOwnerPassword(std::string_view password) {
   PdfProtection protection;
   if (UsesCryptFilters()) return AuthenticateCryptFilters(password, false, protection).has_value();
-  const EncryptionParameters params = ReadEncryptionParameters();
-  return AuthenticateOwnerPassword(password, params).has_value();
+  return AuthenticateTyped(password, false, ReadEncryptionParameters()).has_value();
 }
 
 void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
@@ -111,9 +125,8 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
   const EncryptionParameters params = ReadEncryptionParameters();
   keyLength_ = params.keyBits;
 
-  const std::optional<FileKey> key = password.empty() || asUser
-                                         ? AuthenticateUserPassword(password, params)
-                                         : AuthenticateOwnerPassword(password, params);
+  const std::optional<FileKey> key =
+      AuthenticateTyped(password, password.empty() || asUser, params);
   if (!key)
     throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
 
@@ -132,7 +145,9 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
 void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
                            int keyBits, const PdfPermissions& permissions) {
   CheckEncryptable(ownerPassword);
-  ApplyEncryption(ComputeNewEncryption(ownerPassword, userPassword, keyBits, permissions,
+  const int revision = keyBits > 40 ? 3 : 2;
+  ApplyEncryption(ComputeNewEncryption(PasswordBytes(ownerPassword, revision),
+                                       PasswordBytes(userPassword, revision), keyBits, permissions,
                                        ReadFileId(kEncrypt)));
 }
 
@@ -143,8 +158,9 @@ void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view user
     return;
   }
   CheckEncryptable(ownerPassword);
-  ApplyEncryption(
-      ComputeNewEncryption(ownerPassword, userPassword, protection, ReadFileId(kEncrypt)));
+  ApplyEncryption(ComputeNewEncryption(PasswordBytes(ownerPassword, protection.revision),
+                                       PasswordBytes(userPassword, protection.revision), protection,
+                                       ReadFileId(kEncrypt)));
 }
 
 void CPdfDocument::CheckEncryptable(std::string_view ownerPassword) {

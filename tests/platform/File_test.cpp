@@ -79,6 +79,31 @@ TEST_F(FileTest, FailuresLeaveTheTargetAndNoTemporary) {
   EXPECT_EQ(Contents(folderTarget / "inside.txt"), "keep");
 }
 
+// What Ctrl-C does to a save in progress: its temporary goes at once, and the save ends
+// without touching the target. A protected input is never a target, under any name.
+TEST_F(FileTest, AbandonedSavesAndProtectedInputsLeaveTheTarget) {
+  const fs::path target = folder_ / "out.pdf";
+  std::ofstream(target, std::ios::binary) << "old";
+  CAtomicFile file;
+  ASSERT_TRUE(file.Open(target.u16string()));
+  ASSERT_TRUE(file.Write("new", 3));
+  EXPECT_TRUE(fs::exists(fs::path(file.TemporaryPath())));
+  EXPECT_TRUE(AbandonPendingSaves()) << "nothing was renaming";
+  EXPECT_FALSE(fs::exists(fs::path(file.TemporaryPath())));
+  EXPECT_EQ(file.Commit(), FileWriteResult::kInterrupted);
+  EXPECT_EQ(Contents(target), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"out.pdf"});
+
+  const CProtectedInput guard((folder_ / "." / "out.pdf").u16string());
+  CFileError error;
+  EXPECT_EQ(ReplaceFileContents(target.u16string(), "new", 3, &error),
+            FileWriteResult::kOpenFailed);
+  EXPECT_EQ(error.reason, "it is a file this command reads");
+  EXPECT_EQ(Contents(target), "old");
+  // Saves after an abandoned one work as before.
+  EXPECT_EQ(ReplaceFileContents((folder_ / "other.pdf").u16string(), "x", 1), FileWriteResult::kOk);
+}
+
 TEST_F(FileTest, ReadWholeFileRefusesWhatIsNotAFile) {
   std::vector<uint8_t> contents{1, 2, 3};
   EXPECT_FALSE(ReadWholeFile((folder_ / "absent.pdf").u16string(), contents));

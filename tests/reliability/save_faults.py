@@ -1,27 +1,37 @@
 #!/usr/bin/python3
 """ostrel-tool rewrite when saving goes wrong: a folder that is read-only, full or gone, a
-target that is a folder, and names with non-ASCII characters. A failure must end with exit 1
-and a message, leave the file that was there before unchanged and leave no temporary file
-behind; names outside ASCII must simply work.
+target that is a folder or a file the user may not write, names with non-ASCII characters,
+and SIGINT, SIGTERM or SIGKILL while it works. A failure must end with exit 1 (130 or 143 for
+a signal) and a message, leave the file that was there before unchanged and leave no
+temporary file behind; names outside ASCII must simply work. A signal that comes after the
+new file took its place ends with exit 0 and that file complete.
 
-The read-only and full cases need mounts (root); they are skipped, and said so, without.
+The read-only and full cases need mounts (root), the unwritable file another user (setpriv
+as root); they are skipped, and said so, without.
 """
 import argparse
 import hashlib
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
+import zlib
 
 PREVIOUS = b"%PDF-1.4\n% the file that was there before\n" * 40
 
 
-def document(padding):
-    """A one-page document with an unfiltered stream of `padding` bytes, so that its saved
-    form does not fit a small folder."""
+def document(padding, text=0):
+    """A one-page document with an unfiltered stream of `padding` random bytes, so that its
+    saved form does not fit a small folder, and a Flate stream of `text` bytes of words, which
+    take a while to inflate and deflate again."""
     filler = bytes(random.Random(7).getrandbits(8) for _ in range(padding))
+    words = random.Random(8)
+    flate = zlib.compress(
+        b" ".join(b"word%d" % words.randrange(5000) for _ in range(text // 8))[:text], 1)
     objects = [
         b"<< /Type /Catalog /Pages 2 0 R >>",
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
@@ -30,6 +40,7 @@ def document(padding):
         b"<< /Length 11 >>\nstream\nBT (x) Tj ET\nendstream",
         b"<< /Producer (Ostrel tests) >>",
         b"<< /Length %d >>\nstream\n" % len(filler) + filler + b"\nendstream",
+        b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(flate) + flate + b"\nendstream",
     ]
     out = b"%PDF-1.4\n"
     offsets = []
@@ -128,6 +139,81 @@ class Run:
         finally:
             subprocess.run(["umount", folder], capture_output=True)
 
+    def unwritable_file(self):
+        """A file its user may not write is not replaced, although the folder would allow it."""
+        if os.geteuid() != 0 or not shutil.which("setpriv"):
+            self.skipped.append("unwritable file (needs root and setpriv to run as nobody)")
+            return
+        folder = os.path.join(self.work, "shared")
+        os.mkdir(folder)
+        os.chmod(folder, 0o777)
+        os.chmod(self.work, 0o755)
+        source = os.path.join(folder, "input.pdf")
+        shutil.copyfile(self.source, source)
+        os.chmod(source, 0o644)
+        previous = os.path.join(folder, "out.pdf")
+        with open(previous, "wb") as f:
+            f.write(PREVIOUS)
+        os.chmod(previous, 0o444)
+        os.chown(previous, 65534, 65534)
+        before = sorted(os.listdir(folder))
+        done = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                               self.tool, "rewrite", source, previous], capture_output=True,
+                              timeout=120)
+        message = done.stderr.decode("utf-8", "replace").strip()
+        if done.returncode != 1 or "Permission denied" not in message:
+            self.faults.append("unwritable file: exit %s, %r" % (done.returncode, message))
+        if digest(previous) != hashlib.sha256(PREVIOUS).hexdigest():
+            self.faults.append("unwritable file: replaced")
+        if sorted(os.listdir(folder)) != before:
+            self.faults.append("unwritable file: the folder changed")
+        print("unwritable file: exit %s, %s" % (done.returncode, message))
+
+    def signals(self):
+        """Signals at several moments of a rewrite of a document that takes a while."""
+        folder = os.path.join(self.work, "signals")
+        os.mkdir(folder)
+        source = os.path.join(folder, "big.pdf")
+        with open(source, "wb") as f:
+            f.write(document(0, text=4 << 20))
+        target = os.path.join(folder, "out.pdf")
+        start = time.monotonic()
+        subprocess.run([self.tool, "rewrite", source, target], capture_output=True, timeout=300)
+        whole = time.monotonic() - start
+        def complete(data):  # each rewrite has an ID of its own, so the form is compared
+            return data.startswith(b"%PDF-1.4\r\n") and data.endswith(b"%%EOF") and len(
+                data) > 100000
+
+        for sig, interrupted in ((signal.SIGINT, 130), (signal.SIGTERM, 143),
+                                 (signal.SIGKILL, -9)):
+            for fraction in (0.1, 0.5, 0.9, 0.99, 1.3):
+                case = "%s at %d%%" % (sig.name, fraction * 100)
+                with open(target, "wb") as f:
+                    f.write(PREVIOUS)
+                tool = subprocess.Popen([self.tool, "rewrite", source, target],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                time.sleep(whole * fraction)
+                if tool.poll() is None:
+                    tool.send_signal(sig)
+                _, err = tool.communicate(timeout=300)
+                with open(target, "rb") as f:
+                    now = f.read()
+                left = sorted(set(os.listdir(folder)) - {"big.pdf", "out.pdf"})
+                # SIGKILL cannot be handled: a temporary may stay, the target may not change.
+                if sig == signal.SIGKILL:
+                    for name in left:
+                        os.remove(os.path.join(folder, name))
+                    left = []
+                if tool.returncode == 0:
+                    ok = complete(now)
+                else:
+                    ok = tool.returncode == interrupted and now == PREVIOUS
+                if not ok or left:
+                    self.faults.append("%s: exit %s, target %s, left %s (%r)" % (
+                        case, tool.returncode, "previous" if now == PREVIOUS else
+                        "new" if complete(now) else "damaged", left, err[-200:]))
+                print("%s: exit %s" % (case, tool.returncode))
+
     def non_ascii_names(self):
         folder = os.path.join(self.work, "Übersicht 文書 — ✓")
         os.mkdir(folder)
@@ -160,6 +246,8 @@ def main():
         run.read_only_folder()
         run.full_folder()
         run.non_ascii_names()
+        run.unwritable_file()
+        run.signals()
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for case in run.skipped:

@@ -260,3 +260,32 @@ TEST_F(RewriteCommandTest, WrongPasswordsAndBrokenInputsFailWithoutTouchingTheOu
 
 }  // namespace
 }  // namespace ostrel::tool
+
+namespace ostrel::tool {
+namespace {
+
+// A password typed as "é" opens an RC4 file protected with it (PDFDocEncoding, as qpdf and
+// readers store it), and the copy is protected the same way: qpdf opens it with "é" too.
+TEST_F(RewriteCommandTest, PasswordsBeyondAsciiAreConvertedForTheRevision) {
+  if (!QpdfAvailable()) GTEST_SKIP() << "qpdf makes the protected file";
+  WriteText("plain.pdf", ostrel::test::SimpleDocument({"BT (x) Tj ET"}).Build());
+  const std::string plain = (folder_ / "plain.pdf").string();
+  const std::string locked = (folder_ / "locked.pdf").string();
+  for (const char* bits : {"40", "128 --use-aes=n"}) {
+    SCOPED_TRACE(bits);
+    ASSERT_EQ(std::system(("qpdf --allow-weak-crypto --encrypt \xc3\xa9 owner\xc3\xa9 " +
+                           std::string(bits) + " -- " + plain + " " + locked + " 2>/dev/null")
+                              .c_str()),
+              0);
+    ASSERT_EQ(Run({u"rewrite", Path("locked.pdf"), Path("out.pdf"), u"--password", u"\u00e9"}),
+              kExitSuccess)
+        << err_.str();
+    EXPECT_EQ(std::system(("qpdf --check --password=\xc3\xa9 " + (folder_ / "out.pdf").string() +
+                           " >/dev/null 2>&1")
+                              .c_str()),
+              0);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::tool
