@@ -79,8 +79,9 @@ TEST_F(FileTest, FailuresLeaveTheTargetAndNoTemporary) {
   EXPECT_EQ(Contents(folderTarget / "inside.txt"), "keep");
 }
 
-// What Ctrl-C does to a save in progress: its temporary goes at once, and the save ends
-// without touching the target. A protected input is never a target, under any name.
+// What Ctrl-C does to a save in progress: its temporary goes (on Windows when the save's own
+// handle closes), and the save ends without touching the target. A protected input is never a
+// target, under any name.
 TEST_F(FileTest, AbandonedSavesAndProtectedInputsLeaveTheTarget) {
   const fs::path target = folder_ / "out.pdf";
   std::ofstream(target, std::ios::binary) << "old";
@@ -88,9 +89,13 @@ TEST_F(FileTest, AbandonedSavesAndProtectedInputsLeaveTheTarget) {
   ASSERT_TRUE(file.Open(target.u16string()));
   ASSERT_TRUE(file.Write("new", 3));
   EXPECT_TRUE(fs::exists(fs::path(file.TemporaryPath())));
+  const fs::path temporary(file.TemporaryPath());
   EXPECT_TRUE(AbandonPendingSaves()) << "nothing was renaming";
-  EXPECT_FALSE(fs::exists(fs::path(file.TemporaryPath())));
+#ifndef _WIN32
+  EXPECT_FALSE(fs::exists(temporary));
+#endif
   EXPECT_EQ(file.Commit(), FileWriteResult::kInterrupted);
+  EXPECT_FALSE(fs::exists(temporary));
   EXPECT_EQ(Contents(target), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"out.pdf"});
 
