@@ -73,7 +73,8 @@ TEST(CPdfDictionary, ReferencesAcrossWhiteSpace) {
        {"<</P 12 0 R>>", "<</P 12  0 R>>", "<</P 12 0\nR>>", "<</P 12\r\n0\tR>>", "<</P 12\f0 R>>",
         "<</P 12 % note\n0 R>>", "<</P 12 0 %c\rR/Q 1>>"}) {
     SCOPED_TRACE(input);
-    auto* reference = dynamic_cast<CPdfIndirectRef*>(Parse<CPdfDictionary>(input)->Get("P"));
+    const auto dictionary = Parse<CPdfDictionary>(input);
+    auto* reference = dynamic_cast<CPdfIndirectRef*>(dictionary->Get("P"));
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->GetObjNum(), 12);
     EXPECT_EQ(reference->GetGenNum(), 0);
