@@ -1,6 +1,7 @@
 #include "pdf/hyperlinks/UrlDecode.h"
 
 #include <optional>
+#include <utility>
 
 #include "pdf/hyperlinks/Cp1252.h"
 #include "platform/Utf8.h"
@@ -8,25 +9,89 @@
 namespace pdf {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int HexValue(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
   return -1;
 }
 
-// One byte of the target with the span of bytes it was read from.
-struct CSpelledByte {
-  unsigned char value;
+// One unit of the target as stored (a byte, or a UTF-16 character after a byte-order mark)
+// or as spelled (a percent escape is one byte), with the span of bytes it was read from.
+// `byte` tells a byte, which may be part of UTF-8, from a character of a UTF-16 target.
+struct CUnit {
+  char32_t value;
   std::uint32_t begin;
   std::uint32_t end;
+  bool byte;
 };
 
-// The code point of a valid UTF-8 sequence at `at` (lead byte 0x80 or above), and its
-// length; nothing for an invalid one.
-std::optional<std::pair<char32_t, std::size_t>> Utf8At(const std::vector<CSpelledByte>& bytes,
+// The stored units of a target up to its first zero unit, and where its text ends.
+struct CStoredUnits {
+  std::vector<CUnit> units;
+  std::uint32_t end = 0;
+};
+
+CStoredUnits ReadUnits(std::string_view bytes, TargetEncoding encoding) {
+  CStoredUnits stored;
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (encoding == TargetEncoding::kBytes) {
+    std::size_t i = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (; i < bytes.size() && bytes[i] != '\0'; ++i) {
+      const auto from = static_cast<std::uint32_t>(i);
+      stored.units.push_back({at(i), from, from + 1, true});
+    }
+    stored.end = static_cast<std::uint32_t>(i);
+    return stored;
+  }
+  const bool bigEndian = encoding == TargetEncoding::kUtf16BigEndian;
+  const auto unitAt = [&](std::size_t i) -> char32_t {
+    return bigEndian ? at(i) << 8 | at(i + 1) : at(i + 1) << 8 | at(i);
+  };
+  std::size_t i = 2;
+  while (bytes.size() - i >= 2) {
+    const char32_t unit = unitAt(i);
+    if (unit == 0) break;
+    const auto from = static_cast<std::uint32_t>(i);
+    if (unit >= 0xD800 && unit <= 0xDBFF && bytes.size() - i >= 4 && unitAt(i + 2) >= 0xDC00 &&
+        unitAt(i + 2) <= 0xDFFF) {
+      const char32_t code = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
+      stored.units.push_back({code, from, from + 4, false});
+      i += 4;
+    } else {
+      const bool lone = unit >= 0xD800 && unit <= 0xDFFF;
+      stored.units.push_back({lone ? U'\uFFFD' : unit, from, from + 2, unit < 0x80});
+      i += 2;
+    }
+  }
+  stored.end = static_cast<std::uint32_t>(i);
+  return stored;
+}
+
+// "%" and two hex digits become the byte they spell, except %00, which would end the text.
+std::vector<CUnit> Unescape(const std::vector<CUnit>& units) {
+  std::vector<CUnit> spelled;
+  spelled.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units[i].value == '%' && units.size() - i > 2 && HexValue(units[i + 1].value) >= 0 &&
+        HexValue(units[i + 2].value) >= 0) {
+      const int value = HexValue(units[i + 1].value) * 16 + HexValue(units[i + 2].value);
+      if (value != 0) {
+        spelled.push_back({static_cast<char32_t>(value), units[i].begin, units[i + 2].end, true});
+        i += 2;
+        continue;
+      }
+    }
+    spelled.push_back(units[i]);
+  }
+  return spelled;
+}
+
+// The code point of a valid UTF-8 sequence of bytes at `at` (lead byte 0x80 or above), and
+// its length; nothing for an invalid one.
+std::optional<std::pair<char32_t, std::size_t>> Utf8At(const std::vector<CUnit>& units,
                                                        std::size_t at) {
-  const unsigned char lead = bytes[at].value;
+  const char32_t lead = units[at].value;
   std::size_t length = 0;
   char32_t code = 0;
   char32_t least = 0;
@@ -39,11 +104,11 @@ std::optional<std::pair<char32_t, std::size_t>> Utf8At(const std::vector<CSpelle
   } else {
     return std::nullopt;
   }
-  if (bytes.size() - at < length) return std::nullopt;
+  if (units.size() - at < length) return std::nullopt;
   for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char next = bytes[at + k].value;
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code = code << 6 | (next & 0x3F);
+    const CUnit& next = units[at + k];
+    if (!next.byte || (next.value & 0xC0) != 0x80) return std::nullopt;
+    code = code << 6 | (next.value & 0x3F);
   }
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
   return std::make_pair(code, length);
@@ -51,47 +116,41 @@ std::optional<std::pair<char32_t, std::size_t>> Utf8At(const std::vector<CSpelle
 
 }  // namespace
 
-CDecodedTarget::CDecodedTarget(std::string_view bytes) : bytes_(bytes) {
-  std::vector<CSpelledByte> spelled;
-  const std::size_t end = std::min(bytes.size(), bytes.find('\0'));
-  for (std::size_t i = 0; i < end; ++i) {
-    const auto at = static_cast<std::uint32_t>(i);
-    if (bytes[i] == '%' && end - i > 2 && HexValue(bytes[i + 1]) >= 0 &&
-        HexValue(bytes[i + 2]) >= 0) {
-      const int value = HexValue(bytes[i + 1]) * 16 + HexValue(bytes[i + 2]);
-      if (value != 0) {
-        spelled.push_back({static_cast<unsigned char>(value), at, at + 3});
-        i += 2;
-        continue;
-      }
+TargetEncoding EncodingOfTarget(std::string_view bytes) {
+  if (bytes.starts_with("\xFE\xFF")) return TargetEncoding::kUtf16BigEndian;
+  if (bytes.starts_with("\xFF\xFE")) return TargetEncoding::kUtf16LittleEndian;
+  return TargetEncoding::kBytes;
+}
+
+CDecodedTarget::CDecodedTarget(std::string_view bytes)
+    : bytes_(bytes), encoding_(EncodingOfTarget(bytes)) {
+  const CStoredUnits stored = ReadUnits(bytes, encoding_);
+  const std::vector<CUnit> spelled = Unescape(stored.units);
+  const auto append = [&](char32_t code, std::uint32_t begin, std::uint32_t end) {
+    starts_.push_back(begin);
+    if (code < 0x10000) {
+      text_.push_back(static_cast<char16_t>(code));
+    } else {
+      // Both halves of the pair stand for the same bytes; the second starts where they end.
+      text_.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
+      text_.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
+      starts_.push_back(end);
     }
-    spelled.push_back({static_cast<unsigned char>(bytes[i]), at, at + 1});
-  }
+  };
   for (std::size_t i = 0; i < spelled.size();) {
-    const CSpelledByte& first = spelled[i];
+    const CUnit& first = spelled[i];
     std::size_t used = 1;
-    if (first.value < 0x80) {
-      text_.push_back(static_cast<char16_t>(first.value));
-      starts_.push_back(first.begin);
+    if (!first.byte || first.value < 0x80) {
+      append(first.value, first.begin, first.end);
     } else if (auto utf8 = Utf8At(spelled, i)) {
       used = utf8->second;
-      const char32_t code = utf8->first;
-      starts_.push_back(first.begin);
-      if (code < 0x10000) {
-        text_.push_back(static_cast<char16_t>(code));
-      } else {
-        // Both halves of the pair stand for the same bytes; the second starts where they end.
-        text_.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-        text_.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        starts_.push_back(spelled[i + used - 1].end);
-      }
+      append(utf8->first, first.begin, spelled[i + used - 1].end);
     } else {
-      text_.push_back(WidenCp1252(first.value));
-      starts_.push_back(first.begin);
+      append(WidenCp1252(static_cast<unsigned char>(first.value)), first.begin, first.end);
     }
     i += used;
   }
-  starts_.push_back(static_cast<std::uint32_t>(end));
+  starts_.push_back(stored.end);
 }
 
 std::size_t CDecodedTarget::ByteOffset(std::size_t unit) const {
@@ -102,7 +161,19 @@ std::string CDecodedTarget::Replaced(std::size_t begin, std::size_t end,
                                      std::u16string_view replacement) const {
   const std::size_t from = ByteOffset(begin);
   const std::size_t to = std::max(from, ByteOffset(end));
-  return bytes_.substr(0, from) + UrlEncodeTyped(replacement) + bytes_.substr(to);
+  const std::string typed = UrlEncodeTyped(replacement);
+  std::string written;
+  if (encoding_ == TargetEncoding::kBytes) {
+    written = typed;
+  } else {
+    // Escapes and ASCII are the same characters in UTF-16, in the target's byte order.
+    const bool bigEndian = encoding_ == TargetEncoding::kUtf16BigEndian;
+    for (const char c : typed) {
+      written.push_back(bigEndian ? '\0' : c);
+      written.push_back(bigEndian ? c : '\0');
+    }
+  }
+  return bytes_.substr(0, from) + written + bytes_.substr(to);
 }
 
 std::u16string UrlDecode(std::string_view bytes) {

@@ -10,11 +10,18 @@
 
 namespace pdf {
 
+// How a target's bytes hold its characters: one byte each (a UTF-8 byte-order mark is passed
+// over), or as a text string in UTF-16 after its byte-order mark (FE FF or FF FE), the way
+// some producers write targets beyond ASCII.
+enum class TargetEncoding { kBytes, kUtf16BigEndian, kUtf16LittleEndian };
+TargetEncoding EncodingOfTarget(std::string_view bytes);
+
 // A target's bytes and their text. "%" and two hex digits stand for the byte they spell
 // (except %00, which would end the text, and stays as it is); any other "%", and "+", are
 // themselves. Bytes of 0x80 and above, spelled or raw, that form valid UTF-8 become those
-// characters; each other one becomes its code page 1252 character. The text ends at the
-// first raw zero byte.
+// characters; each other one becomes its code page 1252 character. A UTF-16 target's
+// characters beyond ASCII are themselves (a lone surrogate is U+FFFD); its escapes are read
+// the same way. The text ends at the first raw zero byte (zero unit in UTF-16).
 class CDecodedTarget {
  public:
   explicit CDecodedTarget(std::string_view bytes);
@@ -25,7 +32,8 @@ class CDecodedTarget {
   // The target's bytes with the text units [begin, end) replaced by `replacement`: every
   // other unit keeps the bytes it was read from, and the new text is written with its ASCII
   // characters as they are and every other one as the percent-escaped bytes of its UTF-8
-  // form (a lone surrogate as U+FFFD).
+  // form (a lone surrogate as U+FFFD), in UTF-16 of the target's byte order for a UTF-16
+  // target.
   std::string Replaced(std::size_t begin, std::size_t end, std::u16string_view replacement) const;
 
  private:
@@ -33,6 +41,7 @@ class CDecodedTarget {
   std::size_t ByteOffset(std::size_t unit) const;
 
   std::string bytes_;
+  TargetEncoding encoding_;
   std::u16string text_;
   std::vector<std::uint32_t> starts_;
 };
