@@ -4,12 +4,16 @@
 //
 // Finds the file's Flate-compressed streams by a plain scan (the keyword `stream`, the
 // object's dictionary back to its `obj` keyword, /Length when it is a direct number and
-// fits, otherwise the next `endstream`), then inflates each and deflates it again at
-// level 9, one after the other. Nothing is parsed, decrypted or written. The time this
-// takes is the floor under which no program that inflates and deflates every stream can
-// go; bench/compare sets it beside the tools it measures.
+// fits, otherwise the next `endstream`), then decodes each (ASCII85 layers too, as in
+// [/ASCII85Decode /FlateDecode]) and deflates the plain bytes again at level 9, one after
+// the other. Streams with any other filter in their chain are left out. Nothing is parsed,
+// decrypted or written. The time this takes is the floor under which no program that
+// inflates and deflates every stream can go; bench/compare sets it beside the tools it
+// measures.
 
 #include <zlib.h>
+
+#include "pdf/objects/StreamFilters.h"
 
 #include <chrono>
 #include <cstdint>
@@ -63,6 +67,35 @@ long long DirectLength(std::string_view dict) {
   return value;
 }
 
+// The filter chain of a stream dictionary, in decoding order: "A" for ASCII85, "F" for Flate,
+// "?" for any other filter; empty without /Filter.
+std::string FilterChain(std::string_view dict) {
+  std::string chain;
+  const std::size_t key = dict.find("/Filter");
+  if (key == std::string_view::npos) return chain;
+  std::size_t i = key + 7;
+  while (i < dict.size() && (dict[i] == ' ' || IsEol(dict[i])))
+    ++i;
+  const bool array = i < dict.size() && dict[i] == '[';
+  if (array) ++i;
+  while (i < dict.size()) {
+    while (i < dict.size() && (dict[i] == ' ' || IsEol(dict[i])))
+      ++i;
+    if (i >= dict.size() || dict[i] != '/') break;
+    std::size_t end = i + 1;
+    while (end < dict.size() && dict[end] != '/' && dict[end] != ' ' && dict[end] != ']' &&
+           dict[end] != '>' && !IsEol(dict[end]))
+      ++end;
+    const std::string_view name = dict.substr(i + 1, end - i - 1);
+    chain += name == "FlateDecode" || name == "Fl"      ? 'F'
+             : name == "ASCII85Decode" || name == "A85" ? 'A'
+                                                        : '?';
+    i = end;
+    if (!array) break;
+  }
+  return chain;
+}
+
 // Inflates `in` completely into `out` (grown as needed). False on corrupt data.
 bool Inflate(const unsigned char* in, std::size_t size, std::vector<unsigned char>& out) {
   z_stream z{};
@@ -98,7 +131,23 @@ std::size_t Deflate(const std::vector<unsigned char>& in, std::vector<unsigned c
   return rc == Z_STREAM_END ? written : 0;
 }
 
+// Applies the chain's steps in order; `layer` is scratch space between them.
+bool Decode(const unsigned char* in, std::size_t size, const std::string& chain,
+            std::vector<unsigned char>& out, std::vector<unsigned char>& layer) {
+  for (std::size_t step = 0; step < chain.size(); ++step) {
+    const unsigned char* from = step == 0 ? in : out.data();
+    const std::size_t fromSize = step == 0 ? size : out.size();
+    layer.clear();
+    const bool ok = chain[step] == 'F' ? Inflate(from, fromSize, layer)
+                                       : pdf::filters::DecodeAscii85(from, fromSize, layer);
+    if (!ok) return false;
+    out.swap(layer);
+  }
+  return true;
+}
+
 void Run(std::string_view file, Totals& totals) {
+  std::vector<unsigned char> layer;
   std::vector<unsigned char> inflated;
   std::vector<unsigned char> deflated;
   std::size_t pos = 0;
@@ -116,7 +165,8 @@ void Run(std::string_view file, Totals& totals) {
     const std::size_t header = file.rfind("obj", keyword);
     if (header == std::string_view::npos) continue;
     const std::string_view dict = file.substr(header, keyword - header);
-    if (dict.find("/FlateDecode") == std::string_view::npos) continue;
+    const std::string chain = FilterChain(dict);
+    if (chain.find('F') == std::string::npos || chain.find('?') != std::string::npos) continue;
 
     std::size_t size = 0;
     const long long length = DirectLength(dict);
@@ -134,7 +184,8 @@ void Run(std::string_view file, Totals& totals) {
 
     ++totals.streams;
     totals.compressed += size;
-    if (!Inflate(reinterpret_cast<const unsigned char*>(file.data() + start), size, inflated)) {
+    if (!Decode(reinterpret_cast<const unsigned char*>(file.data() + start), size, chain, inflated,
+                layer)) {
       ++totals.failed;
       continue;
     }
