@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     maps[0].SetFontName(pdf::CPdfName("F1"));
     volatile uint32_t sum = maps[0].FindWhitespaceCode();
     for (uint32_t code = 0; code < 0x10000; code += 0x101) {
-      if (const pdf::CPdfString* d = maps[0].Lookup(static_cast<uint16_t>(code))) {
-        sum = sum + static_cast<uint32_t>(d->GetLength());
+      if (const auto text = maps[0].Lookup(static_cast<uint16_t>(code))) {
+        sum = sum + static_cast<uint32_t>(text->size());
       }
       sum =
           sum + maps[0].ReverseLookup(static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8));

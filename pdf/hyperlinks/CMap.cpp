@@ -124,13 +124,11 @@ class CMap::Loader {
   // map uses ranges, and a replacement on such a page would write wrong glyphs.)
   void ReadRangeWithDestination(int low, int high) {
     std::unique_ptr<CPdfString> first = ParseDecodedString();
+    std::string destination = first->GetBytes();
+    const uint8_t lastByte = destination.empty() ? 0 : static_cast<uint8_t>(destination.back());
     for (int k = low; k <= high; ++k) {
-      auto destination = std::make_unique<CPdfString>(*first);
-      if (destination->GetLength() > 0) {
-        uint8_t* last = destination->GetData() + destination->GetLength() - 1;
-        *last = static_cast<uint8_t>(*last + (k - low));
-      }
-      map.Append(static_cast<uint16_t>(k), std::move(destination));
+      if (!destination.empty()) destination.back() = static_cast<char>(lastByte + (k - low));
+      map.Append(static_cast<uint16_t>(k), destination);
     }
   }
 
@@ -142,13 +140,10 @@ class CMap::Loader {
       throw PdfExcpt(kWhere, "Strange number of objects in bfrange array");
     }
     for (int k = low; k <= high; ++k) {
-      std::unique_ptr<IPdfObject> element = array->GetAt(k - low)->Clone();
-      auto* s = dynamic_cast<CPdfString*>(element.get());
+      auto* s = dynamic_cast<CPdfString*>(array->GetAt(k - low));
       if (s == nullptr) throw PdfExcpt(kWhere, "Invalid object in bfrange array");
-      element.release();
-      std::unique_ptr<CPdfString> destination(s);
-      destination->Decode();
-      map.Append(static_cast<uint16_t>(k), std::move(destination));
+      s->Decode();
+      map.Append(static_cast<uint16_t>(k), s->GetBytes());
     }
   }
 
@@ -162,7 +157,7 @@ class CMap::Loader {
       std::unique_ptr<CPdfString> source = ParseDecodedString();
       SkipWhitespace();
       std::unique_ptr<CPdfString> destination = ParseDecodedString();
-      map.Append(CodeOf(*source), std::move(destination));
+      map.Append(CodeOf(*source), destination->GetBytes());
     }
   }
 
@@ -183,48 +178,48 @@ CMap::Mappings& CMap::Writable() {
   if (!mappings) {
     mappings = std::make_shared<Mappings>();
   } else if (mappings.use_count() > 1) {
-    auto copy = std::make_shared<Mappings>();
-    copy->entries.reserve(mappings->entries.size());
-    for (const Entry& e : mappings->entries) {
-      copy->entries.push_back({e.code, std::make_unique<CPdfString>(*e.destination)});
-    }
-    copy->firstByCode = mappings->firstByCode;
-    copy->firstCodeByDestination = mappings->firstCodeByDestination;
-    copy->destinationBytes = mappings->destinationBytes;
-    mappings = std::move(copy);
+    mappings = std::make_shared<Mappings>(*mappings);
   }
   return *mappings;
 }
 
-void CMap::Append(uint16_t code, std::unique_ptr<CPdfString> destination) {
+void CMap::Append(uint16_t code, std::string_view destination) {
   Mappings& m = Writable();
-  if (m.entries.size() >= static_cast<std::size_t>(kMaxCharacterMapEntries)) {
+  if (m.entryCount >= kMaxCharacterMapEntries) {
     throw PdfExcpt(kWhere, "Character map exceeds the limit of " +
                                std::to_string(kMaxCharacterMapEntries) + " entries");
   }
-  m.destinationBytes += destination->GetLength();
+  m.destinationBytes += static_cast<int64_t>(destination.size());
   if (m.destinationBytes > kMaxCharacterMapBytes) {
     throw PdfExcpt(kWhere, "Character map exceeds the limit of " +
                                std::to_string(kMaxCharacterMapBytes) + " destination bytes");
   }
-  m.firstByCode.emplace(code, m.entries.size());
-  if (destination->GetLength() == 2) {
-    const uint8_t* d = destination->GetData();
+  ++m.entryCount;
+  const auto* d = reinterpret_cast<const uint8_t*>(destination.data());
+  if (destination.size() == 2) {
     m.firstCodeByDestination.emplace(static_cast<uint16_t>(d[0] << 8 | d[1]), code);
   }
-  m.entries.push_back({code, std::move(destination)});
+  uint16_t& block = m.blockOfHighByte[code >> 8];
+  if (block == 0) {
+    m.blocks.emplace_back();
+    block = static_cast<uint16_t>(m.blocks.size());
+  }
+  Slot& slot = m.blocks[block - 1][code & 0xFF];
+  if (slot.start != 0) return;  // the first entry of a code wins
+  // The text is the destination's units up to the first U+0000; the limit on destination
+  // bytes keeps every offset well within 32 bits.
+  slot.start = static_cast<uint32_t>(m.texts.size()) + 1;
+  for (std::size_t i = 0; i + 1 < destination.size(); i += 2) {
+    const char16_t unit = static_cast<char16_t>(d[i] << 8 | d[i + 1]);
+    if (unit == 0) break;
+    m.texts.push_back(unit);
+  }
+  slot.length = static_cast<uint32_t>(m.texts.size() + 1 - slot.start);
 }
 
 void CMap::LoadFromStream(const uint8_t* data, int length) {
   if (data == nullptr || length <= 0) return;
   Loader(*this, data, length).Run();
-}
-
-const CPdfString* CMap::Lookup(uint16_t code) const {
-  if (!mappings) return nullptr;
-  auto it = mappings->firstByCode.find(code);
-  return it == mappings->firstByCode.end() ? nullptr
-                                           : mappings->entries[it->second].destination.get();
 }
 
 uint16_t CMap::ReverseLookup(uint8_t b0, uint8_t b1) const {
@@ -245,7 +240,7 @@ uint16_t CMap::FindWhitespaceCode() const {
 }
 
 int32_t CMap::GetEntryCount() const {
-  return mappings ? static_cast<int32_t>(mappings->entries.size()) : 0;
+  return mappings ? mappings->entryCount : 0;
 }
 
 }  // namespace pdf

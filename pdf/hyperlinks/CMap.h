@@ -2,8 +2,12 @@
 // UTF-16BE text it stands for.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,9 +35,17 @@ class CMap {
   // parser's for a string or array that does not parse); mappings read before the error stay.
   void LoadFromStream(const uint8_t* data, int length);
 
-  // The destination (decoded UTF-16BE bytes) of the first entry with the code, or null.
-  // Borrowed: valid as long as this map.
-  const CPdfString* Lookup(uint16_t code) const;
+  // The text of the first entry with the code: the UTF-16 units of its destination up to
+  // the first U+0000 (an odd last byte ignored), possibly empty; nullopt when no entry has
+  // the code. Borrowed: valid as long as this map (and its copies) is not loaded again.
+  std::optional<std::u16string_view> Lookup(uint16_t code) const {
+    if (!mappings) return std::nullopt;
+    const uint16_t block = mappings->blockOfHighByte[code >> 8];
+    if (block == 0) return std::nullopt;
+    const Slot& slot = mappings->blocks[block - 1][code & 0xFF];
+    if (slot.start == 0) return std::nullopt;
+    return std::u16string_view(mappings->texts.data() + (slot.start - 1), slot.length);
+  }
   // The code of the first entry whose destination is exactly the two bytes b0 b1, or 0.
   uint16_t ReverseLookup(uint8_t b0, uint8_t b1) const;
   // The code of the first of space, tab, line feed, carriage return, form feed and U+0000 the
@@ -51,22 +63,29 @@ class CMap {
   void SetStreamRef(const CPdfIndirectRef& ref) { streamRef = ref; }
 
  private:
-  struct Entry {
-    uint16_t code;
-    std::unique_ptr<CPdfString> destination;
+  // Where the text of one code lies in Mappings::texts: start is its offset + 1 (0 while
+  // the code has no entry).
+  struct Slot {
+    uint32_t start = 0;
+    uint32_t length = 0;
   };
-  // The mappings in the order read, with indexes of the first entry per code and per
-  // two-byte destination.
+  using Block = std::array<Slot, 256>;
+  // Every code's text, found in two steps (the high byte picks a block of 256 slots, made
+  // when a code of it is first mapped), and the code of the first entry per two-byte
+  // destination. Entries and destination bytes are counted for the limits.
   struct Mappings {
-    std::vector<Entry> entries;
-    std::unordered_map<uint16_t, std::size_t> firstByCode;
+    std::u16string texts;
+    std::array<uint16_t, 256> blockOfHighByte{};  // index + 1 into blocks, 0: none
+    std::vector<Block> blocks;
     std::unordered_map<uint16_t, uint16_t> firstCodeByDestination;
+    int32_t entryCount = 0;
     int64_t destinationBytes = 0;
   };
   class Loader;
 
   Mappings& Writable();
-  void Append(uint16_t code, std::unique_ptr<CPdfString> destination);
+  // Adds an entry; `destination` is the decoded UTF-16BE bytes.
+  void Append(uint16_t code, std::string_view destination);
 
   std::shared_ptr<Mappings> mappings;
   int32_t codeWidth = 0;

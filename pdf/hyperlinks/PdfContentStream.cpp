@@ -95,8 +95,10 @@ std::unique_ptr<IPdfObject> CPdfContentStream::Clone() const {
     CPdfContentPiece p;
     p.raw = piece.raw;
     if (piece.string) p.string = std::make_unique<CPdfString>(*piece.string);
+    p.text = piece.text;
     p.font = piece.font;
     p.mapped = piece.mapped;
+    p.changed = piece.changed;
     copy->pieces.push_back(std::move(p));
   }
   copy->page = page;

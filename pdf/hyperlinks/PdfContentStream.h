@@ -19,13 +19,16 @@
 namespace pdf {
 
 // One piece of a content stream, owned by it: raw bytes, or a string operand (when `string`
-// is set). A string piece is `mapped` while its string holds UTF-16 units (little-endian, two
-// bytes each) instead of character codes.
+// is set). A string piece is `mapped` while its text is held in `text` (UTF-16) through its
+// font's map; `string` keeps its character codes until MapUnicodeChars writes new ones for a
+// changed text.
 struct CPdfContentPiece {
   std::string raw;
   std::unique_ptr<CPdfString> string;
-  CPdfName font;  // empty in a raw piece, or when no name came before the string
+  std::u16string text;  // a mapped string's text
+  CPdfName font;        // empty in a raw piece, or when no name came before the string
   bool mapped = false;
+  bool changed = false;  // a replacement changed the text (or the bytes of an unmapped string)
 
   bool IsString() const { return string != nullptr; }
   int32_t GetRawLength() const { return static_cast<int32_t>(raw.size()); }
@@ -47,8 +50,9 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   // code cannot be resolved") for a code the map lacks; the stream is then half converted and
   // must be discarded.
   void MapCharacterCodes(const std::vector<CMap>& charMaps);
-  // UTF-16 back to character codes for every string whose font has a map; a unit the map
-  // cannot encode becomes its whitespace code, or is dropped when it has none.
+  // UTF-16 back to character codes for every string whose font has a map and whose text a
+  // replacement changed (the others keep their codes as read); a unit the map cannot encode
+  // becomes its whitespace code, or is dropped when it has none.
   void MapUnicodeChars(const std::vector<CMap>& charMaps);
   bool IsMapped() const { return mapped; }
 
@@ -81,8 +85,9 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   int GetType() const override { return pdfContentStream; }
   // Deep copy of the pieces, page and mapped flag; the character lists start empty.
   std::unique_ptr<IPdfObject> Clone() const override;
-  // Raw bytes verbatim and every string in hexadecimal form, in piece order. Meant for the
-  // unmapped state: a mapped stream renders its UTF-16 units where codes belong.
+  // Raw bytes verbatim and every string's codes in hexadecimal form, in piece order. Meant
+  // for the unmapped state: a mapped stream renders the codes its strings had before a
+  // replacement changed their text.
   int GetRenderSize() const override;
   void Render(uint8_t*& buffer, int& length) const override;
 

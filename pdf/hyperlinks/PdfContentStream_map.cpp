@@ -1,7 +1,9 @@
 // Conversion between character codes and UTF-16 text, and the plain text of a page.
 #include "pdf/hyperlinks/PdfContentStream.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "pdf/hyperlinks/Cp1252.h"
@@ -39,28 +41,12 @@ class CMapFinder {
   std::unordered_map<std::string, const CMap*> byFont;
 };
 
-void AppendUnit(std::string& out, uint16_t unit) {
-  out.push_back(static_cast<char>(unit & 0xFF));
-  out.push_back(static_cast<char>(unit >> 8));
-}
-
-// Appends a destination's UTF-16BE units up to its first U+0000 (an odd last byte is ignored).
-void AppendDestination(std::string& out, const CPdfString& destination) {
-  const uint8_t* d = destination.GetData();
-  int n = destination.GetLength();
-  for (int i = 0; i + 1 < n; i += 2) {
-    uint16_t unit = static_cast<uint16_t>(d[i] << 8 | d[i + 1]);
-    if (unit == 0) break;
-    AppendUnit(out, unit);
-  }
-}
-
-const CPdfString& LookupOrThrow(const CMap& map, uint16_t code) {
-  const CPdfString* destination = map.Lookup(code);
-  if (destination == nullptr) {
+std::u16string_view LookupOrThrow(const CMap& map, uint16_t code) {
+  const std::optional<std::u16string_view> text = map.Lookup(code);
+  if (!text) {
     throw PdfExcpt("CPdfContentStream::MapCharacterCodes()", "Character code cannot be resolved");
   }
-  return *destination;
+  return *text;
 }
 
 }  // namespace
@@ -71,17 +57,19 @@ void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
     if (!piece.IsString()) continue;
     const CMap* map = finder.Find(piece.font);
     piece.string->Decode();
+    piece.text.clear();
+    piece.changed = false;
     if (map == nullptr) {
       piece.mapped = false;
       continue;
     }
     const uint8_t* codes = piece.string->GetData();
-    int n = piece.string->GetLength();
-    std::string text;
-    text.reserve(static_cast<std::size_t>(n) * 2);
+    const int n = piece.string->GetLength();
+    std::u16string& text = piece.text;
+    text.reserve(static_cast<std::size_t>(map->GetCodeWidth() == 1 ? n : n / 2));
     if (map->GetCodeWidth() == 1) {
       for (int i = 0; i < n; ++i)
-        AppendDestination(text, LookupOrThrow(*map, codes[i]));
+        text.append(LookupOrThrow(*map, codes[i]));
     } else {
       // Two-byte codes are read high byte first, as fonts number their glyphs; the other
       // order is only a fallback for a code the map lacks. (Trying the low byte first would
@@ -89,15 +77,13 @@ void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
       // and a rewritten page would then carry that glyph instead.) An odd last byte is
       // ignored.
       for (int i = 0; i + 1 < n; i += 2) {
-        const CPdfString* destination =
+        std::optional<std::u16string_view> unit =
             map->Lookup(static_cast<uint16_t>(codes[i] << 8 | codes[i + 1]));
-        if (destination == nullptr) {
-          destination = &LookupOrThrow(*map, static_cast<uint16_t>(codes[i] | codes[i + 1] << 8));
-        }
-        AppendDestination(text, *destination);
+        text.append(unit
+                        ? *unit
+                        : LookupOrThrow(*map, static_cast<uint16_t>(codes[i] | codes[i + 1] << 8)));
       }
     }
-    SetStringBytes(*piece.string, text);
     piece.mapped = true;
   }
   mapped = true;
@@ -106,32 +92,34 @@ void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
 void CPdfContentStream::MapUnicodeChars(const std::vector<CMap>& charMaps) {
   CMapFinder finder(charMaps, page);
   for (CPdfContentPiece& piece : pieces) {
-    if (!piece.IsString()) continue;
+    if (!piece.IsString() || !piece.mapped) continue;
     const CMap* map = finder.Find(piece.font);
-    if (map == nullptr) continue;
-    piece.string->Decode();
-    const uint8_t* units = piece.string->GetData();
-    int n = piece.string->GetLength();
-    uint16_t whitespace = map->FindWhitespaceCode();
-    std::string codes;
-    codes.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i + 1 < n; i += 2) {
-      uint8_t low = units[i];
-      uint8_t high = units[i + 1];
-      if (low == 0 && high == 0) continue;
-      // The unit's UTF-16BE form first, then the bytes the other way round.
-      uint16_t code = map->ReverseLookup(high, low);
-      if (code == 0) code = map->ReverseLookup(low, high);
-      if (code == 0) code = whitespace;
-      if (code == 0) continue;
-      if (map->GetCodeWidth() == 1) {
-        codes.push_back(static_cast<char>(code & 0xFF));
-      } else {
-        codes.push_back(static_cast<char>(code >> 8));
-        codes.push_back(static_cast<char>(code & 0xFF));
+    if (map != nullptr && piece.changed) {
+      const uint16_t whitespace = map->FindWhitespaceCode();
+      std::string codes;
+      codes.reserve(piece.text.size() * static_cast<std::size_t>(map->GetCodeWidth() == 1 ? 1 : 2));
+      for (char16_t unit : piece.text) {
+        if (unit == 0) continue;
+        const uint8_t high = static_cast<uint8_t>(unit >> 8);
+        const uint8_t low = static_cast<uint8_t>(unit & 0xFF);
+        // The unit's UTF-16BE form first, then the bytes the other way round.
+        uint16_t code = map->ReverseLookup(high, low);
+        if (code == 0) code = map->ReverseLookup(low, high);
+        if (code == 0) code = whitespace;
+        if (code == 0) continue;
+        if (map->GetCodeWidth() == 1) {
+          codes.push_back(static_cast<char>(code & 0xFF));
+        } else {
+          codes.push_back(static_cast<char>(code >> 8));
+          codes.push_back(static_cast<char>(code & 0xFF));
+        }
       }
+      SetStringBytes(*piece.string, codes);
     }
-    SetStringBytes(*piece.string, codes);
+    piece.text.clear();
+    piece.text.shrink_to_fit();
+    piece.mapped = false;
+    piece.changed = false;
   }
   mapped = false;
 }
@@ -142,18 +130,20 @@ void CPdfContentStream::GetPlainText(std::u16string& text) const {
   }
   for (const CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) continue;
-    const uint8_t* d = piece.string->GetData();
-    int n = piece.string->GetLength();
     if (piece.mapped) {
-      for (int i = 0; i + 1 < n; i += 2) {
-        char16_t unit = static_cast<char16_t>(d[i] | d[i + 1] << 8);
-        if (unit == 0) break;
-        text.push_back(unit);
-      }
-    } else {
-      for (int i = 0; i < n && d[i] != 0; ++i)
-        text.push_back(WidenCp1252(d[i]));
+      // A replacement may have brought in a U+0000: the string's text ends there.
+      const std::u16string_view units(piece.text);
+      text.append(units.substr(0, units.find(u'\0')));
+      continue;
     }
+    const uint8_t* d = piece.string->GetData();
+    const int n = piece.string->GetLength();
+    const std::size_t end = text.size();
+    text.resize(end + static_cast<std::size_t>(n));
+    std::size_t k = end;
+    for (int i = 0; i < n && d[i] != 0; ++i)
+      text[k++] = WidenCp1252(d[i]);
+    text.resize(k);
   }
 }
 

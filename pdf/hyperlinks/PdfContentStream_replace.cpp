@@ -98,14 +98,13 @@ void CPdfContentStream::SplitIntoCharacters() {
   int32_t stringIndex = 0;
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) continue;
-    piece.string->Decode();
-    const uint8_t* d = piece.string->GetData();
-    int n = piece.string->GetLength();
     if (piece.mapped) {
-      for (int i = 0; i + 1 < n; i += 2) {
-        unitList.push_back({static_cast<uint16_t>(d[i] | d[i + 1] << 8), stringIndex, false});
-      }
+      for (char16_t unit : piece.text)
+        unitList.push_back({unit, stringIndex, false});
     } else {
+      piece.string->Decode();
+      const uint8_t* d = piece.string->GetData();
+      const int n = piece.string->GetLength();
       for (int i = 0; i < n; ++i)
         byteList.push_back({d[i], stringIndex, false});
     }
@@ -115,28 +114,37 @@ void CPdfContentStream::SplitIntoCharacters() {
 
 void CPdfContentStream::RebuildStrings() {
   // A character that a shorter replacement took out is left out; every other character,
-  // zero bytes of two-byte codes included, is written back.
+  // zero units and bytes included, is written back. A string whose content comes out
+  // different is marked changed.
   std::size_t unit = 0;
   std::size_t byte = 0;
   int32_t stringIndex = 0;
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) continue;
-    std::string content;
     if (piece.mapped) {
+      std::u16string text;
+      text.reserve(piece.text.size());
       for (; unit < unitList.size() && unitList[unit].stringIndex <= stringIndex; ++unit) {
         const CUnitNode& node = unitList[unit];
         if (node.removed || node.stringIndex != stringIndex) continue;
-        content.push_back(static_cast<char>(node.value & 0xFF));
-        content.push_back(static_cast<char>(node.value >> 8));
+        text.push_back(static_cast<char16_t>(node.value));
+      }
+      if (text != piece.text) {
+        piece.text = std::move(text);
+        piece.changed = true;
       }
     } else {
+      std::string content;
       for (; byte < byteList.size() && byteList[byte].stringIndex <= stringIndex; ++byte) {
         const CByteNode& node = byteList[byte];
         if (node.removed || node.stringIndex != stringIndex) continue;
         content.push_back(static_cast<char>(node.value));
       }
+      if (content != StringBytes(*piece.string)) {
+        SetStringBytes(*piece.string, content);
+        piece.changed = true;
+      }
     }
-    SetStringBytes(*piece.string, content);
     ++stringIndex;
   }
   unitList.clear();

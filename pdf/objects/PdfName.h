@@ -18,6 +18,8 @@ class CPdfName : public IPdfObject, public IPdfString, public IPdfRenderable {
   explicit CPdfName(std::string name) : name_(std::move(name)) {}
   CPdfName(const CPdfName&) = default;
   CPdfName& operator=(const CPdfName&) = default;
+  CPdfName(CPdfName&&) noexcept = default;
+  CPdfName& operator=(CPdfName&&) noexcept = default;
 
   const std::string& GetName() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }

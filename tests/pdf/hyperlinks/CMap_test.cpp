@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "pdf/hyperlinks/HyperlinkLimits.h"
 #include "pdf/objects/PdfExcpt.h"
@@ -16,11 +18,10 @@ CMap Load(const std::string& text) {
   return map;
 }
 
-// The destination of a code as a byte string, or "none".
-std::string Dest(const CMap& map, uint16_t code) {
-  const CPdfString* d = map.Lookup(code);
-  if (d == nullptr) return "none";
-  return std::string(reinterpret_cast<const char*>(d->GetData()), d->GetLength());
+// The text of a code, or "none".
+std::u16string Dest(const CMap& map, uint16_t code) {
+  const std::optional<std::u16string_view> text = map.Lookup(code);
+  return text ? std::u16string(*text) : u"none";
 }
 
 std::string LoadError(const std::string& text) {
@@ -52,35 +53,37 @@ TEST(CMap, CodeWidthComesFromTheFirstCodeOfTheRange) {
 
 TEST(CMap, RangesRaiseTheLastByteByTheDistanceFromTheLowCode) {
   CMap map = Load(kWide + "2 beginbfrange\n<0041> <0044> <0061>\n<0003><0003><0020> endbfrange");
-  EXPECT_EQ(Dest(map, 0x41), std::string("\x00\x61", 2));
-  EXPECT_EQ(Dest(map, 0x42), std::string("\x00\x62", 2));
-  EXPECT_EQ(Dest(map, 0x43), std::string("\x00\x63", 2));
-  EXPECT_EQ(Dest(map, 0x44), std::string("\x00\x64", 2));
-  EXPECT_EQ(Dest(map, 0x03), std::string("\x00\x20", 2));
-  EXPECT_EQ(Dest(map, 0x45), "none");
-  // The raise wraps within the last byte, without a carry.
+  EXPECT_EQ(Dest(map, 0x41), u"a");
+  EXPECT_EQ(Dest(map, 0x42), u"b");
+  EXPECT_EQ(Dest(map, 0x43), u"c");
+  EXPECT_EQ(Dest(map, 0x44), u"d");
+  EXPECT_EQ(Dest(map, 0x03), u" ");
+  EXPECT_EQ(Dest(map, 0x45), u"none");
+  // The raise wraps within the last byte, without a carry; U+0000 ends a text, so code 12
+  // is mapped to an empty one.
   CMap wrap = Load(kNarrow + "beginbfrange <10> <12> <00FE> endbfrange");
-  EXPECT_EQ(Dest(wrap, 0x12), std::string("\x00\x00", 2));  // FE + 2
+  EXPECT_EQ(Dest(wrap, 0x11), u"\u00FF");
+  EXPECT_EQ(Dest(wrap, 0x12), u"");  // FE + 2
 }
 
 TEST(CMap, RangeBoundsCompareAsSigned16BitNumbers) {
   EXPECT_EQ(Load(kWide + "beginbfrange <7F00> <80FF> <0041> endbfrange").GetEntryCount(), 0);
   CMap top = Load(kWide + "beginbfrange <7FFE> <7FFF> <0041> endbfrange");
   EXPECT_EQ(top.GetEntryCount(), 2);
-  EXPECT_EQ(Dest(top, 0x7FFF), std::string("\x00\x42", 2));
+  EXPECT_EQ(Dest(top, 0x7FFF), u"B");
   CMap negative = Load(kWide + "beginbfrange <FFFE> <FFFF> [<0041> <0042>] endbfrange");
-  EXPECT_EQ(Dest(negative, 0xFFFF), std::string("\x00\x42", 2));
+  EXPECT_EQ(Dest(negative, 0xFFFF), u"B");
 }
 
 TEST(CMap, ArrayRangesAndCharacters) {
   CMap map = Load(kNarrow +
                   "beginbfrange <01> <02> [<0066 0069> (\\000B)] endbfrange\n"
                   "beginbfchar <03> <0020> <04><00410042> <03> <0009> endbfchar");
-  EXPECT_EQ(Dest(map, 1), std::string("\x00\x66\x00\x69", 4));
-  EXPECT_EQ(Dest(map, 2), std::string("\x00\x42", 2));
-  EXPECT_EQ(Dest(map, 4), std::string("\x00\x41\x00\x42", 4));
+  EXPECT_EQ(Dest(map, 1), u"fi");
+  EXPECT_EQ(Dest(map, 2), u"B");
+  EXPECT_EQ(Dest(map, 4), u"AB");
   // A code that occurs twice keeps its first destination.
-  EXPECT_EQ(Dest(map, 3), std::string("\x00\x20", 2));
+  EXPECT_EQ(Dest(map, 3), u" ");
   EXPECT_EQ(map.ReverseLookup(0x00, 0x20), 3);
   EXPECT_EQ(map.ReverseLookup(0x00, 0x42), 2);
   EXPECT_EQ(map.ReverseLookup(0x00, 0x41), 0);  // only inside a longer destination
@@ -142,12 +145,12 @@ TEST(CMap, CopiesAreIndependent) {
   EXPECT_EQ(copy.GetPage(), 1);
   EXPECT_EQ(copy.GetFontName().GetName(), "F1");
   EXPECT_TRUE(copy.GetStreamRef().Equals(CPdfIndirectRef(9, 0)));
-  EXPECT_NE(copy.Lookup(1), nullptr);
+  EXPECT_TRUE(copy.Lookup(1).has_value());
   std::string more = "beginbfchar <02> <0042> endbfchar";
   copy.LoadFromStream(reinterpret_cast<const uint8_t*>(more.data()), static_cast<int>(more.size()));
-  EXPECT_EQ(Dest(copy, 2), std::string("\x00\x42", 2));
-  EXPECT_EQ(Dest(original, 2), "none");
-  EXPECT_EQ(Dest(original, 1), std::string("\x00\x41", 2));
+  EXPECT_EQ(Dest(copy, 2), u"B");
+  EXPECT_EQ(Dest(original, 2), u"none");
+  EXPECT_EQ(Dest(original, 1), u"A");
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ TEST(CHyperlinkDocumentBuildCharacterMaps, OneMapPerPageAndFontFromOneSharedStre
     EXPECT_EQ(maps[i].GetFontName().GetName(), expected[i].font);
     EXPECT_TRUE(maps[i].GetStreamRef().Equals(pdf::CPdfIndirectRef(30, 0)));
     EXPECT_EQ(maps[i].GetCodeWidth(), 1);
-    ASSERT_NE(maps[i].Lookup(0x22), nullptr);  // the letter A
-    EXPECT_EQ(maps[i].Lookup(0x22)->GetData()[1], 'A');
+    EXPECT_EQ(maps[i].Lookup(0x22), std::u16string_view(u"A"));
   }
 }
 

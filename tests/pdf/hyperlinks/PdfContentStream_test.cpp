@@ -179,10 +179,10 @@ TEST(CPdfContentStream, CodesMapToUnicodeAndBack) {
   EXPECT_EQ(PlainText(*stream), u"http fi\u20ACx");
   EXPECT_TRUE(stream->GetPieces()[1].mapped);
   EXPECT_FALSE(stream->GetPieces()[3].mapped);
+  // Strings no replacement changed keep their codes, the ligature too.
   stream->MapUnicodeChars(maps);
   EXPECT_FALSE(stream->IsMapped());
-  // The ligature comes back as f and i, each on its own.
-  EXPECT_EQ(Render(*stream), "BT /F1 1 Tf <081414101b0609> Tj /F2 1 Tf <8078> Tj ET");
+  EXPECT_EQ(Render(*stream), "BT /F1 1 Tf <081414101b1c> Tj /F2 1 Tf <8078> Tj ET");
   std::u16string text;
   try {
     stream->GetPlainText(text);
@@ -191,20 +191,35 @@ TEST(CPdfContentStream, CodesMapToUnicodeAndBack) {
     EXPECT_EQ(e.GetFunction(), "CPdfContentStream::GetPlainText()");
     EXPECT_EQ(e.GetMessage(), "Content stream is not mapped to Unicode");
   }
+  // A changed string is encoded again from its text: the ligature comes back as f and i,
+  // each on its own. The unchanged string beside it keeps its ligature.
+  stream = Parse("BT /F1 1 Tf <081414101b1c> Tj <1c> Tj ET");
+  stream->MapCharacterCodes(maps);
+  stream->ReplaceText(u"http", u"ttp", 0);
+  stream->MapUnicodeChars(maps);
+  EXPECT_EQ(Render(*stream), "BT /F1 1 Tf <1414101b0609> Tj <1c> Tj ET");
 }
 
 TEST(CPdfContentStream, TwoByteCodesAreReadHighByteFirst) {
   std::string both = std::string(kWide) + "beginbfchar <4100> <0058> <0041> <0041> endbfchar";
   std::string swapped = std::string(kWide) + "beginbfchar <4100> <0058> endbfchar";
-  for (auto [cmap, expected] : {std::pair{both, u"AA"}, std::pair{swapped, u"XX"}}) {
-    std::vector<CMap> maps = {MakeMap(cmap, 1, "F1")};
+  struct Case {
+    std::string cmap;
+    const char16_t* text;
+    const char16_t* replacement;
+    const char* rendered;
+  } cases[] = {{both, u"AA", u"XA", "BT /F1 1 Tf <41000041> Tj ET"},
+               {swapped, u"XX", u"XXX", "BT /F1 1 Tf <410041004100> Tj ET"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmap);
+    std::vector<CMap> maps = {MakeMap(c.cmap, 1, "F1")};
     auto stream = Parse("BT /F1 1 Tf <0041004100> Tj ET");  // the odd last byte is ignored
     stream->MapCharacterCodes(maps);
-    EXPECT_EQ(PlainText(*stream), expected);
-    // Back to codes: the unit's own code first, the swapped one only as a fallback.
+    EXPECT_EQ(PlainText(*stream), c.text);
+    // Back to codes: each unit's own code, written high byte first.
+    stream->ReplaceText(c.text, c.replacement, 0);
     stream->MapUnicodeChars(maps);
-    EXPECT_EQ(Render(*stream),
-              cmap == both ? "BT /F1 1 Tf <00410041> Tj ET" : "BT /F1 1 Tf <41004100> Tj ET");
+    EXPECT_EQ(Render(*stream), c.rendered);
   }
 }
 
