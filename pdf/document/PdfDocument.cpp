@@ -9,11 +9,6 @@
 namespace pdf {
 namespace {
 
-uint64_t NumberKey(int number, int generation) {
-  return (static_cast<uint64_t>(static_cast<uint32_t>(number)) << 32) |
-         static_cast<uint32_t>(generation);
-}
-
 // The value of `key` in `dictionary` when it is of type T.
 template <typename T>
 T* GetAs(const CPdfDictionary& dictionary, std::string_view key) {
@@ -34,8 +29,7 @@ void CPdfDocument::Clear() {
   xrefSections_.clear();
   trailers_.clear();
   objects_.clear();
-  byNumberAndGeneration_.clear();
-  byNumber_.clear();
+  index_.Clear();
   maxObjectNumber_ = 0;
   header_.clear();
   id_.Clear();
@@ -59,22 +53,20 @@ void CPdfDocument::IndexObject(size_t position) {
   const int number = object.GetObjNum();
   // A later object with the same numbers is a newer revision (an incremental update), and
   // the one every reader shows: it wins, so a rewrite keeps the document's last state.
-  byNumberAndGeneration_.insert_or_assign(NumberKey(number, object.GetGenNum()), position);
-  byNumber_.insert_or_assign(number, position);
+  index_.Add(number, object.GetGenNum(), position);
   maxObjectNumber_ = std::max(maxObjectNumber_, number);
 }
 
 void CPdfDocument::RebuildIndexes() {
-  byNumberAndGeneration_.clear();
-  byNumber_.clear();
+  index_.Clear();
   maxObjectNumber_ = 0;
   for (size_t i = 0; i < objects_.size(); ++i)
     IndexObject(i);
 }
 
 IPdfObject* CPdfDocument::FindObject(int number, int generation) const {
-  const auto found = byNumberAndGeneration_.find(NumberKey(number, generation));
-  return found == byNumberAndGeneration_.end() ? nullptr : objects_[found->second]->GetObject();
+  const std::optional<size_t> found = index_.Find(number, generation);
+  return found ? objects_[*found]->GetObject() : nullptr;
 }
 
 IPdfObject* CPdfDocument::ResolveReference(const CPdfIndirectRef& reference) const {
@@ -82,8 +74,8 @@ IPdfObject* CPdfDocument::ResolveReference(const CPdfIndirectRef& reference) con
 }
 
 CPdfIndirect* CPdfDocument::FindObjectByNumber(int number) const {
-  const auto found = byNumber_.find(number);
-  return found == byNumber_.end() ? nullptr : objects_[found->second].get();
+  const std::optional<size_t> found = index_.FindByNumber(number);
+  return found ? objects_[*found].get() : nullptr;
 }
 
 const CPdfIndirectRef* CPdfDocument::GetTrailerRoot() const {
@@ -114,10 +106,10 @@ CPdfDictionary* CPdfDocument::FindEncryptionDictionary() const {
   for (auto it = trailers_.rbegin(); it != trailers_.rend(); ++it) {
     const auto* reference = GetAs<CPdfIndirectRef>(**it, "Encrypt");
     if (reference == nullptr) continue;
-    const auto found =
-        byNumberAndGeneration_.find(NumberKey(reference->GetObjNum(), reference->GetGenNum()));
-    if (found != byNumberAndGeneration_.end())
-      return dynamic_cast<CPdfDictionary*>(objects_[found->second]->GetObject());
+    if (const std::optional<size_t> found =
+            index_.Find(reference->GetObjNum(), reference->GetGenNum())) {
+      return dynamic_cast<CPdfDictionary*>(objects_[*found]->GetObject());
+    }
   }
   return nullptr;
 }

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "pdf/document/LoadResult.h"
+#include "pdf/document/ObjectIndex.h"
 #include "pdf/document/PageTreeNode.h"
 #include "pdf/document/PageWalk.h"
 #include "pdf/document/PdfDocumentCallback.h"
@@ -277,19 +277,8 @@ class CPdfDocument {
   int32_t keyLength_ = 0;
   std::optional<PdfProtection> loadedProtection_;
 
-  // Position in objects_ of the first object with a given number and generation, and with a
-  // given number. The key packs number and generation into 64 bits; the hash mixes both
-  // halves, since size_t is 32 bits wide on Windows.
-  struct NumberKeyHash {
-    size_t operator()(uint64_t key) const {
-      key ^= key >> 33;
-      key *= 0xff51afd7ed558ccdULL;
-      key ^= key >> 33;
-      return static_cast<size_t>(key);
-    }
-  };
-  std::unordered_map<uint64_t, size_t, NumberKeyHash> byNumberAndGeneration_;
-  std::unordered_map<int32_t, size_t> byNumber_;
+  // Where in objects_ the last object of each number (and generation) is.
+  CObjectIndex index_;
   int maxObjectNumber_ = 0;
   int streamThreads_ = 0;
   // Pages found so far from the root of pageTree_; reset with the tree.
