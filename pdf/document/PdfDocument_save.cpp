@@ -131,10 +131,14 @@ void CPdfDocument::Save(uint8_t* buffer, int& size) {
 
 bool SaveToFile(CPdfDocument& document, const std::u16string& path) {
   if (document.GetObjects().empty()) throw PdfExcpt(kSave, "Document has no objects");
-  // The same bytes Save would hand out, rendered once straight into a buffer of their size.
+  // The same bytes Save would hand out, rendered once straight into a buffer that grows as
+  // needed. A loaded document's copy is about as long as the file it came from, a guess that
+  // costs nothing; estimating every object would walk the whole object graph once more.
+  const int loaded = document.GetFileLength();
+  const int64_t reserve = loaded > 0 ? loaded + loaded / 8 : document.EstimateSize();
   CRendered bytes;
   try {
-    CPdfRenderBuffer file(InitialReserve(document.EstimateSize()), true);
+    CPdfRenderBuffer file(InitialReserve(reserve), true);
     if (!document.RenderFile(file)) {
       document.Clear();
       return false;
