@@ -199,13 +199,15 @@ class Run:
                 with open(target, "rb") as f:
                     now = f.read()
                 left = sorted(set(os.listdir(folder)) - {"big.pdf", "out.pdf"})
-                # SIGKILL cannot be handled: a temporary may stay, the target may not change.
+                # SIGKILL cannot be handled: a temporary may stay, the target is the old or the new file.
                 if sig == signal.SIGKILL:
                     for name in left:
                         os.remove(os.path.join(folder, name))
                     left = []
                 if tool.returncode == 0:
                     ok = complete(now)
+                elif sig == signal.SIGKILL:  # may land after the rename, while the tool exits
+                    ok = now == PREVIOUS or complete(now)
                 else:
                     ok = tool.returncode == interrupted and now == PREVIOUS
                 if not ok or left:
