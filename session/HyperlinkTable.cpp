@@ -13,6 +13,7 @@ void CHyperlinkTable::BuildRows(const pdf::CPdfSearchResultList& results) {
   rows_.clear();
   visible_.clear();
   requests_.clear();
+  members_.assign(results.size(), {});
   std::map<std::u16string, int> leaders;
   for (const auto& result : results) {
     const int index = static_cast<int>(rows_.size());
@@ -21,6 +22,7 @@ void CHyperlinkTable::BuildRows(const pdf::CPdfSearchResultList& results) {
     row.annotated = dynamic_cast<const pdf::CAnnotatedHyperlink*>(result.get()) != nullptr;
     row.value = result->GetValue();
     row.group = leaders.emplace(result->GetValue(), index).first->second;
+    members_[row.group].push_back(index);
     visible_.push_back(index);
     rows_.push_back(std::move(row));
   }
@@ -36,15 +38,7 @@ void CHyperlinkTable::SetHideDuplicates(bool on) {
   if (on == hideDuplicates_) return;
   hideDuplicates_ = on;
   if (on) {
-    for (size_t position = 0; position < visible_.size();) {
-      CHyperlinkRow& row = rows_[visible_[position]];
-      if (row.IsGroupLeader(visible_[position])) {
-        ++position;
-        continue;
-      }
-      row.value = rows_[row.group].value;
-      visible_.erase(visible_.begin() + static_cast<std::ptrdiff_t>(position));
-    }
+    std::erase_if(visible_, [this](int row) { return !rows_[row].IsGroupLeader(row); });
     RowsReset();
   } else {
     for (int index = 0; index < RowCount(); ++index) {
@@ -58,22 +52,24 @@ void CHyperlinkTable::SetHideDuplicates(bool on) {
 std::u16string CHyperlinkTable::BeginEdit(int row) {
   if (row < 0 || row >= RowCount()) return {};
   editingRow_ = row;
+  editStart_ = rows_[row].value;
   RowsChanged({row});
-  return rows_[row].value;
+  return editStart_;
 }
 
 bool CHyperlinkTable::EndEdit(int row, const std::optional<std::u16string>& text) {
   if (row < 0 || row >= RowCount()) return false;
   std::vector<int> changed{row};
-  if (text) {
-    rows_[row].value = *text;
-    if (hideDuplicates_ && rows_[row].IsGroupLeader(row)) {
-      for (int index = 0; index < RowCount(); ++index) {
-        if (index != row && rows_[index].group == row) {
-          rows_[index].value = *text;
-          changed.push_back(index);
-        }
-      }
+  // Confirming the text the edit showed is no edit: on a folded row whose members differ
+  // it would otherwise spread the first member's value over the others.
+  const bool wasEditing = editingRow_ == row;
+  if (text && !(wasEditing && *text == editStart_)) {
+    if (IsFolded(row)) {
+      changed = members_[row];
+      for (int member : changed)
+        rows_[member].value = *text;
+    } else {
+      rows_[row].value = *text;
     }
   }
   if (editingRow_ == row) editingRow_ = -1;
@@ -102,6 +98,11 @@ void CHyperlinkTable::ResetValues() {
       sortMode_ == static_cast<int>(SortMode::ValueDescending)) {
     ApplySort();
   }
+}
+
+bool CHyperlinkTable::HasChanges() const {
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [](const CHyperlinkRow& r) { return r.IsChanged(); });
 }
 
 void CHyperlinkTable::SortByValueColumn() {
@@ -192,9 +193,25 @@ void CHyperlinkTable::BuildRequests() {
   }
 }
 
+bool CHyperlinkTable::IsFolded(int row) const {
+  return hideDuplicates_ && rows_.at(row).IsGroupLeader(row);
+}
+
+bool CHyperlinkTable::IsChangedAsShown(int row) const {
+  if (!IsFolded(row)) return rows_.at(row).IsChanged();
+  return std::any_of(members_[row].begin(), members_[row].end(),
+                     [this](int member) { return rows_[member].IsChanged(); });
+}
+
+bool CHyperlinkTable::ValueVaries(int row) const {
+  if (!IsFolded(row)) return false;
+  return std::any_of(members_[row].begin(), members_[row].end(),
+                     [this, row](int member) { return rows_[member].value != rows_[row].value; });
+}
+
 int CHyperlinkTable::StateImage(int row) const {
   if (row == editingRow_) return kImageEditing;
-  return rows_.at(row).IsChanged() ? kImageChanged : kImageUnchanged;
+  return IsChangedAsShown(row) ? kImageChanged : kImageUnchanged;
 }
 
 int CHyperlinkTable::KindImage(int row) const {
@@ -202,7 +219,12 @@ int CHyperlinkTable::KindImage(int row) const {
 }
 
 std::u16string CHyperlinkTable::PageText(int row) const {
-  const std::string digits = std::to_string(rows_.at(row).result->GetPage());
+  int page = rows_.at(row).result->GetPage();
+  if (IsFolded(row)) {
+    for (int member : members_[row])
+      page = std::min(page, rows_[member].result->GetPage());
+  }
+  const std::string digits = std::to_string(page);
   return std::u16string(digits.begin(), digits.end());
 }
 

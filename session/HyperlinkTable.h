@@ -36,20 +36,23 @@ class CHyperlinkTable {
   // Sets the mode (the view is told the arrow changed); ApplySort orders the rows.
   void SetSortMode(int mode);
 
-  // On: every duplicate takes its group leader's value and leaves the visible list. Off:
-  // the duplicates come back at the end, then the list is sorted. Setting the current
-  // state again changes nothing.
+  // On: the duplicates leave the visible list and their leader's row stands for the group.
+  // Off: the duplicates come back at the end, then the list is sorted. No value changes
+  // either way; setting the current state again changes nothing.
   void SetHideDuplicates(bool on);
   bool HideDuplicates() const { return hideDuplicates_; }
 
   // In-place edit of a row's value: returns the text the edit starts with.
   std::u16string BeginEdit(int row);
-  // text is null when the edit was abandoned. While duplicates are hidden, a group
-  // leader's new value reaches its whole group. Always accepted.
+  // text is null when the edit was abandoned; a text equal to the one the edit started
+  // with changes nothing either. While duplicates are hidden, a leader's new value reaches
+  // its whole group. Accepted unless the row does not exist.
   bool EndEdit(int row, const std::optional<std::u16string>& text);
 
   // Every row gets its URL text back.
   void ResetValues();
+  // Some row's value differs from its URL text.
+  bool HasChanges() const;
 
   // Header clicks: select the column's ascending mode, or flip it when it was selected.
   void SortByValueColumn();
@@ -69,13 +72,18 @@ class CHyperlinkTable {
   // Row indices in the order they are shown.
   const std::vector<int>& VisibleRows() const { return visible_; }
 
-  // What a visible row shows.
+  // What a visible row shows. A folded row (duplicates hidden) speaks for its group: it is
+  // changed when any member is, and shows the group's first page.
   int StateImage(int row) const;
   int KindImage(int row) const;
   std::u16string PageText(int row) const;
+  // A folded row whose members hold different values (the view shows a mark instead).
+  bool ValueVaries(int row) const;
 
  private:
   void SetSortModeAndSort(int mode);
+  bool IsFolded(int row) const;
+  bool IsChangedAsShown(int row) const;
   void RowsReset();
   void RowsChanged(const std::vector<int>& rows);
 
@@ -84,6 +92,9 @@ class CHyperlinkTable {
   bool hideDuplicates_ = false;
   int sortMode_ = 0;
   int editingRow_ = -1;
+  std::u16string editStart_;
+  // The rows of each group, in row order, by leader (empty for a duplicate).
+  std::vector<std::vector<int>> members_;
   std::vector<pdf::CPdfReplacementRequest> requests_;
   IHyperlinkTableView* view_ = nullptr;
 };

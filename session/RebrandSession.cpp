@@ -17,6 +17,18 @@ constexpr char16_t kCloseCaption[] = u"Warning";
 constexpr char16_t kAffiliatePath[] = u"/VantryEdition/?affId=";
 constexpr char16_t kHelpPath[] = u"/help#Application";
 constexpr char16_t kRebrandSuffix[] = u"_Rebranded.pdf";
+constexpr char16_t kBusyRefusal[] =
+    u"Values cannot be changed while an operation is in progress.\r\n"
+    u"Wait until it has finished, or cancel it first.";
+constexpr char16_t kUnsavedQuestion[] =
+    u"The values you typed have not been saved in a rebranded PDF.\r\n"
+    u"Do you want to exit and lose them?";
+constexpr char16_t kResetQuestion[] =
+    u"Every value goes back to the hyperlink found in the PDF, and the values you typed are "
+    u"lost.\r\nDo you want to reset the values?";
+constexpr char16_t kNothingToRebrand[] =
+    u"No hyperlink has a value of your own yet, so the rebranded PDF would be an unchanged "
+    u"copy.\r\nType your values in the list first (or use Preview PDF for a copy).";
 
 // The affiliate value is one query value: everything but the unreserved characters of a
 // web address is percent-encoded, so the value cannot add parameters, a fragment or
@@ -77,6 +89,7 @@ bool CRebrandSession::Start(const std::u16string& path) {
 bool CRebrandSession::StartPreview(const std::u16string& path) {
   if (state_ != SessionState::Ready || worker_.IsRunning()) return false;
   outputPath_ = path;
+  outcome_ = JobOutcome::None;
   SetState(SessionState::Extracting);
   if (!StartJob(&CRebrandSession::ExtractJob, CompletionKind::Extract)) {
     SetState(SessionState::Ready);
@@ -88,6 +101,7 @@ bool CRebrandSession::StartPreview(const std::u16string& path) {
 bool CRebrandSession::StartRebrand(const std::u16string& path) {
   if (state_ != SessionState::Ready || worker_.IsRunning()) return false;
   outputPath_ = path;
+  outcome_ = JobOutcome::None;
   PrepareRebrand();
   SetState(SessionState::Rebranding);
   if (!StartJob(&CRebrandSession::RebrandJob, CompletionKind::Rebrand)) {
@@ -113,16 +127,63 @@ std::u16string CRebrandSession::ProposedRebrandName() const {
 }
 
 void CRebrandSession::Cancel() {
-  worker_.CancelEvent().Set();
+  worker_.Cancel();
 }
 
 bool CRebrandSession::CanClose() {
-  if (!worker_.IsRunning()) return true;
-  if (owner_.ShowMessage(kCloseQuestion, kCloseCaption, MessageStyle::YesNo) ==
-      MessageAnswer::Yes) {
-    worker_.CancelEvent().Set();
-    exitRequested_ = true;
+  if (!worker_.IsRunning()) {
+    if (!unsavedEdits_ || !table_.HasChanges()) return true;
+    return owner_.ShowMessage(kUnsavedQuestion, kCloseCaption, MessageStyle::YesNo) ==
+           MessageAnswer::Yes;
   }
+  if (owner_.ShowMessage(kCloseQuestion, kCloseCaption, MessageStyle::YesNo) !=
+      MessageAnswer::Yes) {
+    return false;
+  }
+  // The job may have ended while the question was open: then nothing is left to wait for.
+  if (!worker_.IsRunning()) return true;
+  worker_.Cancel();
+  exitRequested_ = true;
+  return false;
+}
+
+bool CRebrandSession::MayChangeTable() {
+  if (state_ == SessionState::Ready && !worker_.IsRunning()) return true;
+  owner_.ShowMessage(kBusyRefusal, kCaption, MessageStyle::Warning);
+  return false;
+}
+
+std::optional<std::u16string> CRebrandSession::BeginEdit(int row) {
+  if (!MayChangeTable()) return std::nullopt;
+  return table_.BeginEdit(row);
+}
+
+bool CRebrandSession::EndEdit(int row, const std::optional<std::u16string>& text) {
+  if (!MayChangeTable()) return false;
+  if (!table_.EndEdit(row, text)) return false;
+  if (text) unsavedEdits_ = true;
+  return true;
+}
+
+bool CRebrandSession::ResetValues() {
+  if (!MayChangeTable()) return false;
+  if (table_.HasChanges() && owner_.ShowMessage(kResetQuestion, kCloseCaption,
+                                                MessageStyle::YesNo) != MessageAnswer::Yes) {
+    return false;
+  }
+  table_.ResetValues();
+  return true;
+}
+
+bool CRebrandSession::SetHideDuplicates(bool on) {
+  if (!MayChangeTable()) return false;
+  table_.SetHideDuplicates(on);
+  return true;
+}
+
+bool CRebrandSession::HasSomethingToRebrand() {
+  if (table_.HasChanges()) return true;
+  owner_.ShowMessage(kNothingToRebrand, kCaption, MessageStyle::Information);
   return false;
 }
 
@@ -157,19 +218,24 @@ void CRebrandSession::OnLoadDone() {
 }
 
 void CRebrandSession::OnExtractDone() {
-  OnJobDone();
+  OnJobDone(false);
 }
 
 void CRebrandSession::OnRebrandDone() {
-  OnJobDone();
+  OnJobDone(true);
 }
 
-void CRebrandSession::OnJobDone() {
+void CRebrandSession::OnJobDone(bool rebrand) {
   const bool cancelled = worker_.IsCancelled();
   worker_.Join();
+  outcome_ = cancelled    ? JobOutcome::Cancelled
+             : succeeded_ ? JobOutcome::Saved
+                          : JobOutcome::Failed;
+  if (rebrand && outcome_ == JobOutcome::Saved) unsavedEdits_ = false;
   if (exitRequested_) {
+    exitRequested_ = false;
     owner_.CloseWindow();
-  } else if (!cancelled && !succeeded_) {
+  } else if (outcome_ == JobOutcome::Failed) {
     ShowError();
   }
   SetState(SessionState::Ready);
@@ -213,6 +279,7 @@ void CRebrandSession::EndJob() {
 }
 
 bool CRebrandSession::StartJob(Body body, CompletionKind kind) {
+  exitRequested_ = false;
   return worker_.Start([this, body, kind](CWorkerThread& worker) { RunJob(body, kind, worker); });
 }
 
@@ -221,12 +288,12 @@ void CRebrandSession::RunJob(Body body, CompletionKind kind, CWorkerThread& work
     (this->*body)(worker);
   } catch (...) {
     // An exception that escapes a body counts as a cancellation.
-    worker.CancelEvent().Set();
+    worker.Cancel();
   }
   try {
     owner_.PostCompletion(kind);
   } catch (...) {
-    worker.CancelEvent().Set();
+    worker.Cancel();
   }
 }
 

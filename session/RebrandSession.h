@@ -50,8 +50,28 @@ class CRebrandSession {
   std::u16string ProposedRebrandName() const;
 
   void Cancel();
-  // The close rule: true when no job runs; otherwise asks whether to cancel and exit.
+  // The close rule. While a job runs: asks whether to cancel and exit (the close then
+  // follows the job's end). Otherwise true, after asking first when values the user typed
+  // were never saved.
   bool CanClose();
+
+  // What the user changes in the table. Each is refused, with a message the owner shows,
+  // unless the session is Ready with no job running: a value typed while a job runs would
+  // never reach the file the job writes.
+  // The text the in-place edit of a row starts with; nothing when refused.
+  std::optional<std::u16string> BeginEdit(int row);
+  // Ends the edit of a row (text null: abandoned). False when refused.
+  bool EndEdit(int row, const std::optional<std::u16string>& text);
+  // Asks first when values are changed. False when refused or the user said No.
+  bool ResetValues();
+  bool SetHideDuplicates(bool on);
+  // Before the rebrand's save dialog: false, after saying so, when no value differs from
+  // the document's (the rebrand would save an unchanged copy).
+  bool HasSomethingToRebrand();
+
+  // How the last preview or rebrand ended (None before the first, and while one runs).
+  enum class JobOutcome { None, Saved, Cancelled, Failed };
+  JobOutcome LastOutcome() const { return outcome_; }
 
   // Completion handlers, on the owner thread when the job's notice arrives.
   void OnLoadDone();
@@ -103,7 +123,10 @@ class CRebrandSession {
   bool ReportProgress(const char* text, int percent);
   void BeginJob(const char16_t* defaultError);
   void EndJob();
-  void SetError(std::u16string text) { errorText_ = std::move(text); }
+  void SetError(std::u16string text, std::u16string detail = {}) {
+    errorText_ = std::move(text);
+    errorDetail_ = std::move(detail);
+  }
   const CEmbeddedPackage& Package() const { return package_; }
 
  private:
@@ -112,7 +135,9 @@ class CRebrandSession {
   void RunJob(Body body, CompletionKind kind, CWorkerThread& worker);
   void SetState(SessionState state);
   void ShowError();
-  void OnJobDone();
+  // False (after the refusal message) unless the user may change the table now.
+  bool MayChangeTable();
+  void OnJobDone(bool rebrand);
 
   // Job steps shared by the bodies (RebrandSession_jobs.cpp).
   // True when loaded, false when cancelled; a wrong stored password throws PdfExcpt (code
@@ -134,6 +159,9 @@ class CRebrandSession {
   std::u16string errorDetail_;
   std::optional<pdf::PdfErrorCode> errorCode_;
   bool exitRequested_ = false;
+  // A value was typed since the load or the last successful rebrand.
+  bool unsavedEdits_ = false;
+  JobOutcome outcome_ = JobOutcome::None;
   unsigned phaseCount_ = 1;
   unsigned phaseBase_ = 0;
   unsigned phaseWeight_ = 1;

@@ -8,9 +8,11 @@ namespace ostrel {
 
 // Buttons of a message box the session shows.
 enum class MessageStyle {
-  Ok,            // an OK button
-  OkForeground,  // an OK button, the box brought to the foreground
-  YesNo,         // Yes and No buttons
+  Ok,            // an error: an OK button
+  OkForeground,  // an error: an OK button, the box brought to the foreground
+  YesNo,         // a question: Yes and No buttons
+  Warning,       // a refusal: an OK button
+  Information,   // a notice: an OK button
 };
 
 enum class MessageAnswer { Ok, Yes, No };

@@ -4,15 +4,11 @@
 
 namespace ostrel {
 
-CWorkerThread::~CWorkerThread() {
-  Join();
-}
-
 bool CWorkerThread::Start(Job job) {
   if (IsRunning()) return false;
-  cancel_.Reset();
+  stop_ = std::stop_source();
   try {
-    thread_ = std::thread([this, job = std::move(job)] { job(*this); });
+    thread_ = std::jthread([this, job = std::move(job)] { job(*this); });
   } catch (const std::system_error&) {
     return false;
   }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 #include <thread>
-
-#include "session/ManualResetEvent.h"
 
 namespace ostrel {
 
@@ -14,12 +13,12 @@ class CWorkerThread {
   using Job = std::function<void(CWorkerThread&)>;
 
   CWorkerThread() = default;
-  // Joins a job that is still running.
-  ~CWorkerThread();
+  // Joins a job that is still running (std::jthread asks it to stop first).
+  ~CWorkerThread() = default;
   CWorkerThread(const CWorkerThread&) = delete;
   CWorkerThread& operator=(const CWorkerThread&) = delete;
 
-  // Resets the cancel event and starts job on a new thread. False when a job is already
+  // Starts job on a new thread with a fresh cancel request. False when a job is already
   // running or the thread cannot be created.
   bool Start(Job job);
   // Waits for the job to end (without waiting when called on the worker itself) and
@@ -27,13 +26,14 @@ class CWorkerThread {
   void Join();
   bool IsRunning() const { return thread_.joinable(); }
 
-  // Signalled by the owner to cancel; polled by the job without waiting.
-  CManualResetEvent& CancelEvent() { return cancel_; }
-  bool IsCancelled() const { return cancel_.IsSet(); }
+  // The owner asks the job to stop; the job polls IsCancelled without waiting. Any thread.
+  void Cancel() { stop_.request_stop(); }
+  bool IsCancelled() const { return stop_.stop_requested(); }
 
  private:
-  std::thread thread_;
-  CManualResetEvent cancel_;
+  // Replaced only by Start, before the job's thread exists, so the job reads it unraced.
+  std::stop_source stop_;
+  std::jthread thread_;
 };
 
 }  // namespace ostrel

@@ -13,7 +13,7 @@
 #include "pdf/objects/Flate.h"
 #include "session/RebrandSession.h"
 #include "tests/session/SessionFixtures.h"
-#include "tests/session/TestOwner.h"
+#include "tests/support/TestOwner.h"
 
 namespace ostrel {
 namespace {

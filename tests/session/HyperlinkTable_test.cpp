@@ -113,7 +113,7 @@ TEST(HyperlinkTable, GroupsByUrlText) {
   EXPECT_FALSE(table.HideDuplicates());
 }
 
-TEST(HyperlinkTable, HiddenDuplicatesFollowTheirLeader) {
+TEST(HyperlinkTable, FoldingNeverChangesAValueAndAFoldedEditSetsTheGroup) {
   RunSteps(
       kABA, 0,
       {
@@ -123,13 +123,20 @@ TEST(HyperlinkTable, HiddenDuplicatesFollowTheirLeader) {
            {0, 1, 2},
            {u"A", u"B", u"Y"},
            {0, 0, 2}},
-          {"hiding overwrites it with the leader's value",
+          {"hiding keeps the duplicate's value; the folded row shows the group changed",
            Hide(true),
            {0, 1},
-           {u"A", u"B", u"A"},
-           {0, 0}},
-          {"hiding again changes nothing", Hide(true), {0, 1}, {u"A", u"B", u"A"}, {}},
-          {"a leader's edit reaches its group", Edit(0, u"X"), {0, 1}, {u"X", u"B", u"X"}, {2, 0}},
+           {u"A", u"B", u"Y"},
+           {2, 0}},
+          {"hiding again changes nothing", Hide(true), {0, 1}, {u"A", u"B", u"Y"}, {}},
+          {"showing brings the edit back", Hide(false), {0, 1, 2}, {u"A", u"B", u"Y"}, {0, 0, 2}},
+          {"fold again", Hide(true), {0, 1}, {u"A", u"B", u"Y"}, {2, 0}},
+          {"confirming the folded row's text spreads nothing",
+           Edit(0, u"A"),
+           {0, 1},
+           {u"A", u"B", u"Y"},
+           {2, 0}},
+          {"a folded edit sets every member", Edit(0, u"X"), {0, 1}, {u"X", u"B", u"X"}, {2, 0}},
           {"showing brings the duplicate back, changed",
            Hide(false),
            {0, 1, 2},
@@ -157,6 +164,24 @@ TEST(HyperlinkTable, HiddenDuplicatesFollowTheirLeader) {
            {u"A", u"B", u"A"},
            {0, 0, 0}},
       });
+}
+
+TEST(HyperlinkTable, FoldedRowShowsWhetherItsMembersDifferAndTheirFirstPage) {
+  const pdf::CPdfSearchResultList results =
+      MakeResults({{u"A", true, 3}, {u"B", true, 2}, {u"A", false, 1}});
+  CHyperlinkTable table;
+  table.BuildRows(results);
+  EXPECT_FALSE(table.HasChanges());
+  table.EndEdit(2, u"Y");
+  EXPECT_TRUE(table.HasChanges());
+  EXPECT_FALSE(table.ValueVaries(0)) << "shown rows never vary";
+  EXPECT_EQ(table.PageText(0), u"3");
+  table.SetHideDuplicates(true);
+  EXPECT_TRUE(table.ValueVaries(0));
+  EXPECT_FALSE(table.ValueVaries(1));
+  EXPECT_EQ(table.PageText(0), u"1") << "the group's first page, not its leader's";
+  table.EndEdit(0, u"Y");
+  EXPECT_FALSE(table.ValueVaries(0));
 }
 
 TEST(HyperlinkTable, ShownDuplicatesGoToTheEndThenSort) {

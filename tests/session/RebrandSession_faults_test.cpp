@@ -14,7 +14,7 @@
 #include "pdf/objects/StreamFilters.h"
 #include "session/RebrandSession.h"
 #include "tests/session/SessionFixtures.h"
-#include "tests/session/TestOwner.h"
+#include "tests/support/TestOwner.h"
 
 #ifndef _WIN32
 #include <sys/mount.h>

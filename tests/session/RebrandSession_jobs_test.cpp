@@ -8,7 +8,7 @@
 #include "pdf/document/PdfDocument.h"
 #include "session/RebrandSession.h"
 #include "tests/session/SessionFixtures.h"
-#include "tests/session/TestOwner.h"
+#include "tests/support/TestOwner.h"
 
 namespace ostrel {
 namespace {
@@ -287,6 +287,42 @@ TEST_F(RebrandSessionJobsTest, RebrandWritesTheNewValues) {
     EXPECT_NE(json.find("http://mine.test/aff=1"), std::string::npos) << json;
     EXPECT_EQ(json.find("http://example.com/a"), std::string::npos);
   }
+}
+
+// The window passes every edit through the session: one typed while the rebrand runs is
+// refused with a message (it could never reach the file being written), and the saved
+// document has exactly the values typed before.
+TEST_F(RebrandSessionJobsTest, EditsDuringARunningRebrandAreRefusedVisibly) {
+  CRebrandSession& session = Load({testing::LinkDocument(), kAll});
+  ASSERT_TRUE(session.BeginEdit(0));
+  ASSERT_TRUE(session.EndEdit(0, u"http://before.test/"));
+  int tries = 0;
+  owner_.onProgress = [&](const std::u16string&, int) {
+    if (owner_.states.back() != SessionState::Rebranding || tries++ > 0) return;
+    EXPECT_FALSE(session.BeginEdit(1));
+    EXPECT_FALSE(session.EndEdit(1, u"http://during.test/"));
+    EXPECT_FALSE(session.SetHideDuplicates(true));
+    EXPECT_FALSE(session.ResetValues());
+  };
+  ASSERT_TRUE(session.StartRebrand(output_.U16()));
+  owner_.RunUntilIdle();
+  ASSERT_TRUE(session.JobSucceeded());
+  ASSERT_EQ(owner_.messages.size(), 4u);
+  for (const auto& m : owner_.messages) {
+    EXPECT_EQ(m.text,
+              u"Values cannot be changed while an operation is in progress.\r\n"
+              u"Wait until it has finished, or cancel it first.");
+    EXPECT_EQ(m.style, MessageStyle::Warning);
+  }
+  EXPECT_EQ(session.Table().Row(1).value, u"http://example.com/a");
+  EXPECT_FALSE(session.Table().HideDuplicates());
+  EXPECT_EQ(Search(ReadFile(output_.Path()), "").values,
+            (std::vector<std::u16string>{u"http://before.test/", u"http://example.com/a",
+                                         u"http://example.com/a", u"www.ostrel.test/x",
+                                         u"mailto:me@ostrel.test"}));
+  // Back in Ready the same edit goes through.
+  EXPECT_TRUE(session.EndEdit(1, u"http://after.test/"));
+  EXPECT_EQ(session.Table().Row(1).value, u"http://after.test/");
 }
 
 TEST_F(RebrandSessionJobsTest, RebrandWithoutChangesSavesACopy) {

@@ -10,7 +10,8 @@
 #include "platform/Utf8.h"
 #include "session/TextConversion.h"
 #include "tests/package/TestImage.h"
-#include "tests/session/TestOwner.h"
+#include "tests/support/ScriptedSession.h"
+#include "tests/support/TestOwner.h"
 
 namespace ostrel {
 namespace {
@@ -18,63 +19,16 @@ namespace {
 using testing::CTempFile;
 using testing::CTestOwner;
 
-// How a scripted job ends.
-enum class Outcome { Succeed, Fail, Throw, WaitForCancel };
-
-// The session's machinery (states, worker, progress, cancel, close rule) with job bodies
-// that follow the job protocol but do scripted work instead of PDF work.
-class CScriptedSession : public CRebrandSession {
- public:
-  using CRebrandSession::CRebrandSession;
-  using CRebrandSession::NextPhase;
-  using CRebrandSession::SetPhases;
-
-  Outcome outcome = Outcome::Succeed;
-  int loadSucceededCalls = 0;
-  int prepareCalls = 0;
-
- protected:
-  void LoadJob(CWorkerThread& worker) override { Run(worker, u"Error loading embedded PDF"); }
-  void ExtractJob(CWorkerThread& worker) override { Run(worker, u"Error extracting pdf"); }
-  void RebrandJob(CWorkerThread& worker) override { Run(worker, u"Unknown error"); }
-  void OnLoadSucceeded() override { ++loadSucceededCalls; }
-  void PrepareRebrand() override { ++prepareCalls; }
-
- private:
-  void Run(CWorkerThread& worker, const char16_t* defaultError) {
-    SetPhases(1, 0, 1);
-    ReportProgress("Starting", 0);
-    BeginJob(defaultError);
-    switch (outcome) {
-      case Outcome::Succeed:
-        ReportProgress("Working", 50);
-        EndJob();
-        break;
-      case Outcome::Fail:
-        SetError(u"engine said no");
-        break;
-      case Outcome::Throw:
-        throw std::runtime_error("escaped");
-      case Outcome::WaitForCancel:
-        while (ReportProgress("Working", 50) && !worker.IsCancelled()) {
-        }
-        break;
-    }
-  }
-};
+using testing::CScriptedSession;
+using testing::Outcome;
+using Ended = CRebrandSession::JobOutcome;
 
 // A packed executable with the given number of entries.
 class RebrandSessionTest : public ::testing::Test {
  protected:
   void WritePackage(int entries, const std::string& affiliate = "aff1",
                     const std::u16string& name = u"report.pdf") {
-    CPackageWriter writer;
-    writer.SetTag(package_format::kRebrandTag);
-    writer.SetAffiliateValue(affiliate);
-    const testing::Bytes data{'%', 'P', 'D', 'F'};
-    for (int i = 0; i < entries; ++i)
-      writer.AddEntry(name, false, "", data, {});
-    file_.Write(testing::WithPackage(testing::MakeImage(), writer.Build()));
+    file_.Write(testing::ScriptedPackage(entries, affiliate, name));
   }
   CScriptedSession& Session() {
     if (session_ == nullptr) session_ = &owner_.CreateSession<CScriptedSession>();
@@ -178,14 +132,20 @@ TEST_F(RebrandSessionTest, PreviewAndRebrandReturnToReady) {
     bool rebrand;
     Outcome outcome;
     std::vector<std::u16string> messages;
+    Ended ended;
   };
   const Case cases[] = {
-      {"preview succeeds silently", false, Outcome::Succeed, {}},
-      {"rebrand succeeds silently", true, Outcome::Succeed, {}},
-      {"preview failure", false, Outcome::Fail, {u"engine said no"}},
-      {"rebrand failure", true, Outcome::Fail, {u"engine said no"}},
-      {"cancelled preview", false, Outcome::WaitForCancel, {}},
-      {"cancelled rebrand", true, Outcome::WaitForCancel, {}},
+      {"preview succeeds without a message", false, Outcome::Succeed, {}, Ended::Saved},
+      {"rebrand succeeds without a message", true, Outcome::Succeed, {}, Ended::Saved},
+      {"preview failure", false, Outcome::Fail, {u"engine said no"}, Ended::Failed},
+      {"rebrand failure", true, Outcome::Fail, {u"engine said no"}, Ended::Failed},
+      {"the detail follows the text",
+       true,
+       Outcome::FailWithDetail,
+       {u"engine said no\r\n\r\nout.pdf\r\nPermission denied"},
+       Ended::Failed},
+      {"cancelled preview", false, Outcome::WaitForCancel, {}, Ended::Cancelled},
+      {"cancelled rebrand", true, Outcome::WaitForCancel, {}, Ended::Cancelled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +168,7 @@ TEST_F(RebrandSessionTest, PreviewAndRebrandReturnToReady) {
     for (const auto& m : owner_.messages)
       texts.push_back(m.text);
     EXPECT_EQ(texts, c.messages);
+    EXPECT_EQ(Session().LastOutcome(), c.ended);
     EXPECT_FALSE(owner_.Closed());
   }
 }
@@ -251,6 +212,70 @@ TEST_F(RebrandSessionTest, CloseRule) {
   EXPECT_TRUE(owner_.Closed());
   EXPECT_FALSE(Session().IsJobRunning());
   EXPECT_EQ(owner_.messages.size(), 1u) << "only the question, no error";
+}
+
+// The question was open while the job ended: Yes closes at once, and no later job's end
+// closes the window.
+TEST_F(RebrandSessionTest, AnExitRequestEndsWithItsJob) {
+  StartReady();
+  owner_.answer = MessageAnswer::Yes;
+  owner_.onQuestion = [&] { owner_.RunUntilIdle(); };
+  ASSERT_TRUE(Session().StartPreview(u"out.pdf"));
+  EXPECT_TRUE(Session().CanClose()) << "nothing left to wait for";
+  owner_.onQuestion = nullptr;
+  ASSERT_TRUE(Session().StartPreview(u"out.pdf"));
+  owner_.RunUntilIdle();
+  EXPECT_FALSE(owner_.Closed());
+
+  // Yes while the job runs: the close follows that job's end, and only that one.
+  owner_.onProgress = [&](const std::u16string& text, int) {
+    if (text == u"Working") {
+      EXPECT_FALSE(Session().CanClose());
+    }
+  };
+  ASSERT_TRUE(Session().StartPreview(u"out.pdf"));
+  owner_.RunUntil([] { return false; });
+  EXPECT_TRUE(owner_.Closed());
+}
+
+TEST_F(RebrandSessionTest, TypedValuesAreNeverDroppedWithoutAsking) {
+  StartReady();
+  const std::u16string unsaved =
+      u"The values you typed have not been saved in a rebranded PDF.\r\n"
+      u"Do you want to exit and lose them?";
+  const std::u16string reset =
+      u"Every value goes back to the hyperlink found in the PDF, and the values you typed are "
+      u"lost.\r\nDo you want to reset the values?";
+  auto texts = [&] {
+    std::vector<std::u16string> shown;
+    for (const auto& m : owner_.messages)
+      shown.push_back(m.text);
+    owner_.messages.clear();
+    return shown;
+  };
+  EXPECT_TRUE(Session().CanClose());
+  EXPECT_TRUE(Session().ResetValues());
+  EXPECT_FALSE(Session().HasSomethingToRebrand());
+  ASSERT_EQ(owner_.messages.size(), 1u) << "closing and resetting asked nothing";
+  EXPECT_EQ(owner_.messages[0].style, MessageStyle::Information);
+  texts();
+
+  ASSERT_TRUE(Session().EndEdit(0, u"X"));
+  EXPECT_TRUE(Session().HasSomethingToRebrand());
+  owner_.answer = MessageAnswer::No;
+  EXPECT_FALSE(Session().CanClose());
+  EXPECT_FALSE(Session().ResetValues());
+  EXPECT_EQ(texts(), (std::vector<std::u16string>{unsaved, reset}));
+  EXPECT_EQ(Session().Table().Row(0).value, u"X");
+
+  // Once the rebrand has saved them, closing asks nothing; resetting still does.
+  ASSERT_TRUE(Session().StartRebrand(u"out.pdf"));
+  owner_.RunUntilIdle();
+  EXPECT_TRUE(Session().CanClose());
+  owner_.answer = MessageAnswer::Yes;
+  EXPECT_TRUE(Session().ResetValues());
+  EXPECT_EQ(texts(), (std::vector<std::u16string>{reset}));
+  EXPECT_EQ(Session().Table().Row(0).value, u"A");
 }
 
 TEST_F(RebrandSessionTest, ProgressMapping) {

@@ -6,7 +6,7 @@
 
 #include "package/PackageWriter.h"
 #include "tests/package/TestImage.h"
-#include "tests/session/TestOwner.h"
+#include "tests/support/TestOwner.h"
 
 namespace ostrel {
 namespace {

@@ -35,15 +35,13 @@ const wchar_t* const kInstructions[4] = {
 }  // namespace
 
 CMainDlg::CMainDlg() : m_session(*this) {
-  m_session.Table().SetView(this);
+  m_session.Table().SetView(&m_listView);
 }
 
 CMainDlg::~CMainDlg() {
+  m_session.Table().SetView(nullptr);
   // The window (and with it every control) is gone before the object's members are.
   if (GetHwnd() != nullptr) ::DestroyWindow(GetHwnd());
-  if (m_imageList != nullptr) ImageList_Destroy(m_imageList);
-  if (m_iconLarge != nullptr) ::DestroyIcon(m_iconLarge);
-  if (m_iconSmall != nullptr) ::DestroyIcon(m_iconSmall);
 }
 
 bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
@@ -70,7 +68,6 @@ bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
   m_progress.SetBlockLayout(5, 5, 2);
   m_progress.SetPosition(0, false);
   CreateInstructions();
-  CreateTooltip();
 
   BuildLayout();
 
@@ -82,14 +79,14 @@ bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
 
 void CMainDlg::LoadResources() {
   HINSTANCE instance = GetModuleInstance();
-  m_iconLarge = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXICON),
-                                                ::GetSystemMetrics(SM_CYICON), 0));
-  m_iconSmall = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXSMICON),
-                                                ::GetSystemMetrics(SM_CYSMICON), 0));
-  ::SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_iconLarge));
-  ::SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_iconSmall));
+  m_iconLarge.Reset(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL),
+                                                    IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                                                    ::GetSystemMetrics(SM_CYICON), 0)));
+  m_iconSmall.Reset(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL),
+                                                    IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                                    ::GetSystemMetrics(SM_CYSMICON), 0)));
+  ::SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_iconLarge.Get()));
+  ::SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_iconSmall.Get()));
 
   m_whiteBrush.Reset(::CreateSolidBrush(kWhite));
   m_greyBrush.Reset(::CreateSolidBrush(0xE6E6E6));
@@ -112,8 +109,6 @@ void CMainDlg::LoadResources() {
   m_progressTrack.Reset(Picture(IDP_PROGRESS_TRACK));
   m_checkOff.Reset(Picture(IDP_CHECK_OFF));
   m_checkOn.Reset(Picture(IDP_CHECK_ON));
-  m_sortAscending.Reset(Picture(IDP_SORT_ASCENDING));
-  m_sortDescending.Reset(Picture(IDP_SORT_DESCENDING));
 }
 
 void CMainDlg::CreateTopBand() {
@@ -180,12 +175,6 @@ void CMainDlg::CreateHeaderBand() {
     label.SetTextColor(kTextBlue);
     label.SetHoverColor(kHoverRed);
     label.SetFont(m_boldFont);
-
-    CStaticBitmap& arrow = m_sortArrows[i];
-    arrow.Create({.parent = m_headerBand, .id = kValueHeader + i});
-    arrow.SetTransparent(true);
-    arrow.SetTransparentColor(kBlack);
-    arrow.SetMinSize(13, 8);
   }
 }
 
@@ -239,94 +228,96 @@ void CMainDlg::CreateInstructions() {
   }
 }
 
-void CMainDlg::CreateTooltip() {
-  m_tooltip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetHwnd(), nullptr,
-                                GetModuleInstance(), nullptr);
+void CMainDlg::CreateList() {
+  m_listView.Create({.parent = GetHwnd(),
+                     .id = kList,
+                     .headerBand = m_headerBand,
+                     .firstArrowId = kValueHeader,
+                     .font = m_guiFont});
+  m_listView.SetHintSink([this](const std::wstring& text) { SetHintText(text); });
 }
 
 void CMainDlg::BuildLayout() {
-  // Top band: the find-out-more area and the hint line on the left, the links and the
-  // heading on the right.
-  auto* c = new wxBoxSizer(VERTICAL);
-  c->Add(&m_findOutMore, 1, EXPAND, 0);
-  c->Add(&m_hint, 0, EXPAND | BORDER_BOTTOM | BORDER_LEFT, 17);
-  auto* d = new wxBoxSizer(VERTICAL);
-  d->Add(10, 10);
-  d->Add(&m_aboutLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
-  d->Add(0, 0, 1);
-  d->Add(&m_helpLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
-  d->Add(0, 0, 1);
-  d->Add(&m_heading, 0, ALIGN_RIGHT | BORDER_BOTTOM | BORDER_RIGHT, 15);
-  d->Add(2, 2);
-  auto* band = new wxBoxSizer(HORIZONTAL);
-  band->Add(c, 0, EXPAND, 0);
-  band->Add(d, 1, EXPAND, 0);
-  m_topBand.SetSizer(band);
+  // Top band: the find-out-more area over the band's picture with the hint line below it,
+  // and on the right the two links and the heading.
+  auto* pictureColumn = new wxBoxSizer(VERTICAL);
+  pictureColumn->Add(&m_findOutMore, 1, EXPAND, 0);
+  pictureColumn->Add(&m_hint, 0, EXPAND | BORDER_BOTTOM | BORDER_LEFT, 17);
+  auto* linksColumn = new wxBoxSizer(VERTICAL);
+  linksColumn->Add(10, 10);
+  linksColumn->Add(&m_aboutLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
+  linksColumn->Add(0, 0, 1);
+  linksColumn->Add(&m_helpLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
+  linksColumn->Add(0, 0, 1);
+  linksColumn->Add(&m_heading, 0, ALIGN_RIGHT | BORDER_BOTTOM | BORDER_RIGHT, 15);
+  linksColumn->Add(2, 2);
+  auto* topBand = new wxBoxSizer(HORIZONTAL);
+  topBand->Add(pictureColumn, 0, EXPAND, 0);
+  topBand->Add(linksColumn, 1, EXPAND, 0);
+  m_topBand.SetSizer(topBand);
 
-  // The buttons on the left.
-  auto* g = new wxBoxSizer(HORIZONTAL);
-  g->Add(&m_hideCheck, 0, 0, 0);
-  g->Add(&m_hideLink, 0, 0, 0);
-  auto* f = new wxBoxSizer(VERTICAL);
-  f->Add(&m_buttons[0], 0, 0, 0);
-  f->Add(&m_buttons[1], 0, BORDER_TOP | BORDER_BOTTOM, 5);
-  f->Add(&m_buttons[2], 0, 0, 0);
-  f->Add(g, 0, BORDER_TOP, 15);
+  // The buttons on the left, Hide Duplicates below them.
+  auto* hideDuplicatesRow = new wxBoxSizer(HORIZONTAL);
+  hideDuplicatesRow->Add(&m_hideCheck, 0, 0, 0);
+  hideDuplicatesRow->Add(&m_hideLink, 0, 0, 0);
+  auto* buttonColumn = new wxBoxSizer(VERTICAL);
+  buttonColumn->Add(&m_buttons[0], 0, 0, 0);
+  buttonColumn->Add(&m_buttons[1], 0, BORDER_TOP | BORDER_BOTTOM, 5);
+  buttonColumn->Add(&m_buttons[2], 0, 0, 0);
+  buttonColumn->Add(hideDuplicatesRow, 0, BORDER_TOP, 15);
 
-  // The header band over the list.
-  auto* header = new wxBoxSizer(HORIZONTAL);
-  header->Add(&m_headerLabels[0], 0, ALIGN_CENTER | BORDER_LEFT, 40);
-  header->Add(&m_sortArrows[0], 0, ALIGN_CENTER | BORDER_LEFT, 2);
-  header->Add(0, 0, 1);
-  header->Add(&m_headerLabels[1], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
-  header->Add(&m_sortArrows[1], 0, ALIGN_CENTER | BORDER_RIGHT, 20);
-  header->Add(&m_headerLabels[2], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
-  header->Add(&m_sortArrows[2], 0, ALIGN_CENTER | BORDER_RIGHT, 10);
-  m_headerBand.SetSizer(header);
+  // The header band over the list: the column titles, each followed by its sort arrow.
+  auto* headerRow = new wxBoxSizer(HORIZONTAL);
+  headerRow->Add(&m_headerLabels[0], 0, ALIGN_CENTER | BORDER_LEFT, 40);
+  headerRow->Add(&m_listView.SortArrow(0), 0, ALIGN_CENTER | BORDER_LEFT, 2);
+  headerRow->Add(0, 0, 1);
+  headerRow->Add(&m_headerLabels[1], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
+  headerRow->Add(&m_listView.SortArrow(1), 0, ALIGN_CENTER | BORDER_RIGHT, 20);
+  headerRow->Add(&m_headerLabels[2], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
+  headerRow->Add(&m_listView.SortArrow(2), 0, ALIGN_CENTER | BORDER_RIGHT, 10);
+  m_headerBand.SetSizer(headerRow);
 
   // The instructions, shown until the list is there.
-  auto* instructions = new wxBoxSizer(VERTICAL);
-  instructions->Add(10, 10);
+  auto* instructionLines = new wxBoxSizer(VERTICAL);
+  instructionLines->Add(10, 10);
   for (CLabel& label : m_instructionLabels)
-    instructions->Add(&label, 0, BORDER_ALL, 10);
-  instructions->Add(50, 50);
-  instructions->Add(0, 0, 1);
-  m_instructions.SetSizer(instructions);
+    instructionLines->Add(&label, 0, BORDER_ALL, 10);
+  instructionLines->Add(50, 50);
+  instructionLines->Add(0, 0, 1);
+  m_instructions.SetSizer(instructionLines);
 
   // The list area: the instructions or the list, framed by grey lines, Rebrand below.
-  auto* k = new wxBoxSizer(VERTICAL);
-  k->Add(&m_instructions, 1, EXPAND, 0);
-  k->Add(&m_listWrapper, 1, EXPAND, 0);
-  k->Add(&m_frameUpper, 0, EXPAND, 0);
-  k->Add(&m_buttons[3], 0, ALIGN_RIGHT | BORDER_ALL, 5);
-  k->Add(&m_frameLower, 0, EXPAND, 0);
-  auto* j = new wxBoxSizer(HORIZONTAL);
-  j->Add(&m_frameLeft, 0, EXPAND | BORDER_LEFT, 3);
-  j->Add(k, 1, EXPAND, 0);
-  j->Add(&m_frameRight, 0, EXPAND | BORDER_RIGHT, 4);
-  auto* h = new wxBoxSizer(VERTICAL);
-  h->Add(&m_headerBand, 0, EXPAND, 0);
-  h->Add(j, 1, EXPAND, 0);
+  auto* listArea = new wxBoxSizer(VERTICAL);
+  listArea->Add(&m_instructions, 1, EXPAND, 0);
+  listArea->Add(&m_listView.LayoutItem(), 1, EXPAND, 0);
+  listArea->Add(&m_frameUpper, 0, EXPAND, 0);
+  listArea->Add(&m_buttons[3], 0, ALIGN_RIGHT | BORDER_ALL, 5);
+  listArea->Add(&m_frameLower, 0, EXPAND, 0);
+  auto* framedListArea = new wxBoxSizer(HORIZONTAL);
+  framedListArea->Add(&m_frameLeft, 0, EXPAND | BORDER_LEFT, 3);
+  framedListArea->Add(listArea, 1, EXPAND, 0);
+  framedListArea->Add(&m_frameRight, 0, EXPAND | BORDER_RIGHT, 4);
+  auto* listColumn = new wxBoxSizer(VERTICAL);
+  listColumn->Add(&m_headerBand, 0, EXPAND, 0);
+  listColumn->Add(framedListArea, 1, EXPAND, 0);
 
-  auto* e = new wxBoxSizer(HORIZONTAL);
-  e->Add(f, 0, BORDER_ALL, 5);
-  e->Add(h, 1, EXPAND | BORDER_ALL, 5);
+  auto* body = new wxBoxSizer(HORIZONTAL);
+  body->Add(buttonColumn, 0, BORDER_ALL, 5);
+  body->Add(listColumn, 1, EXPAND | BORDER_ALL, 5);
 
   // Progress, status line and product title at the bottom.
-  auto* m = new wxBoxSizer(HORIZONTAL);
-  m->Add(&m_progress, 0, ALIGN_CENTER | BORDER_LEFT, 5);
-  m->Add(&m_status, 0, ALIGN_CENTER | BORDER_ALL, 15);
-  m->Add(0, 0, 1);
-  m->Add(&m_productTitle, 0, ALIGN_CENTER | BORDER_ALL, 15);
+  auto* footer = new wxBoxSizer(HORIZONTAL);
+  footer->Add(&m_progress, 0, ALIGN_CENTER | BORDER_LEFT, 5);
+  footer->Add(&m_status, 0, ALIGN_CENTER | BORDER_ALL, 15);
+  footer->Add(0, 0, 1);
+  footer->Add(&m_productTitle, 0, ALIGN_CENTER | BORDER_ALL, 15);
 
-  auto* a = new wxBoxSizer(VERTICAL);
-  a->Add(&m_topBand, 0, EXPAND, 0);
-  a->Add(e, 1, EXPAND, 0);
-  a->Add(m, 0, EXPAND, 0);
+  auto* bandBodyFooter = new wxBoxSizer(VERTICAL);
+  bandBodyFooter->Add(&m_topBand, 0, EXPAND, 0);
+  bandBodyFooter->Add(body, 1, EXPAND, 0);
+  bandBodyFooter->Add(footer, 0, EXPAND, 0);
   auto* window = new wxBoxSizer(HORIZONTAL);
-  window->Add(a, 1, EXPAND, 0);
+  window->Add(bandBodyFooter, 1, EXPAND, 0);
   SetSizer(window);
 }
 
@@ -335,6 +326,12 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
     case WM_NOTIFY:
       result = OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
       return true;
+    case WM_COMMAND:
+      if (m_listView.OnCommand(wParam, lParam)) {
+        result = 0;
+        return true;
+      }
+      break;
     case WM_CLOSE:
       // Refused while a job runs, unless the user agrees to cancel (the close then comes
       // from the job's completion).
@@ -364,7 +361,7 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 
 LRESULT CMainDlg::OnNotify(const NMHDR& header) {
   const int id = static_cast<int>(header.idFrom);
-  if (id == kList && header.hwndFrom == m_list) return OnListNotify(header);
+  if (id == kList && header.hwndFrom == m_listView.Hwnd()) return m_listView.OnNotify(header);
   const UINT code = header.code;
   const UINT enter = static_cast<UINT>(LN_MOUSEENTER);
   if (code == enter || code == static_cast<UINT>(LN_MOUSELEAVE)) {
@@ -384,6 +381,10 @@ void CMainDlg::OnHover(int id, bool entered) {
   UpdateHint();
 }
 
+bool CMainDlg::PreTranslateMessage(MSG* message) {
+  return m_listView.PreTranslateMessage(message);
+}
+
 void CMainDlg::OpenAbout() {
   const std::u16string& address = m_session.AffiliateAddress();
   CAboutDlg about(std::wstring(address.begin(), address.end()));
@@ -392,7 +393,7 @@ void CMainDlg::OpenAbout() {
 }
 
 void CMainDlg::AfterLayout() {
-  if (::IsWindowVisible(m_list)) UpdateValueColumnWidth();
+  if (::IsWindowVisible(m_listView.Hwnd())) m_listView.UpdateColumnWidths();
   // Children that moved may have been given the old content of their new place (the
   // platform copies window bits on a move): paint the whole window again.
   ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);

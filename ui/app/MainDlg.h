@@ -3,9 +3,9 @@
 // It owns the rebranding session, shows the hyperlink table in a list view, carries the
 // buttons and links through which the user previews, resets, rebrands and exits, and shows
 // the progress of the worker's jobs. It is the session's owner (state display, progress,
-// message boxes, the channels to and from the worker) and the PDF engine's document
-// callback, and it watches the list view's mouse messages through the thread's message
-// loop (kind tooltips).
+// message boxes, the channels to and from the worker). The list with its rows, sort arrows,
+// editor and tooltips is CHyperlinkListView; the window hands it the list's notifications
+// and the thread's messages (its message filter).
 //
 //   ostrel::ui::CMessageLoop loop;
 //   ostrel::app::CMainDlg window;
@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "session/HyperlinkTableView.h"
 #include "session/RebrandSession.h"
 #include "session/SessionOwner.h"
 #include "session/SessionState.h"
 
+#include "ui/app/HyperlinkListView.h"
 #include "ui/toolkit/Checkbox.h"
 #include "ui/toolkit/FunProgress.h"
 #include "ui/toolkit/Gdi.h"
@@ -41,14 +41,10 @@
 #include "ui/toolkit/Panel.h"
 #include "ui/toolkit/StaticBitmap.h"
 #include "ui/toolkit/TopLevelImpl.h"
-#include "ui/toolkit/WindowWrapper.h"
 
 namespace ostrel::app {
 
-class CMainDlg : public ui::CTopLevelImpl,
-                 public ui::IMessageFilter,
-                 public ISessionOwner,
-                 public IHyperlinkTableView {
+class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISessionOwner {
  public:
   // Control IDs (carried in notifications).
   enum ControlId : int {
@@ -64,6 +60,7 @@ class CMainDlg : public ui::CTopLevelImpl,
     kPageHeader = 10,
     kAboutLink = 11,
     kList = 12,
+    kListEditor = 13,
   };
 
   CMainDlg();
@@ -87,14 +84,7 @@ class CMainDlg : public ui::CTopLevelImpl,
   // Worker thread: sends WM_JOB_PROGRESS and waits for the window thread's answer.
   bool SendProgress(const std::string& text, int percent) override;
 
-  // --- IHyperlinkTableView (what the list view shows). ---
-  void OnRowsReset() override;
-  void OnRowsChanged(const std::vector<int>& rows) override;
-  void OnResortRequested() override;
-  void OnSortArrowChanged() override;
-
-  // Message filter: relays the list view's mouse messages to the kind tooltip; never
-  // consumes a message.
+  // Message filter: the list's editor keys and tooltips.
   bool PreTranslateMessage(MSG* message) override;
 
  protected:
@@ -114,22 +104,15 @@ class CMainDlg : public ui::CTopLevelImpl,
   void CreateHideDuplicates();
   void CreateList();
   void CreateInstructions();
-  void CreateTooltip();
   void BuildLayout();
 
   // Notifications.
   LRESULT OnNotify(const NMHDR& header);
-  LRESULT OnListNotify(const NMHDR& header);
   void OnHover(int id, bool entered);
 
-  // The hint line and the column widths.
+  // The hint line.
   void UpdateHint();
   void SetHintText(const std::wstring& text);
-  void UpdateValueColumnWidth();
-
-  // List view helpers.
-  void StartEditing(int item);
-  int RowOfItem(int item) const;
 
   void OpenAbout();
 
@@ -141,15 +124,10 @@ class CMainDlg : public ui::CTopLevelImpl,
   void Rebrand();
   // The save-file dialog, starting with the proposed name; nothing when cancelled.
   std::optional<std::u16string> AskSavePath(const std::u16string& proposed);
+  // The rows the heading counts: the visible ones (a folded group counts once).
   int RowCount() const;
   std::wstring StatusTextInReady() const;
-  bool IsRowAnnotated(int row) const;
-  void BeginEditRow(int row);
-  // text is null when the edit was abandoned; the answer says whether to accept it.
-  bool EndEditRow(int row, const wchar_t* text);
-  // Shows a row in a list item (value, state image, kind image, page).
-  void ShowRow(int item, int row, bool insert);
-  int ItemOfRow(int row) const;
+  void ToggleHideDuplicates(bool fromLink);
 
   // The last progress report sent to the window thread (worker thread only; jobs run one
   // after the other).
@@ -163,12 +141,13 @@ class CMainDlg : public ui::CTopLevelImpl,
   SentProgress m_lastProgress;
 
   CRebrandSession m_session;
+  CHyperlinkListView m_listView{m_session};
   SessionState m_state = SessionState::None;
   int m_hoveredId = 0;
 
   // GDI objects and pictures (owned here; the controls only borrow them).
-  HICON m_iconLarge = nullptr;
-  HICON m_iconSmall = nullptr;
+  ui::CIcon m_iconLarge;
+  ui::CIcon m_iconSmall;
   ui::CBrush m_whiteBrush;
   ui::CBrush m_greyBrush;
   HFONT m_guiFont = nullptr;  // stock object, not deleted
@@ -178,8 +157,6 @@ class CMainDlg : public ui::CTopLevelImpl,
   ui::CBitmap m_iconPreview, m_iconReset, m_iconExit, m_iconRebrand, m_iconCancel;
   ui::CBitmap m_headerLeft, m_headerPattern, m_headerRight;
   ui::CBitmap m_progressBlock, m_progressTrack, m_checkOff, m_checkOn;
-  ui::CBitmap m_sortAscending, m_sortDescending;
-  HIMAGELIST m_imageList = nullptr;
   bool m_filterRegistered = false;
 
   // Controls, in creation order.
@@ -191,19 +168,15 @@ class CMainDlg : public ui::CTopLevelImpl,
   ui::CLabel m_heading;
   ui::CLinkButton m_buttons[4];  // IDs 1-4
   ui::CLogo m_headerBand;
-  ui::CLinkLabel m_headerLabels[3];   // value, type, page (IDs 8, 9, 10)
-  ui::CStaticBitmap m_sortArrows[3];  // after each header label
+  ui::CLinkLabel m_headerLabels[3];  // value, type, page (IDs 8, 9, 10)
   ui::CPanel m_frameLeft, m_frameRight, m_frameUpper, m_frameLower;
   ui::CLabel m_status;
   ui::CLabel m_productTitle;
   ui::CCheckbox m_hideCheck;
   ui::CLinkLabel m_hideLink;
-  HWND m_list = nullptr;
-  ui::wxWindowWrapper m_listWrapper;
   ui::CFunProgress m_progress;
   ui::CPanel m_instructions;
   ui::CLabel m_instructionLabels[4];
-  HWND m_tooltip = nullptr;
 };
 
 }  // namespace ostrel::app

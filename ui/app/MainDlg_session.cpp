@@ -53,9 +53,11 @@ void CMainDlg::ShowProgress(const std::u16string& text, int position) {
 
 MessageAnswer CMainDlg::ShowMessage(const std::u16string& text, const std::u16string& caption,
                                     MessageStyle style) {
-  UINT flags = MB_OK;
-  if (style == MessageStyle::OkForeground) flags = MB_OK | MB_SETFOREGROUND;
-  if (style == MessageStyle::YesNo) flags = MB_YESNO;
+  UINT flags = MB_OK | MB_ICONERROR;
+  if (style == MessageStyle::OkForeground) flags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
+  if (style == MessageStyle::YesNo) flags = MB_YESNO | MB_ICONWARNING;
+  if (style == MessageStyle::Warning) flags = MB_OK | MB_ICONWARNING;
+  if (style == MessageStyle::Information) flags = MB_OK | MB_ICONINFORMATION;
   const int answer = ::MessageBoxW(GetHwnd(), Wide(text).c_str(), Wide(caption).c_str(), flags);
   if (answer == IDYES) return MessageAnswer::Yes;
   if (answer == IDNO) return MessageAnswer::No;
@@ -120,6 +122,8 @@ LRESULT CMainDlg::OnSessionMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // --- Buttons, links and headers ---
 
 void CMainDlg::OnClick(int id) {
+  // Whatever was being typed ends first and is kept: every button acts on it.
+  m_listView.CommitEdit();
   CHyperlinkTable& table = m_session.Table();
   switch (id) {
     case kPreviewButton:
@@ -130,7 +134,7 @@ void CMainDlg::OnClick(int id) {
       }
       break;
     case kResetButton:
-      if (m_state == SessionState::Ready) table.ResetValues();
+      m_session.ResetValues();
       break;
     case kExitButton:
       ::SendMessageW(GetHwnd(), WM_CLOSE, 0, 0);
@@ -139,11 +143,10 @@ void CMainDlg::OnClick(int id) {
       if (m_state == SessionState::Ready) Rebrand();
       break;
     case kHideDuplicatesLink:
-      m_hideCheck.SetChecked(!m_hideCheck.IsChecked(), true);
-      table.SetHideDuplicates(m_hideCheck.IsChecked());
+      ToggleHideDuplicates(true);
       break;
     case kHideDuplicatesCheck:
-      table.SetHideDuplicates(m_hideCheck.IsChecked());
+      ToggleHideDuplicates(false);
       break;
     case kValueHeader:
       table.SortByValueColumn();
@@ -185,115 +188,28 @@ void CMainDlg::Preview() {
   if (auto path = AskSavePath(m_session.ProposedPreviewName())) m_session.StartPreview(*path);
 }
 
+void CMainDlg::ToggleHideDuplicates(bool fromLink) {
+  // The check box flips itself when clicked; the link flips it here.
+  if (fromLink) m_hideCheck.SetChecked(!m_hideCheck.IsChecked(), true);
+  const bool on = m_hideCheck.IsChecked();
+  if (!m_session.SetHideDuplicates(on)) m_hideCheck.SetChecked(!on, true);
+  m_heading.SetText(HeadingText(m_state, RowCount()).c_str());
+  m_topBand.Layout();
+}
+
 void CMainDlg::Rebrand() {
+  if (!m_session.HasSomethingToRebrand()) return;
   if (auto path = AskSavePath(m_session.ProposedRebrandName())) m_session.StartRebrand(*path);
 }
 
 // --- What the table holds ---
 
 int CMainDlg::RowCount() const {
-  return m_session.Table().RowCount();
+  return static_cast<int>(m_session.Table().VisibleRows().size());
 }
 
 std::wstring CMainDlg::StatusTextInReady() const {
   return Wide(m_session.EntryName());
-}
-
-bool CMainDlg::IsRowAnnotated(int row) const {
-  const CHyperlinkTable& table = m_session.Table();
-  return row >= 0 && row < table.RowCount() && table.Row(row).annotated;
-}
-
-void CMainDlg::BeginEditRow(int row) {
-  CHyperlinkTable& table = m_session.Table();
-  if (row < 0 || row >= table.RowCount()) return;
-  const std::u16string text = table.BeginEdit(row);
-  if (HWND edit = ListView_GetEditControl(m_list)) ::SetWindowTextW(edit, Wide(text).c_str());
-}
-
-bool CMainDlg::EndEditRow(int row, const wchar_t* text) {
-  CHyperlinkTable& table = m_session.Table();
-  if (row < 0 || row >= table.RowCount()) return false;
-  std::optional<std::u16string> value;
-  if (text != nullptr) value = U16(text);
-  return table.EndEdit(row, value);
-}
-
-// --- The list view as the table's view ---
-
-void CMainDlg::ShowRow(int item, int row, bool insert) {
-  const CHyperlinkTable& table = m_session.Table();
-  std::wstring value = Wide(table.Row(row).value);
-  LVITEMW lv{};
-  lv.mask = LVIF_TEXT | LVIF_IMAGE | (insert ? LVIF_PARAM : 0);
-  lv.iItem = item;
-  lv.pszText = value.data();
-  lv.iImage = table.StateImage(row);
-  lv.lParam = row;
-  ::SendMessageW(m_list, insert ? LVM_INSERTITEMW : LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&lv));
-
-  LVITEMW kind{};
-  kind.mask = LVIF_IMAGE;
-  kind.iItem = item;
-  kind.iSubItem = 1;
-  kind.iImage = table.KindImage(row);
-  ::SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&kind));
-
-  std::wstring page = Wide(table.PageText(row));
-  LVITEMW pageItem{};
-  pageItem.mask = LVIF_TEXT;
-  pageItem.iItem = item;
-  pageItem.iSubItem = 2;
-  pageItem.pszText = page.data();
-  ::SendMessageW(m_list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&pageItem));
-}
-
-int CMainDlg::ItemOfRow(int row) const {
-  LVFINDINFOW find{};
-  find.flags = LVFI_PARAM;
-  find.lParam = row;
-  return static_cast<int>(::SendMessageW(m_list, LVM_FINDITEMW, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(&find)));
-}
-
-void CMainDlg::OnRowsReset() {
-  const std::vector<int>& rows = m_session.Table().VisibleRows();
-  ::SendMessageW(m_list, WM_SETREDRAW, FALSE, 0);
-  ListView_DeleteAllItems(m_list);
-  for (size_t i = 0; i < rows.size(); ++i)
-    ShowRow(static_cast<int>(i), rows[i], true);
-  ListView_SetColumnWidth(m_list, 1, 70);
-  ListView_SetColumnWidth(m_list, 2, 30);
-  UpdateValueColumnWidth();
-  ::SendMessageW(m_list, WM_SETREDRAW, TRUE, 0);
-  ::InvalidateRect(m_list, nullptr, TRUE);
-  m_hideCheck.SetChecked(m_session.Table().HideDuplicates(), true);
-  OnSortArrowChanged();
-}
-
-void CMainDlg::OnRowsChanged(const std::vector<int>& rows) {
-  for (int row : rows) {
-    const int item = ItemOfRow(row);
-    if (item >= 0) ShowRow(item, row, false);
-  }
-}
-
-void CMainDlg::OnResortRequested() {
-  ::PostMessageW(GetHwnd(), WM_RESORT, 0, 0);
-}
-
-void CMainDlg::OnSortArrowChanged() {
-  for (auto& arrow : m_sortArrows)
-    arrow.SetBitmap(nullptr, true);
-  const SortArrowPlace place = m_session.Table().SortArrow();
-  int index = -1;
-  if (place.column == SortColumn::Value) index = 0;
-  if (place.column == SortColumn::Type) index = 1;
-  if (place.column == SortColumn::Page) index = 2;
-  if (index < 0) return;
-  HBITMAP picture =
-      place.direction == SortDirection::Ascending ? m_sortAscending.Get() : m_sortDescending.Get();
-  m_sortArrows[index].SetBitmap(picture, true);
 }
 
 }  // namespace ostrel::app

@@ -51,18 +51,18 @@ void CMainDlg::SetState(SessionState state) {
   m_heading.SetText(HeadingText(state, RowCount()).c_str());
   const int show = listShown ? SW_SHOWNA : SW_HIDE;
   ::ShowWindow(m_instructions, listShown ? SW_HIDE : SW_SHOWNA);
-  ::ShowWindow(m_list, show);
+  ::ShowWindow(m_listView.Hwnd(), show);
   ::ShowWindow(m_hideCheck, show);
   ::ShowWindow(m_hideLink, show);
   for (auto& label : m_headerLabels)
     ::ShowWindow(label, show);
-  for (auto& arrow : m_sortArrows)
-    ::ShowWindow(arrow, show);
+  for (int i = 0; i < 3; ++i)
+    ::ShowWindow(m_listView.SortArrow(i), show);
 
   Layout();
   m_headerBand.Layout();
   m_topBand.Layout();
-  UpdateValueColumnWidth();
+  m_listView.UpdateColumnWidths();
   UpdateHint();
   ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -4,26 +4,28 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <utility>
 
 #include "ui/toolkit/layout/Geometry.h"
 
 namespace ostrel::ui {
 
-// Owns one GDI object (bitmap, brush, font, ...) and deletes it.
-template <class Handle>
-class CGdiObject {
+// Owns one handle and frees it with Free (DeleteObject, DestroyIcon, ImageList_Destroy...).
+template <class Handle, auto Free>
+class CScopedHandle {
  public:
-  CGdiObject() = default;
-  explicit CGdiObject(Handle handle) : m_handle(handle) {}
-  CGdiObject(CGdiObject&& other) noexcept : m_handle(other.Release()) {}
-  CGdiObject& operator=(CGdiObject&& other) noexcept {
+  CScopedHandle() = default;
+  explicit CScopedHandle(Handle handle) : m_handle(handle) {}
+  CScopedHandle(CScopedHandle&& other) noexcept : m_handle(other.Release()) {}
+  CScopedHandle& operator=(CScopedHandle&& other) noexcept {
     Reset(other.Release());
     return *this;
   }
-  CGdiObject(const CGdiObject&) = delete;
-  CGdiObject& operator=(const CGdiObject&) = delete;
-  ~CGdiObject() { Reset(); }
+  CScopedHandle(const CScopedHandle&) = delete;
+  CScopedHandle& operator=(const CScopedHandle&) = delete;
+  ~CScopedHandle() { Reset(); }
 
   Handle Get() const { return m_handle; }
   operator Handle() const { return m_handle; }
@@ -31,7 +33,7 @@ class CGdiObject {
   // Gives up ownership.
   Handle Release() { return std::exchange(m_handle, nullptr); }
   void Reset(Handle handle = nullptr) {
-    if (m_handle != nullptr && m_handle != handle) ::DeleteObject(m_handle);
+    if (m_handle != nullptr && m_handle != handle) Free(m_handle);
     m_handle = handle;
   }
 
@@ -39,9 +41,13 @@ class CGdiObject {
   Handle m_handle = nullptr;
 };
 
+template <class Handle>
+using CGdiObject = CScopedHandle<Handle, &::DeleteObject>;
 using CBitmap = CGdiObject<HBITMAP>;
 using CBrush = CGdiObject<HBRUSH>;
 using CFont = CGdiObject<HFONT>;
+using CIcon = CScopedHandle<HICON, &::DestroyIcon>;
+using CImageList = CScopedHandle<HIMAGELIST, &ImageList_Destroy>;
 
 // GetDC / ReleaseDC.
 class CClientDC {

@@ -1,7 +1,8 @@
 // A window for the layout tests: a rectangle, a frame around the client area and a
-// visible flag, with no platform behind it.
+// visible flag, with no platform behind it; and a sizer that records its deletion.
 #pragma once
 
+#include "ui/toolkit/layout/BoxSizer.h"
 #include "ui/toolkit/layout/Window.h"
 
 namespace ostrel::ui::testing {
@@ -45,6 +46,16 @@ class FakeWindow : public wxWindow {
   bool m_destroyed = false;
   int m_charHeight = 0;
   int m_moves = 0;
+};
+
+// A vertical box that sets a flag when it is deleted (ownership tests).
+class RecordingSizer : public wxBoxSizer {
+ public:
+  explicit RecordingSizer(bool* deleted) : wxBoxSizer(VERTICAL), m_deleted(deleted) {}
+  ~RecordingSizer() override { *m_deleted = true; }
+
+ private:
+  bool* m_deleted;
 };
 
 }  // namespace ostrel::ui::testing

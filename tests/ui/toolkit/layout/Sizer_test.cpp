@@ -9,15 +9,7 @@ namespace ostrel::ui {
 namespace {
 
 using testing::FakeWindow;
-
-class RecordingSizer : public wxBoxSizer {
- public:
-  explicit RecordingSizer(bool* deleted) : wxBoxSizer(VERTICAL), m_deleted(deleted) {}
-  ~RecordingSizer() override { *m_deleted = true; }
-
- private:
-  bool* m_deleted;
-};
+using testing::RecordingSizer;
 
 TEST(wxSizer, RemoveDeletesANestedSizerAndDetachDoesNot) {
   wxBoxSizer sizer(VERTICAL);

@@ -27,7 +27,10 @@ class CTestOwner : public CSessionLoop {
   MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
                             MessageStyle style) override {
     messages.push_back({text, caption, style});
-    return style == MessageStyle::YesNo ? answer : MessageAnswer::Ok;
+    if (style != MessageStyle::YesNo) return MessageAnswer::Ok;
+    // A message box runs a loop of its own: notices may be handled before the answer.
+    if (onQuestion) onQuestion();
+    return answer;
   }
 
   // Runs the loop until the session is back in Ready with no job, or the owner closed.
@@ -41,6 +44,7 @@ class CTestOwner : public CSessionLoop {
   std::vector<ShownMessage> messages;
   MessageAnswer answer = MessageAnswer::No;
   std::function<void(const std::u16string&, int)> onProgress;
+  std::function<void()> onQuestion;
 };
 
 }  // namespace ostrel::testing
