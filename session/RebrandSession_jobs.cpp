@@ -116,13 +116,16 @@ void CRebrandSession::OnLoadSucceeded() {
 }
 
 void CRebrandSession::ExtractJob(CWorkerThread& worker) {
-  SetPhases(1, 0, 1);
+  // Loading fills the first half of the bar, saving the second: each reports 0-100 %.
+  SetPhases(2, 0, 1);
   ReportProgress("Starting", 0);
   BeginJob(kExtractError);
   try {
     pdf::CPdfDocument document(&callback_);
     // A cancelled load or save wrote nothing: that is no success.
-    if (!LoadEntry(document) || worker.IsCancelled() || !SaveDocument(document)) return;
+    if (!LoadEntry(document) || worker.IsCancelled()) return;
+    NextPhase(1);
+    if (!SaveDocument(document)) return;
     EndJob();
   } catch (...) {
     CatchJobException();
@@ -135,18 +138,24 @@ void CRebrandSession::PrepareRebrand() {
 
 void CRebrandSession::RebrandJob(CWorkerThread& worker) {
   const auto cancelled = [&worker] { return worker.IsCancelled(); };
-  SetPhases(2, 0, 1);
+  // Each engine step reports its own 0-100 %: each gets a share of the bar after the one
+  // before, about as long as it takes (loading 3, inflating 2, replacing 1, deflating 3,
+  // saving 1 of 10), so the bar only moves forward.
+  SetPhases(10, 0, 0);
   ReportProgress("Starting", 0);
   BeginJob(kRebrandError);
   try {
     pdf::CPdfDocument document(&callback_);
-    // Loading fills the first half of the bar; replacing and saving the second.
+    NextPhase(3);
     if (!LoadEntry(document) || worker.IsCancelled()) return;
-    NextPhase(1);
+    NextPhase(2);
     if (!document.InflateAllStreams(cancelled) || worker.IsCancelled()) return;
+    NextPhase(1);
     pdf::CHyperlinkDocument(document).Replace(table_.Requests());
     if (worker.IsCancelled()) return;
+    NextPhase(3);
     if (!document.DeflateAllStreams(cancelled) || worker.IsCancelled()) return;
+    NextPhase(1);
     if (!SaveDocument(document)) return;
     EndJob();
   } catch (...) {

@@ -49,6 +49,11 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_exitIcon.Reset(LoadResourcePicture(L"JPEG", IDP_ICON_EXIT));
 
   ::SetWindowTextW(GetHwnd(), L"About Ostrel Vantry Edition v2.1");
+  // The program's own icon in the caption (the system's default otherwise).
+  m_icon.Reset(static_cast<HICON>(::LoadImageW(GetModuleInstance(), MAKEINTRESOURCEW(IDI_OSTREL),
+                                               IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                                               ::GetSystemMetrics(SM_CYSMICON), 0)));
+  ::SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon.Get()));
   SetBackgroundBrush(m_whiteBrush);
 
   m_picture.Create({.parent = GetHwnd()});
@@ -130,8 +135,9 @@ void CAboutDlg::BuildLayout() {
 
   auto* b = new wxBoxSizer(VERTICAL);
   b->Add(top, 0, EXPAND, 0);
-  b->Add(&m_separators[0], 0, EXPAND | BORDER_TOP | BORDER_BOTTOM, 8);
-  b->Add(&m_separators[1], 0, EXPAND | BORDER_TOP | BORDER_BOTTOM, 8);
+  // The two lines lie together as one double rule, with no empty band between them.
+  b->Add(&m_separators[0], 0, EXPAND | BORDER_TOP, 8);
+  b->Add(&m_separators[1], 0, EXPAND | BORDER_BOTTOM, 8);
   b->Add(bottom, 0, EXPAND, 0);
   auto* window = new wxBoxSizer(HORIZONTAL);
   window->Add(b, 0, BORDER_ALL, 8);

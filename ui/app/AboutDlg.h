@@ -44,6 +44,7 @@ class CAboutDlg : public ui::CModalWindowImpl {
   ui::CFont m_boldFont;
   ui::CFont m_underlinedFont;
   ui::CBitmap m_productPicture, m_buttonFace, m_exitIcon;
+  ui::CIcon m_icon;
 
   ui::CStaticBitmap m_picture;
   ui::CLinkLabel m_findOutMore;

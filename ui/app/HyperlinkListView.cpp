@@ -70,8 +70,6 @@ void CHyperlinkListView::Create(const CreateArgs& args) {
   m_font = args.font;
   HINSTANCE instance = ui::GetModuleInstance();
 
-  m_sortAscending.Reset(ui::LoadResourcePicture(L"JPEG", IDP_SORT_ASCENDING));
-  m_sortDescending.Reset(ui::LoadResourcePicture(L"JPEG", IDP_SORT_DESCENDING));
   for (int i = 0; i < 3; ++i) {
     ui::CStaticBitmap& arrow = m_sortArrows[i];
     arrow.Create({.parent = args.headerBand, .id = args.firstArrowId + i});
@@ -126,6 +124,14 @@ void CHyperlinkListView::SetDpi(int dpi, HFONT font) {
   m_dpi = dpi;
   m_font = font;
   CreateImages();
+  // The arrows keep black as their transparent colour exactly: scaled without blending.
+  for (auto [arrow, id] : {std::pair{&m_sortAscending, IDP_SORT_ASCENDING},
+                           std::pair{&m_sortDescending, IDP_SORT_DESCENDING}}) {
+    ui::CBitmap picture(ui::LoadResourcePicture(L"JPEG", id));
+    arrow->Reset(dpi == USER_DEFAULT_SCREEN_DPI ? picture.Release()
+                                                : ui::ScaleBitmap(picture, dpi, false));
+  }
+  OnSortArrowChanged();
   ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   ::SendMessageW(m_editor, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Scale(600));

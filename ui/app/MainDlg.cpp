@@ -3,6 +3,7 @@
 #include "resources/ResourceIds.h"
 #include "ui/app/AboutDlg.h"
 #include "ui/app/AppMessages.h"
+#include "ui/toolkit/Dpi.h"
 #include "ui/toolkit/Messages.h"
 #include "ui/toolkit/ResourcePicture.h"
 #include "ui/toolkit/layout/BoxSizer.h"
@@ -12,8 +13,13 @@ namespace {
 
 using namespace ostrel::ui;
 
-HBITMAP Picture(int id) {
-  return LoadResourcePicture(L"JPEG", id);
+// A picture at the window's DPI. Pictures drawn with a transparent colour are scaled
+// without blending, so that their edges keep the key colour exactly.
+HBITMAP Picture(int id, int dpi, bool keyed = false) {
+  HBITMAP picture = LoadResourcePicture(L"JPEG", id);
+  if (dpi == USER_DEFAULT_SCREEN_DPI || picture == nullptr) return picture;
+  CBitmap original(picture);
+  return ScaleBitmap(original, dpi, !keyed);
 }
 
 // A copy of the font with one change made to its description.
@@ -29,7 +35,7 @@ const wchar_t* const kInstructions[4] = {
     L"- Open a PDF Document",
     L"- The list of Rebrandable Hyperlinks found in the PDF is displayed",
     L"- Personalize each Hyperlink by entering your own values",
-    L"- Rebrand and Save your by clicking Rebrand PDF",
+    L"- Rebrand and Save your PDF by clicking Rebrand",
 };
 
 }  // namespace
@@ -47,6 +53,7 @@ CMainDlg::~CMainDlg() {
 bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
   m_hoveredId = 0;
   m_state = SessionState::None;
+  m_dpi = ui::GetWindowDpi(GetHwnd());
 
   LoadResources();
   if (auto* loop = CMessageLoop::GetCurrent()) {
@@ -64,12 +71,12 @@ bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
   CreateHideDuplicates();
   CreateList();
   m_progress.Create({.parent = GetHwnd()});
-  m_progress.SetPictures(m_progressTrack, m_progressBlock);
-  m_progress.SetBlockLayout(5, 5, 2);
   m_progress.SetPosition(0, false);
   CreateInstructions();
+  ApplyLook();
 
   BuildLayout();
+  SetUpKeyboard();
 
   SetState(SessionState::Starting);
   GetSizer()->SetSizeHints(this);
@@ -79,85 +86,132 @@ bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
 
 void CMainDlg::LoadResources() {
   HINSTANCE instance = GetModuleInstance();
-  m_iconLarge.Reset(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL),
-                                                    IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
-                                                    ::GetSystemMetrics(SM_CYICON), 0)));
-  m_iconSmall.Reset(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL),
-                                                    IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                                    ::GetSystemMetrics(SM_CYSMICON), 0)));
+  // The system's metrics and stock font are at the system's DPI; the window may be on a
+  // monitor with another.
+  const int system = ui::GetSystemDpi();
+  auto metric = [this, system](int index) {
+    return MulDiv(::GetSystemMetrics(index), m_dpi, system);
+  };
+  m_iconLarge.Reset(
+      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL), IMAGE_ICON,
+                                      metric(SM_CXICON), metric(SM_CYICON), 0)));
+  m_iconSmall.Reset(
+      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_OSTREL), IMAGE_ICON,
+                                      metric(SM_CXSMICON), metric(SM_CYSMICON), 0)));
   ::SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_iconLarge.Get()));
   ::SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_iconSmall.Get()));
 
   m_whiteBrush.Reset(::CreateSolidBrush(kWhite));
   m_greyBrush.Reset(::CreateSolidBrush(0xE6E6E6));
   m_guiFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  m_scaledGuiFont.Reset();
+  if (m_dpi != system) {
+    m_scaledGuiFont.Reset(DeriveFont(m_guiFont, [this, system](LOGFONTW& f) {
+      f.lfHeight = MulDiv(f.lfHeight, m_dpi, system);
+    }));
+    m_guiFont = m_scaledGuiFont;
+  }
   m_boldFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfWeight = FW_BOLD; }));
   m_underlinedFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfUnderline = TRUE; }));
 
-  m_bandLeft.Reset(Picture(IDP_TOP_BAND_LEFT));
-  m_bandPattern.Reset(Picture(IDP_TOP_BAND_PATTERN));
-  m_buttonFace.Reset(Picture(IDP_BUTTON_FACE));
-  m_iconPreview.Reset(Picture(IDP_ICON_PREVIEW));
-  m_iconReset.Reset(Picture(IDP_ICON_RESET));
-  m_iconExit.Reset(Picture(IDP_ICON_EXIT));
-  m_iconRebrand.Reset(Picture(IDP_ICON_REBRAND));
-  m_iconCancel.Reset(Picture(IDP_ICON_CANCEL));
-  m_headerLeft.Reset(Picture(IDP_HEADER_LEFT));
-  m_headerPattern.Reset(Picture(IDP_HEADER_PATTERN));
-  m_headerRight.Reset(Picture(IDP_HEADER_RIGHT));
-  m_progressBlock.Reset(Picture(IDP_PROGRESS_BLOCK));
-  m_progressTrack.Reset(Picture(IDP_PROGRESS_TRACK));
-  m_checkOff.Reset(Picture(IDP_CHECK_OFF));
-  m_checkOn.Reset(Picture(IDP_CHECK_ON));
+  m_bandLeft.Reset(Picture(IDP_TOP_BAND_LEFT, m_dpi));
+  m_bandPattern.Reset(Picture(IDP_TOP_BAND_PATTERN, m_dpi));
+  m_buttonFace.Reset(Picture(IDP_BUTTON_FACE, m_dpi, true));
+  m_iconPreview.Reset(Picture(IDP_ICON_PREVIEW, m_dpi, true));
+  m_iconReset.Reset(Picture(IDP_ICON_RESET, m_dpi, true));
+  m_iconExit.Reset(Picture(IDP_ICON_EXIT, m_dpi, true));
+  m_iconRebrand.Reset(Picture(IDP_ICON_REBRAND, m_dpi, true));
+  m_iconCancel.Reset(Picture(IDP_ICON_CANCEL, m_dpi, true));
+  m_headerLeft.Reset(Picture(IDP_HEADER_LEFT, m_dpi));
+  m_headerPattern.Reset(Picture(IDP_HEADER_PATTERN, m_dpi));
+  m_headerRight.Reset(Picture(IDP_HEADER_RIGHT, m_dpi));
+  m_progressBlock.Reset(Picture(IDP_PROGRESS_BLOCK, m_dpi));
+  m_progressTrack.Reset(Picture(IDP_PROGRESS_TRACK, m_dpi));
+  m_checkOff.Reset(Picture(IDP_CHECK_OFF, m_dpi));
+  m_checkOn.Reset(Picture(IDP_CHECK_ON, m_dpi));
+}
+
+void CMainDlg::ApplyLook() {
+  m_topBand.SetPictures(m_bandLeft, m_bandPattern, nullptr, false);
+  // The clickable area spans the band's picture (its column would otherwise be only as
+  // wide as the hint line below it).
+  m_findOutMore.SetMinSize(GetBitmapSize(m_bandLeft).width, -1);
+  m_hint.SetFont(m_guiFont);
+  m_aboutLink.SetFont(m_underlinedFont);
+  m_helpLink.SetFont(m_underlinedFont);
+  m_heading.SetFont(m_guiFont);
+
+  HBITMAP icons[4] = {m_iconPreview, m_iconReset, m_iconExit, m_iconRebrand};
+  for (int i = 0; i < 4; ++i) {
+    CLinkButton& button = m_buttons[i];
+    button.SetFont(m_guiFont);
+    button.SetBackground(m_buttonFace, kBlack);
+    button.SetIcon(icons[i], kBlack);
+    button.SetIconSpacing(S(15));
+  }
+  if (m_state != SessionState::Ready && m_state != SessionState::None)
+    m_buttons[kPreviewButton - 1].SetIcon(m_iconCancel, kBlack);
+
+  m_headerBand.SetPictures(m_headerLeft, m_headerPattern, m_headerRight, false);
+  for (CLinkLabel& label : m_headerLabels)
+    label.SetFont(m_boldFont);
+  for (CPanel* line : {&m_frameLeft, &m_frameRight})
+    line->SetMinSize(S(1), 0);
+  for (CPanel* line : {&m_frameUpper, &m_frameLower})
+    line->SetMinSize(0, S(1));
+
+  m_savedLink.SetFont(m_underlinedFont);
+  m_status.SetFont(m_guiFont);
+  m_status.SetMinSize(S(50), -1);
+  m_productTitle.SetFont(m_guiFont);
+  m_hideCheck.SetPictures(m_checkOn, m_checkOff);
+  m_hideLink.SetFont(m_guiFont);
+
+  m_progress.SetPictures(m_progressTrack, m_progressBlock);
+  m_progress.SetBlockLayout(S(5), S(5), S(2));
+  m_progress.SetFont(m_guiFont);
+  for (CLabel& label : m_instructionLabels) {
+    label.SetFont(m_guiFont);
+    label.SetSize(-1, -1, -1, -1,
+                  wxWindow::SizeAutoWidth | wxWindow::SizeAutoHeight | wxWindow::SizeForce);
+  }
+  m_listView.SetDpi(m_dpi, m_guiFont);
 }
 
 void CMainDlg::CreateTopBand() {
   m_topBand.Create({.parent = GetHwnd()});
-  m_topBand.SetPictures(m_bandLeft, m_bandPattern, nullptr, false);
 
   m_findOutMore.Create({.parent = m_topBand, .id = kFindOutMoreLink});
   m_findOutMore.SetTransparent(true);
   m_findOutMore.AddToolTip(L"Click to find out more");
-  // The clickable area spans the band's picture (its column would otherwise be only as
-  // wide as the hint line below it).
-  m_findOutMore.SetMinSize(GetBitmapSize(m_bandLeft).width, -1);
 
   m_hint.Create({.parent = m_topBand, .text = L""});
   m_hint.SetTransparent(true);
   m_hint.SetTextColor(kBlack);
-  m_hint.SetFont(m_guiFont);
 
   m_aboutLink.Create({.parent = m_topBand, .text = L"About Ostrel", .id = kAboutLink});
   m_aboutLink.SetTransparent(true);
   m_aboutLink.SetTextColor(kWhite);
   m_aboutLink.SetHoverColor(kHoverRed);
-  m_aboutLink.SetFont(m_underlinedFont);
 
   m_helpLink.Create({.parent = m_topBand, .text = L"Online Help && Support"});
   m_helpLink.SetTransparent(true);
   m_helpLink.SetTextColor(kWhite);
   m_helpLink.SetHoverColor(kHoverRed);
-  m_helpLink.SetFont(m_underlinedFont);
   const std::u16string help = CRebrandSession::HelpAddress();
   m_helpLink.SetTarget(std::wstring(help.begin(), help.end()).c_str());
 
   m_heading.Create({.parent = m_topBand, .text = L"Ostrel"});
   m_heading.SetTransparent(true);
   m_heading.SetTextColor(kBlack);
-  m_heading.SetFont(m_guiFont);
 }
 
 void CMainDlg::CreateButtons() {
   static const wchar_t* const kTexts[4] = {L"Preview PDF", L"Reset Values", L"Exit", L"Rebrand"};
-  HBITMAP icons[4] = {m_iconPreview, m_iconReset, m_iconExit, m_iconRebrand};
   for (int i = 0; i < 4; ++i) {
     CLinkButton& button = m_buttons[i];
     button.Create({.parent = GetHwnd(), .text = kTexts[i], .id = i + 1});
     button.SetBackgroundBrush(m_whiteBrush);
-    button.SetFont(m_guiFont);
-    button.SetBackground(m_buttonFace, kBlack);
-    button.SetIcon(icons[i], kBlack);
-    button.SetIconSpacing(15);
     button.SetTextColor(kBlack);
     button.SetHoverColor(kWhite);
   }
@@ -165,7 +219,6 @@ void CMainDlg::CreateButtons() {
 
 void CMainDlg::CreateHeaderBand() {
   m_headerBand.Create({.parent = GetHwnd()});
-  m_headerBand.SetPictures(m_headerLeft, m_headerPattern, m_headerRight, false);
   static const wchar_t* const kTexts[3] = {L"Personalize Each Hyperlink With Your Own Values",
                                            L"Type", L"Page #"};
   for (int i = 0; i < 3; ++i) {
@@ -174,7 +227,6 @@ void CMainDlg::CreateHeaderBand() {
     label.SetTransparent(true);
     label.SetTextColor(kTextBlue);
     label.SetHoverColor(kHoverRed);
-    label.SetFont(m_boldFont);
   }
 }
 
@@ -192,26 +244,31 @@ void CMainDlg::CreateFrameLines() {
 }
 
 void CMainDlg::CreateFooter() {
+  m_savedLink.Create({.parent = GetHwnd(), .text = L"", .id = kSavedLink});
+  m_savedLink.SetBackgroundBrush(m_whiteBrush);
+  m_savedLink.SetTextColor(kTextBlue);
+  m_savedLink.SetHoverColor(kHoverRed);
+  m_savedLink.SetFocusable(true);
+  ::ShowWindow(m_savedLink, SW_HIDE);
+
   m_status.Create({.parent = GetHwnd(), .text = L""});
   m_status.SetBackgroundBrush(m_whiteBrush);
-  m_status.SetFont(m_guiFont);
+  // A long document name ends in "..." instead of running under the product title.
+  m_status.SetTextFormat(DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
 
   m_productTitle.Create({.parent = GetHwnd(), .text = kProductTitle});
   m_productTitle.SetBackgroundBrush(m_whiteBrush);
-  m_productTitle.SetFont(m_guiFont);
 }
 
 void CMainDlg::CreateHideDuplicates() {
   m_hideCheck.Create({.parent = GetHwnd(), .id = kHideDuplicatesCheck});
   m_hideCheck.SetTransparent(true);
-  m_hideCheck.SetPictures(m_checkOn, m_checkOff);
 
   m_hideLink.Create({.parent = GetHwnd(), .text = L"Hide Duplicates", .id = kHideDuplicatesLink});
   m_hideLink.SetBackgroundBrush(m_whiteBrush);
   m_hideLink.SetTextColor(kTextBlue);
   m_hideLink.SetHoverColor(kTextBlue);
   m_hideLink.SetHandCursor(false);
-  m_hideLink.SetFont(m_guiFont);
 }
 
 void CMainDlg::CreateInstructions() {
@@ -222,9 +279,6 @@ void CMainDlg::CreateInstructions() {
     label.Create({.parent = m_instructions, .text = kInstructions[i]});
     label.SetBackgroundBrush(m_whiteBrush);
     label.SetTextColor(kTextBlue);
-    label.SetFont(m_guiFont);
-    label.SetSize(-1, -1, -1, -1,
-                  wxWindow::SizeAutoWidth | wxWindow::SizeAutoHeight | wxWindow::SizeForce);
   }
 }
 
@@ -233,7 +287,8 @@ void CMainDlg::CreateList() {
                      .id = kList,
                      .headerBand = m_headerBand,
                      .firstArrowId = kValueHeader,
-                     .font = m_guiFont});
+                     .font = m_guiFont,
+                     .dpi = m_dpi});
   m_listView.SetHintSink([this](const std::wstring& text) { SetHintText(text); });
 }
 
@@ -242,15 +297,15 @@ void CMainDlg::BuildLayout() {
   // and on the right the two links and the heading.
   auto* pictureColumn = new wxBoxSizer(VERTICAL);
   pictureColumn->Add(&m_findOutMore, 1, EXPAND, 0);
-  pictureColumn->Add(&m_hint, 0, EXPAND | BORDER_BOTTOM | BORDER_LEFT, 17);
+  pictureColumn->Add(&m_hint, 0, EXPAND | BORDER_BOTTOM | BORDER_LEFT, S(17));
   auto* linksColumn = new wxBoxSizer(VERTICAL);
-  linksColumn->Add(10, 10);
-  linksColumn->Add(&m_aboutLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
-  linksColumn->Add(0, 0, 1);
-  linksColumn->Add(&m_helpLink, 0, ALIGN_RIGHT | BORDER_RIGHT, 15);
-  linksColumn->Add(0, 0, 1);
-  linksColumn->Add(&m_heading, 0, ALIGN_RIGHT | BORDER_BOTTOM | BORDER_RIGHT, 15);
-  linksColumn->Add(2, 2);
+  linksColumn->Add(10, S(10));
+  linksColumn->Add(&m_aboutLink, 0, ALIGN_RIGHT | BORDER_RIGHT, S(15));
+  linksColumn->Add(0, 0, S(1));
+  linksColumn->Add(&m_helpLink, 0, ALIGN_RIGHT | BORDER_RIGHT, S(15));
+  linksColumn->Add(0, 0, S(1));
+  linksColumn->Add(&m_heading, 0, ALIGN_RIGHT | BORDER_BOTTOM | BORDER_RIGHT, S(15));
+  linksColumn->Add(2, S(2));
   auto* topBand = new wxBoxSizer(HORIZONTAL);
   topBand->Add(pictureColumn, 0, EXPAND, 0);
   topBand->Add(linksColumn, 1, EXPAND, 0);
@@ -262,28 +317,28 @@ void CMainDlg::BuildLayout() {
   hideDuplicatesRow->Add(&m_hideLink, 0, 0, 0);
   auto* buttonColumn = new wxBoxSizer(VERTICAL);
   buttonColumn->Add(&m_buttons[0], 0, 0, 0);
-  buttonColumn->Add(&m_buttons[1], 0, BORDER_TOP | BORDER_BOTTOM, 5);
+  buttonColumn->Add(&m_buttons[1], 0, BORDER_TOP | BORDER_BOTTOM, S(5));
   buttonColumn->Add(&m_buttons[2], 0, 0, 0);
-  buttonColumn->Add(hideDuplicatesRow, 0, BORDER_TOP, 15);
+  buttonColumn->Add(hideDuplicatesRow, 0, BORDER_TOP, S(15));
 
   // The header band over the list: the column titles, each followed by its sort arrow.
   auto* headerRow = new wxBoxSizer(HORIZONTAL);
-  headerRow->Add(&m_headerLabels[0], 0, ALIGN_CENTER | BORDER_LEFT, 40);
-  headerRow->Add(&m_listView.SortArrow(0), 0, ALIGN_CENTER | BORDER_LEFT, 2);
-  headerRow->Add(0, 0, 1);
-  headerRow->Add(&m_headerLabels[1], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
-  headerRow->Add(&m_listView.SortArrow(1), 0, ALIGN_CENTER | BORDER_RIGHT, 20);
-  headerRow->Add(&m_headerLabels[2], 0, ALIGN_CENTER | BORDER_RIGHT, 2);
-  headerRow->Add(&m_listView.SortArrow(2), 0, ALIGN_CENTER | BORDER_RIGHT, 10);
+  headerRow->Add(&m_headerLabels[0], 0, ALIGN_CENTER | BORDER_LEFT, S(40));
+  headerRow->Add(&m_listView.SortArrow(0), 0, ALIGN_CENTER | BORDER_LEFT, S(2));
+  headerRow->Add(0, 0, S(1));
+  headerRow->Add(&m_headerLabels[1], 0, ALIGN_CENTER | BORDER_RIGHT, S(2));
+  headerRow->Add(&m_listView.SortArrow(1), 0, ALIGN_CENTER | BORDER_RIGHT, S(20));
+  headerRow->Add(&m_headerLabels[2], 0, ALIGN_CENTER | BORDER_RIGHT, S(2));
+  headerRow->Add(&m_listView.SortArrow(2), 0, ALIGN_CENTER | BORDER_RIGHT, S(10));
   m_headerBand.SetSizer(headerRow);
 
   // The instructions, shown until the list is there.
   auto* instructionLines = new wxBoxSizer(VERTICAL);
-  instructionLines->Add(10, 10);
+  instructionLines->Add(10, S(10));
   for (CLabel& label : m_instructionLabels)
-    instructionLines->Add(&label, 0, BORDER_ALL, 10);
-  instructionLines->Add(50, 50);
-  instructionLines->Add(0, 0, 1);
+    instructionLines->Add(&label, 0, BORDER_ALL, S(10));
+  instructionLines->Add(50, S(50));
+  instructionLines->Add(0, 0, S(1));
   m_instructions.SetSizer(instructionLines);
 
   // The list area: the instructions or the list, framed by grey lines, Rebrand below.
@@ -291,26 +346,27 @@ void CMainDlg::BuildLayout() {
   listArea->Add(&m_instructions, 1, EXPAND, 0);
   listArea->Add(&m_listView.LayoutItem(), 1, EXPAND, 0);
   listArea->Add(&m_frameUpper, 0, EXPAND, 0);
-  listArea->Add(&m_buttons[3], 0, ALIGN_RIGHT | BORDER_ALL, 5);
+  listArea->Add(&m_buttons[3], 0, ALIGN_RIGHT | BORDER_ALL, S(5));
   listArea->Add(&m_frameLower, 0, EXPAND, 0);
   auto* framedListArea = new wxBoxSizer(HORIZONTAL);
-  framedListArea->Add(&m_frameLeft, 0, EXPAND | BORDER_LEFT, 3);
+  framedListArea->Add(&m_frameLeft, 0, EXPAND | BORDER_LEFT, S(3));
   framedListArea->Add(listArea, 1, EXPAND, 0);
-  framedListArea->Add(&m_frameRight, 0, EXPAND | BORDER_RIGHT, 4);
+  framedListArea->Add(&m_frameRight, 0, EXPAND | BORDER_RIGHT, S(4));
   auto* listColumn = new wxBoxSizer(VERTICAL);
   listColumn->Add(&m_headerBand, 0, EXPAND, 0);
   listColumn->Add(framedListArea, 1, EXPAND, 0);
 
   auto* body = new wxBoxSizer(HORIZONTAL);
-  body->Add(buttonColumn, 0, BORDER_ALL, 5);
-  body->Add(listColumn, 1, EXPAND | BORDER_ALL, 5);
+  body->Add(buttonColumn, 0, BORDER_ALL, S(5));
+  body->Add(listColumn, 1, EXPAND | BORDER_ALL, S(5));
 
-  // Progress, status line and product title at the bottom.
+  // Progress, the saved file's link, the status line and the product title at the bottom;
+  // the status line takes the room between them.
   auto* footer = new wxBoxSizer(HORIZONTAL);
-  footer->Add(&m_progress, 0, ALIGN_CENTER | BORDER_LEFT, 5);
-  footer->Add(&m_status, 0, ALIGN_CENTER | BORDER_ALL, 15);
-  footer->Add(0, 0, 1);
-  footer->Add(&m_productTitle, 0, ALIGN_CENTER | BORDER_ALL, 15);
+  footer->Add(&m_progress, 0, ALIGN_CENTER | BORDER_LEFT, S(5));
+  footer->Add(&m_savedLink, 0, ALIGN_CENTER | BORDER_LEFT, S(15));
+  footer->Add(&m_status, 1, ALIGN_CENTER | BORDER_ALL, S(15));
+  footer->Add(&m_productTitle, 0, ALIGN_CENTER | BORDER_ALL, S(15));
 
   auto* bandBodyFooter = new wxBoxSizer(VERTICAL);
   bandBodyFooter->Add(&m_topBand, 0, EXPAND, 0);
@@ -347,6 +403,13 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
     case WM_RESORT:
       result = OnSessionMessage(message, wParam, lParam);
       return true;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      result = 0;
+      return true;
+    case WM_ACTIVATE:
+      OnActivate(LOWORD(wParam) != WA_INACTIVE);
+      break;
     case WM_DESTROY:
       if (m_filterRegistered) {
         if (auto* loop = CMessageLoop::GetCurrent()) loop->RemoveMessageFilter(this);
@@ -381,15 +444,27 @@ void CMainDlg::OnHover(int id, bool entered) {
   UpdateHint();
 }
 
-bool CMainDlg::PreTranslateMessage(MSG* message) {
-  return m_listView.PreTranslateMessage(message);
-}
-
 void CMainDlg::OpenAbout() {
   const std::u16string& address = m_session.AffiliateAddress();
   CAboutDlg about(std::wstring(address.begin(), address.end()));
   if (about.Create({.parent = GetHwnd()}) == nullptr) return;
   about.DoModal(GetHwnd());
+  // The About window opened over the link and took its leave notice.
+  m_aboutLink.Unhover();
+}
+
+void CMainDlg::OnDpiChanged(int dpi, const RECT& suggested) {
+  // Everything measured in pixels is made again for the new DPI: pictures, fonts, borders.
+  m_dpi = dpi;
+  m_listView.CommitEdit();
+  LoadResources();
+  ApplyLook();
+  BuildLayout();
+  GetSizer()->SetSizeHints(this);
+  ::SetWindowPos(GetHwnd(), nullptr, suggested.left, suggested.top,
+                 suggested.right - suggested.left, suggested.bottom - suggested.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  SetState(m_state);
 }
 
 void CMainDlg::AfterLayout() {

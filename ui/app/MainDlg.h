@@ -61,6 +61,7 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
     kAboutLink = 11,
     kList = 12,
     kListEditor = 13,
+    kSavedLink = 14,
   };
 
   CMainDlg();
@@ -105,6 +106,12 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   void CreateList();
   void CreateInstructions();
   void BuildLayout();
+  void SetUpKeyboard();
+  // Fonts and pictures to the controls, at the window's DPI.
+  void ApplyLook();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  int S(int pixels) const { return MulDiv(pixels, m_dpi, USER_DEFAULT_SCREEN_DPI); }
+  void OnActivate(bool active);
 
   // Notifications.
   LRESULT OnNotify(const NMHDR& header);
@@ -128,6 +135,9 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   int RowCount() const;
   std::wstring StatusTextInReady() const;
   void ToggleHideDuplicates(bool fromLink);
+  // The footer in Ready: how the last save ended, then the document's name.
+  void ShowOutcome();
+  void OpenSavedFolder();
 
   // The last progress report sent to the window thread (worker thread only; jobs run one
   // after the other).
@@ -150,7 +160,9 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   ui::CIcon m_iconSmall;
   ui::CBrush m_whiteBrush;
   ui::CBrush m_greyBrush;
-  HFONT m_guiFont = nullptr;  // stock object, not deleted
+  int m_dpi = USER_DEFAULT_SCREEN_DPI;
+  HFONT m_guiFont = nullptr;  // the stock object, or m_scaledGuiFont
+  ui::CFont m_scaledGuiFont;  // the stock font at the window's DPI, when it differs
   ui::CFont m_boldFont;
   ui::CFont m_underlinedFont;
   ui::CBitmap m_bandLeft, m_bandPattern, m_buttonFace;
@@ -158,6 +170,7 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   ui::CBitmap m_headerLeft, m_headerPattern, m_headerRight;
   ui::CBitmap m_progressBlock, m_progressTrack, m_checkOff, m_checkOn;
   bool m_filterRegistered = false;
+  HWND m_lastFocus = nullptr;
 
   // Controls, in creation order.
   ui::CLogo m_topBand;
@@ -170,6 +183,7 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   ui::CLogo m_headerBand;
   ui::CLinkLabel m_headerLabels[3];  // value, type, page (IDs 8, 9, 10)
   ui::CPanel m_frameLeft, m_frameRight, m_frameUpper, m_frameLower;
+  ui::CLinkLabel m_savedLink;  // "Saved NAME": opens the folder it was saved in
   ui::CLabel m_status;
   ui::CLabel m_productTitle;
   ui::CCheckbox m_hideCheck;

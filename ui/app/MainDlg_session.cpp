@@ -3,6 +3,7 @@
 #include "ui/app/MainDlg.h"
 
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include <algorithm>
 
@@ -45,6 +46,8 @@ void CMainDlg::ShowProgress(const std::u16string& text, int position) {
     m_status.SetText(wide.c_str());
     Layout();
   }
+  // The bar never goes back while a job runs (SetState starts each job at 0).
+  position = std::max(position, m_progress.GetPercent());
   if (position != m_progress.GetPercent()) {
     m_progress.SetPosition(position, true);
     ::UpdateWindow(m_progress);
@@ -160,6 +163,9 @@ void CMainDlg::OnClick(int id) {
     case kAboutLink:
       OpenAbout();
       break;
+    case kSavedLink:
+      OpenSavedFolder();
+      break;
     default:
       break;
   }
@@ -186,6 +192,15 @@ std::optional<std::u16string> CMainDlg::AskSavePath(const std::u16string& propos
 
 void CMainDlg::Preview() {
   if (auto path = AskSavePath(m_session.ProposedPreviewName())) m_session.StartPreview(*path);
+}
+
+void CMainDlg::OpenSavedFolder() {
+  // The folder the user chose in the save dialog, opened by the shell as a folder.
+  std::wstring folder = Wide(m_session.OutputPath());
+  const size_t cut = folder.find_last_of(L"\\/");
+  if (cut == std::wstring::npos) return;
+  folder.resize(cut + 1);
+  ::ShellExecuteW(GetHwnd(), L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CMainDlg::ToggleHideDuplicates(bool fromLink) {

@@ -39,10 +39,16 @@ void CMainDlg::SetState(SessionState state) {
                           state == SessionState::Extracting;
   const bool listShown = !(state == SessionState::Starting || state == SessionState::Loading);
 
+  if (jobRunning) m_progress.SetPosition(0, false);
   ::ShowWindow(m_progress, jobRunning ? SW_SHOWNA : SW_HIDE);
   ::EnableWindow(m_buttons[kResetButton - 1], ready);
   ::EnableWindow(m_buttons[kRebrandButton - 1], ready);
-  m_status.SetText(ready ? StatusTextInReady().c_str() : L"");
+  if (ready) {
+    ShowOutcome();
+  } else {
+    m_status.SetText(L"");
+    ::ShowWindow(m_savedLink, SW_HIDE);
+  }
 
   ui::CLinkButton& preview = m_buttons[kPreviewButton - 1];
   preview.SetIcon(ready ? m_iconPreview.Get() : m_iconCancel.Get(), kBlack);
@@ -65,6 +71,30 @@ void CMainDlg::SetState(SessionState state) {
   m_listView.UpdateColumnWidths();
   UpdateHint();
   ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  // Ready: the keyboard starts on the list, on the row it was on (the first at the start).
+  const HWND focus = ::GetFocus();
+  if (ready && (focus == nullptr || focus == GetHwnd() || !::IsWindowVisible(focus) ||
+                !::IsWindowEnabled(focus))) {
+    m_listView.FocusList();
+  }
+}
+
+void CMainDlg::ShowOutcome() {
+  using Outcome = CRebrandSession::JobOutcome;
+  const Outcome outcome = m_session.LastOutcome();
+  const std::wstring entry = StatusTextInReady();
+  if (outcome == Outcome::Saved) {
+    const std::u16string& path = m_session.OutputPath();
+    const size_t cut = path.find_last_of(u"\\/");
+    const std::u16string name = cut == std::u16string::npos ? path : path.substr(cut + 1);
+    m_savedLink.SetText((L"Saved " + std::wstring(name.begin(), name.end())).c_str());
+    ::ShowWindow(m_savedLink, SW_SHOWNA);
+    m_status.SetText((L"(" + entry + L")").c_str());
+  } else {
+    ::ShowWindow(m_savedLink, SW_HIDE);
+    m_status.SetText(outcome == Outcome::Cancelled ? (L"Cancelled (" + entry + L")").c_str()
+                                                   : entry.c_str());
+  }
 }
 
 void CMainDlg::UpdateHint() {

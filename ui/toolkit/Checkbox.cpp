@@ -62,11 +62,7 @@ bool CCheckbox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         ::ReleaseCapture();
         const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         const RECT client = GetClientRect();
-        if (::PtInRect(&client, point)) {
-          m_state ^= kChecked;
-          Invalidate();
-          SendNotify(NM_CLICK);
-        }
+        if (::PtInRect(&client, point)) OnKeyActivate();
       }
       result = 0;
       return true;
@@ -79,8 +75,16 @@ bool CCheckbox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
   return CControl::OnMessage(message, wParam, lParam, result);
 }
 
+void CCheckbox::OnKeyActivate() {
+  m_state ^= kChecked;
+  Invalidate();
+  SendNotify(NM_CLICK);
+}
+
 void CCheckbox::PaintContent(HDC dc) {
-  DrawBitmap(dc, IsChecked() ? m_checked : m_unchecked, GetClientRect(), m_transparentColor);
+  const RECT client = GetClientRect();
+  DrawBitmap(dc, IsChecked() ? m_checked : m_unchecked, client, m_transparentColor);
+  if (HasFocus()) ::DrawFocusRect(dc, &client);
 }
 
 wxSize CCheckbox::DoGetBestSize() {

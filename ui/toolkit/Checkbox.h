@@ -28,6 +28,8 @@ class CCheckbox : public CControl {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void PaintContent(HDC dc) override;
   wxSize DoGetBestSize() override;
+  // Space or Enter toggles, as a click does.
+  void OnKeyActivate() override;
 
  private:
   HBITMAP m_checked = nullptr;

@@ -21,7 +21,42 @@ bool IsForwardedNotification(UINT message) {
   }
 }
 
+void CControl::SetFocusable(bool focusable) {
+  m_focusable = focusable;
+  if (GetHwnd() == nullptr) return;
+  LONG_PTR style = ::GetWindowLongPtrW(GetHwnd(), GWL_STYLE);
+  style = focusable ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+  ::SetWindowLongPtrW(GetHwnd(), GWL_STYLE, style);
+}
+
 bool CControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (m_focusable) {
+    switch (message) {
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+        OnFocusChanged(message == WM_SETFOCUS);
+        Invalidate();
+        result = 0;
+        return true;
+      case WM_GETDLGCODE: {
+        // Enter belongs to the focused control, not to the dialog's default button.
+        const auto* pending = reinterpret_cast<const MSG*>(lParam);
+        result = DLGC_BUTTON;
+        if (pending != nullptr && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN)
+          result |= DLGC_WANTMESSAGE;
+        return true;
+      }
+      case WM_KEYDOWN:
+        if (wParam == VK_SPACE || wParam == VK_RETURN) {
+          if ((lParam & (1 << 30)) == 0) OnKeyActivate();  // not on auto-repeat
+          result = 0;
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
   if (!IsForwardedNotification(message)) return false;
   if (ReflectColorMessage(message, wParam, lParam, result)) return true;
   HWND parent = ::GetParent(GetHwnd());

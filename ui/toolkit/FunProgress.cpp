@@ -48,9 +48,10 @@ void CFunProgress::PaintContent(HDC dc) {
   }
   wchar_t text[16];
   std::swprintf(text, 16, L"%d%%", m_position);
-  const int oldMode = ::SetBkMode(dc, TRANSPARENT);
+  CSaveDC save(dc);
+  if (m_font != nullptr) ::SelectObject(dc, m_font);
+  ::SetBkMode(dc, TRANSPARENT);
   ::DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  ::SetBkMode(dc, oldMode);
 }
 
 wxSize CFunProgress::DoGetBestSize() {

@@ -1,6 +1,6 @@
 // CFunProgress: the picture progress bar — a track picture with a row of block pictures over
 // it (the more progress, the more blocks) and the percentage ("40%") written across it in the
-// context's text colour and font.
+// context's text colour and the control's font.
 //   m_progress.Create({.parent = GetHwnd()});
 //   m_progress.SetPictures(trackPicture, blockPicture);   // not owned
 //   m_progress.SetBlockLayout(5, 5, 2);                   // margin, top, gap
@@ -22,6 +22,8 @@ class CFunProgress : public CControl {
   int GetPercent() const { return m_position; }
   // The number of blocks shown for a client width (for the current pictures and position).
   int GetBlockCount(int clientWidth) const;
+  // The percentage's font (not owned; none: the context's).
+  void SetFont(HFONT font) { m_font = font; }
 
  protected:
   WindowClassInfo GetWindowClassInfo() const override {
@@ -37,6 +39,7 @@ class CFunProgress : public CControl {
   int m_margin = 0;
   int m_top = 0;
   int m_gap = 0;
+  HFONT m_font = nullptr;
 };
 
 }  // namespace ostrel::ui

@@ -1,11 +1,31 @@
 #include "ui/toolkit/Gdi.h"
 
+#include <algorithm>
+
 namespace ostrel::ui {
 
 wxSize GetBitmapSize(HBITMAP bitmap) {
   BITMAP info{};
   if (bitmap == nullptr || ::GetObjectW(bitmap, sizeof(info), &info) == 0) return {0, 0};
   return {info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight};
+}
+
+HBITMAP ScaleBitmap(HBITMAP bitmap, int dpi, bool smooth) {
+  const wxSize size = GetBitmapSize(bitmap);
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  const int width = std::max(1, MulDiv(size.width, dpi, USER_DEFAULT_SCREEN_DPI));
+  const int height = std::max(1, MulDiv(size.height, dpi, USER_DEFAULT_SCREEN_DPI));
+  CClientDC screen(nullptr);
+  CMemoryDC source(screen);
+  CMemoryDC target(screen);
+  HBITMAP scaled = ::CreateCompatibleBitmap(screen, width, height);
+  if (scaled == nullptr) return nullptr;
+  CSelectObject selectSource(source, bitmap);
+  CSelectObject selectTarget(target, scaled);
+  ::SetStretchBltMode(target, smooth ? HALFTONE : COLORONCOLOR);
+  ::SetBrushOrgEx(target, 0, 0, nullptr);
+  ::StretchBlt(target, 0, 0, width, height, source, 0, 0, size.width, size.height, SRCCOPY);
+  return scaled;
 }
 
 void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& target, COLORREF transparentColor) {

@@ -131,6 +131,11 @@ class CSaveDC {
 // The pixel size of a bitmap; (0, 0) for none.
 wxSize GetBitmapSize(HBITMAP bitmap);
 
+// A new bitmap of the picture at dpi (its own size at 96), or null for none. Smooth
+// scaling blends neighbouring pixels; pictures with a transparent colour need it off, or
+// their edges would blend into the key colour.
+HBITMAP ScaleBitmap(HBITMAP bitmap, int dpi, bool smooth);
+
 // Draws the bitmap stretched to the rectangle; with a transparent colour (not CLR_INVALID)
 // the pixels of that colour are left out.
 void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& target, COLORREF transparentColor);

@@ -2,9 +2,17 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "ui/toolkit/Gdi.h"
 
 namespace ostrel::ui {
+namespace {
+
+// DrawFocusRect inverts with the text colour: black gives a dotted line on any background.
+constexpr COLORREF kFocusCueColor = RGB(0, 0, 0);
+
+}  // namespace
 
 void CLabel::SetText(const wchar_t* text) {
   if (GetHwnd() != nullptr) {
@@ -36,6 +44,22 @@ void CLabel::SetFont(HFONT font, bool redraw) {
   } else {
     m_font = font;
   }
+}
+
+void CLabel::SetTextInset(int left) {
+  m_textInset = left;
+  Invalidate();
+}
+
+void CLabel::SetMnemonic(int index) {
+  m_mnemonic = index;
+  Invalidate();
+}
+
+void CLabel::SetFocusCue(bool shown, int inset) {
+  m_focusCue = shown;
+  m_focusInset = inset;
+  Invalidate();
 }
 
 bool CLabel::AddToolTip(const wchar_t* text) {
@@ -117,7 +141,18 @@ void CLabel::PaintContent(HDC dc) {
   const bool enabled = ::IsWindowEnabled(GetHwnd()) != FALSE;
   ::SetTextColor(dc, enabled ? m_textColor : m_disabledColor);
   RECT client = GetClientRect();
-  ::DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &client, m_textFormat);
+  RECT textBox = client;
+  textBox.left = std::min(textBox.right, textBox.left + m_textInset);
+  std::wstring drawn = m_text;
+  if (m_mnemonic >= 0 && m_mnemonic < static_cast<int>(drawn.size()))
+    drawn.insert(static_cast<size_t>(m_mnemonic), 1, L'&');
+  ::DrawTextW(dc, drawn.c_str(), static_cast<int>(drawn.size()), &textBox, m_textFormat);
+  if (m_focusCue || HasFocus()) {
+    RECT cue = client;
+    ::InflateRect(&cue, -m_focusInset, -m_focusInset);
+    ::SetTextColor(dc, kFocusCueColor);
+    ::DrawFocusRect(dc, &cue);
+  }
 }
 
 wxSize CLabel::DoGetBestSize() {

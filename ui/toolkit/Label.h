@@ -31,6 +31,16 @@ class CLabel : public CControl {
   void SetFont(HFONT font, bool redraw = true);
   HFONT GetFont() const { return m_font; }
 
+  // Leaves this many pixels free at the left of the text's box (a button's icon is there).
+  void SetTextInset(int left);
+
+  // Underlines the character at index as the keyboard shortcut (-1: none). The text
+  // itself, as the window holds it, is unchanged.
+  void SetMnemonic(int index);
+  // Draws a focus rectangle inset by the given pixels, as when the label has the focus
+  // (for a control made of labels, such as a button).
+  void SetFocusCue(bool shown, int inset = 0);
+
   // Registers the whole label with its tooltip control under the text (copied).
   bool AddToolTip(const wchar_t* text);
   HWND GetToolTip() const { return m_toolTip; }
@@ -58,6 +68,10 @@ class CLabel : public CControl {
   COLORREF m_disabledColor = ::GetSysColor(COLOR_GRAYTEXT);
   UINT m_textFormat = 0;
   HFONT m_font = nullptr;
+  int m_textInset = 0;
+  int m_mnemonic = -1;
+  bool m_focusCue = false;
+  int m_focusInset = 0;
 };
 
 }  // namespace ostrel::ui

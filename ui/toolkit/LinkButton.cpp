@@ -62,12 +62,20 @@ void CLinkButton::SetIcon(HBITMAP bitmap, COLORREF transparentColor) {
   m_icon.SetMinSize(size.width, size.height);
   m_background.InvalidateBestSize();
   m_background.Layout();
+  PlaceText();
+}
+
+void CLinkButton::PlaceText() {
+  // The text is centred in the room right of the icon, never under it.
+  const int iconWidth = GetBitmapSize(m_icon.GetBitmap()).width;
+  m_text.SetTextInset(iconWidth > 0 ? m_iconSpacing + iconWidth : 0);
 }
 
 void CLinkButton::SetIconSpacing(int pixels) {
   m_iconSpacing = pixels;
   if (m_iconItem != nullptr) m_iconItem->SetBorder(pixels);
   m_background.Layout();
+  PlaceText();
 }
 
 bool CLinkButton::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

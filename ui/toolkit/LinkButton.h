@@ -3,7 +3,7 @@
 // link label with the text, centred over the whole button. The label's notifications come
 // from the button itself (its window and control ID): NM_CLICK, LN_MOUSEENTER and
 // LN_MOUSELEAVE. Disabling the button greys its text. The icon is drawn above the label (it
-// lets the mouse through), so a text over the whole button never hides it.
+// lets the mouse through); the text is centred in the room right of the icon.
 //   m_exit.Create({.parent = GetHwnd(), .text = L"Exit", .id = 3});
 //   m_exit.SetBackgroundBrush(whiteBrush);
 //   m_exit.SetFont(guiFont);
@@ -45,6 +45,7 @@ class CLinkButton : public CControl {
   void SetTextColor(COLORREF color) { m_text.SetTextColor(color); }
   void SetHoverColor(COLORREF color) { m_text.SetHoverColor(color); }
   void SetFont(HFONT font) { m_text.SetFont(font); }
+  void SetMnemonic(int index) { m_text.SetMnemonic(index); }
   // The button's brush is also the background picture's.
   void SetBackgroundBrush(HBRUSH brush) override;
 
@@ -56,8 +57,11 @@ class CLinkButton : public CControl {
   WindowClassInfo GetWindowClassInfo() const override { return {L"Ostrel.LinkButton"}; }
   bool OnCreate(const CREATESTRUCTW& create) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // The label covering the button shows the focus.
+  void OnFocusChanged(bool focused) override { m_text.SetFocusCue(focused, 4); }
 
  private:
+  void PlaceText();
   int m_iconSpacing = 15;
   CStaticBitmap m_background;
   CIconPicture m_icon;

@@ -138,7 +138,16 @@ void CLinkLabel::OnButtonUp(LPARAM lParam) {
   ::ReleaseCapture();
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   const RECT client = GetClientRect();
-  if (!::PtInRect(&client, point)) return;
+  if (::PtInRect(&client, point)) Activate();
+}
+
+void CLinkLabel::Unhover() {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  if ((m_state & kHot) != 0 && ::WindowFromPoint(cursor) != GetHwnd()) OnMouseLeave();
+}
+
+void CLinkLabel::Activate() {
   if (!m_target.empty()) {
     const Opener& opener = CurrentOpener();
     if (opener) {

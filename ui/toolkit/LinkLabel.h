@@ -41,6 +41,9 @@ class CLinkLabel : public CLabel {
   COLORREF GetHoverColor() const { return m_hoverColor; }
   void SetHandCursor(bool hand);
   int GetState() const { return m_state; }
+  // Ends the hover state when the mouse is no longer over the link (a window that opened
+  // over it took the leave notice).
+  void Unhover();
 
   // Replaces the process-wide opener (tests: no browser); returns the previous one. An empty
   // function puts the default back.
@@ -53,8 +56,11 @@ class CLinkLabel : public CLabel {
     return {L"Ostrel.LinkLabel", CS_HREDRAW | CS_VREDRAW};
   }
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  // Space or Enter: as a click.
+  void OnKeyActivate() override { Activate(); }
 
  private:
+  void Activate();
   void OnMouseEnter();
   void OnMouseLeave();
   void OnButtonUp(LPARAM lParam);

@@ -5,15 +5,25 @@
 //
 //   ostrel-window-probe find TITLE SECONDS   waits for a top-level window, prints its handle
 //   ostrel-window-probe dump TITLE [FILE]    one line per child window and list-view item
-//                                            (the first 50 items of a list)
+//                                            (the first 50 items of a list), then
+//                                            the window that has the keyboard focus
 //                                            (to FILE when given: for runs in a Wine
 //                                            virtual desktop, whose output is not ours)
 //   ostrel-window-probe gone TITLE SECONDS   waits until no such window exists
+//   ostrel-window-probe hold TITLE           suspends every thread of the window's process
+//                                            but the window's own: a running job stays
+//                                            where it is while the window still takes
+//                                            input (prints how many threads were held).
+//                                            The window's thread is stopped first, so the
+//                                            job is caught waiting on its next progress
+//                                            report, holding no lock the window needs.
+//   ostrel-window-probe release TITLE        resumes them
 //
 // Exit code 0 on success, 1 when the window is not there (in time), 2 on bad arguments.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -194,11 +204,32 @@ HWND WaitForWindow(const std::wstring& title, double seconds) {
   }
 }
 
+// Suspends (hold) or resumes the threads of the window's process other than the window's.
+int HoldOtherThreads(HWND window, bool hold) {
+  DWORD process = 0;
+  const DWORD windowThread = GetWindowThreadProcessId(window, &process);
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != process || entry.th32ThreadID == windowThread) continue;
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    if ((hold ? SuspendThread(thread) : ResumeThread(thread)) != static_cast<DWORD>(-1)) ++count;
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: ostrel-window-probe find|dump|gone TITLE [SECONDS]\n");
+    std::fprintf(stderr,
+                 "usage: ostrel-window-probe find|dump|gone|hold|release TITLE [SECONDS]\n");
     return 2;
   }
   std::string command = argv[1];
@@ -218,11 +249,39 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (command == "hold" || command == "release") {
+    HWND window = FindWindowW(nullptr, title.c_str());
+    if (!window) return 1;
+    const bool hold = command == "hold";
+    HANDLE windowThread = nullptr;
+    if (hold) {
+      windowThread =
+          OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr));
+      if (windowThread == nullptr || SuspendThread(windowThread) == static_cast<DWORD>(-1))
+        return 1;
+      Sleep(300);  // the job reports progress many times a second: it now waits on one
+    }
+    const int count = HoldOtherThreads(window, hold);
+    if (windowThread != nullptr) {
+      ResumeThread(windowThread);
+      CloseHandle(windowThread);
+    }
+    std::printf("%d\n", count);
+    return count >= 0 ? 0 : 1;
+  }
   if (command == "dump") {
     HWND window = FindWindowW(nullptr, title.c_str());
     if (!window) return 1;
     if (argc > 3 && !std::freopen(argv[3], "w", stdout)) return 2;
     DumpWindow(window, 0);
+    // The window that has the keyboard focus in the program's window thread.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus) {
+      std::printf("focus id=%d class=%s text=%s\n", GetDlgCtrlID(info.hwndFocus),
+                  Utf8(ClassName(info.hwndFocus)).c_str(),
+                  Quoted(WindowText(info.hwndFocus)).c_str());
+    }
     std::fflush(stdout);
     return 0;
   }
