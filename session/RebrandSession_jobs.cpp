@@ -1,6 +1,7 @@
 // The bodies of the session's three jobs (worker thread) and the owner-thread steps that
 // connect them with the hyperlink table.
 #include <exception>
+#include <memory>
 #include <new>
 
 #include "ostrel/BuildSettings.h"
@@ -83,7 +84,10 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
   NextPhase(1);  // loading is the first of eleven phases
   BeginJob(kLoadError);
   try {
-    pdf::CPdfDocument document(&callback_);
+    // The results are copies: the document goes before "Done" is reported, so that the
+    // rows follow "Done" at once (a large document takes a while to free).
+    auto loaded = std::make_unique<pdf::CPdfDocument>(&callback_);
+    pdf::CPdfDocument& document = *loaded;
     if (!LoadEntry(document) || worker.IsCancelled()) return;
     if (!document.InflateAllStreams(cancelled) || worker.IsCancelled()) return;
     std::vector<bool> mask;
@@ -96,6 +100,7 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     // A package packed before the search found more than the classic results has a mask of
     // their number: it applies to them, and the results after them are withheld.
     if (mask.size() == classic) results_.resize(classic);
+    loaded.reset();
     if (results_.size() != mask.size() || worker.IsCancelled()) return;
     pdf::CPdfSearchResultList kept;
     for (size_t i = 0; i < results_.size(); ++i) {

@@ -24,6 +24,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     ostrel::app::CMainDlg window;
     if (window.Create({}) != nullptr) {
       ::ShowWindow(window, show);
+      // The first frame is painted before the loop starts, not left to the system's
+      // background (black under Wine) until the first paint message comes round.
+      ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       result = loop.Run();
     }
   }

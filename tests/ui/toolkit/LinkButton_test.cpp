@@ -105,5 +105,30 @@ TEST_F(CLinkButtonTest, NotifiesFromItsOwnWindowAndId) {
   }
 }
 
+TEST_F(CLinkButtonTest, ItsTextStaysRightOfTheIcon) {
+  button.SetText(L"Reset Values");
+  const Pixels label = Pixels::Render(button.GetLabel());
+  EXPECT_GT(label.Count({31, 0, 134, 34}, RGB(0, 0, 0)), 20);
+  EXPECT_EQ(label.Count({0, 0, 31, 34}, RGB(0, 0, 0)), 0) << "no text under the icon";
+}
+
+TEST_F(CLinkButtonTest, AFocusableButtonIsATabStopThatSpaceAndEnterPress) {
+  EXPECT_EQ(::GetWindowLongW(button, GWL_STYLE) & WS_TABSTOP, 0);
+  button.SetFocusable(true);
+  EXPECT_NE(::GetWindowLongW(button, GWL_STYLE) & WS_TABSTOP, 0);
+  ::SetFocus(button);
+  EXPECT_TRUE(button.HasFocus());
+  // Enter goes to the button, not to a dialog's default button.
+  MSG enter{button, WM_KEYDOWN, VK_RETURN, 0};
+  EXPECT_NE(::SendMessageW(button, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter)) &
+                DLGC_WANTMESSAGE,
+            0);
+  ::SendMessageW(button, WM_KEYDOWN, VK_SPACE, 0);
+  ::SendMessageW(button, WM_KEYDOWN, VK_SPACE, 1 << 30);  // auto-repeat presses nothing
+  ::SendMessageW(button, WM_KEYDOWN, VK_RETURN, 0);
+  ::SendMessageW(button, WM_KEYDOWN, 'A', 0);
+  EXPECT_EQ(CountNotifications(kClick, button), 2);
+}
+
 }  // namespace
 }  // namespace ostrel::ui

@@ -18,6 +18,9 @@
 //                                            job is caught waiting on its next progress
 //                                            report, holding no lock the window needs.
 //   ostrel-window-probe release TITLE        resumes them
+//   ostrel-window-probe rows-after-done TITLE SECONDS
+//                                            watches a load: prints the seconds from the
+//                                            status line's "Done" to the list showing rows
 //
 // Exit code 0 on success, 1 when the window is not there (in time), 2 on bad arguments.
 #include <windows.h>
@@ -204,6 +207,34 @@ HWND WaitForWindow(const std::wstring& title, double seconds) {
   }
 }
 
+// True when some window of the tree shows the text.
+bool ShowsText(HWND window, const std::wstring& text) {
+  if (WindowText(window) == text) return true;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (ShowsText(child, text)) return true;
+  return false;
+}
+
+// Seconds from the first sight of "Done" to a list with items (-1 when not seen in time).
+double RowsAfterDone(HWND window, double seconds) {
+  const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  HWND list = nullptr;
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (ClassName(child) == WC_LISTVIEWW) list = child;
+  LARGE_INTEGER frequency, done{}, now;
+  QueryPerformanceFrequency(&frequency);
+  while (static_cast<LONG>(GetTickCount() - deadline) < 0 && IsWindow(window)) {
+    QueryPerformanceCounter(&now);
+    if (done.QuadPart == 0 && ShowsText(window, L"Done")) done = now;
+    if (list && IsWindowVisible(list) && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0)
+      return done.QuadPart == 0 ? 0.0
+                                : static_cast<double>(now.QuadPart - done.QuadPart) /
+                                      static_cast<double>(frequency.QuadPart);
+    Sleep(10);
+  }
+  return -1;
+}
+
 // Suspends (hold) or resumes the threads of the window's process other than the window's.
 int HoldOtherThreads(HWND window, bool hold) {
   DWORD process = 0;
@@ -248,6 +279,13 @@ int main(int argc, char** argv) {
       Sleep(100);
     }
     return 0;
+  }
+  if (command == "rows-after-done") {
+    HWND window = WaitForWindow(title, seconds);
+    if (!window) return 1;
+    const double after = RowsAfterDone(window, seconds);
+    std::printf("%.3f\n", after);
+    return after >= 0 ? 0 : 1;
   }
   if (command == "hold" || command == "release") {
     HWND window = FindWindowW(nullptr, title.c_str());
