@@ -21,6 +21,7 @@
 //   ostrel-window-probe rows-after-done TITLE SECONDS
 //                                            watches a load: prints the seconds from the
 //                                            status line's "Done" to the list showing rows
+//                                            (at most, when "Done" was missed between looks)
 //
 // Exit code 0 on success, 1 when the window is not there (in time), 2 on bad arguments.
 #include <windows.h>
@@ -215,21 +216,24 @@ bool ShowsText(HWND window, const std::wstring& text) {
   return false;
 }
 
-// Seconds from the first sight of "Done" to a list with items (-1 when not seen in time).
+// Seconds from the first sight of "Done" to a list with items; when "Done" came and went
+// between two looks, the time between those looks (an upper bound). -1 when not seen in time.
 double RowsAfterDone(HWND window, double seconds) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
   HWND list = nullptr;
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     if (ClassName(child) == WC_LISTVIEWW) list = child;
-  LARGE_INTEGER frequency, done{}, now;
+  LARGE_INTEGER frequency, done{}, previous{}, now;
   QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&previous);
   while (static_cast<LONG>(GetTickCount() - deadline) < 0 && IsWindow(window)) {
     QueryPerformanceCounter(&now);
     if (done.QuadPart == 0 && ShowsText(window, L"Done")) done = now;
-    if (list && IsWindowVisible(list) && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0)
-      return done.QuadPart == 0 ? 0.0
-                                : static_cast<double>(now.QuadPart - done.QuadPart) /
-                                      static_cast<double>(frequency.QuadPart);
+    if (list && IsWindowVisible(list) && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0) {
+      const LONGLONG since = now.QuadPart - (done.QuadPart != 0 ? done : previous).QuadPart;
+      return static_cast<double>(since) / static_cast<double>(frequency.QuadPart);
+    }
+    previous = now;
     Sleep(10);
   }
   return -1;
