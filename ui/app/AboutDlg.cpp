@@ -6,6 +6,7 @@
 
 #include "resources/ResourceIds.h"
 #include "ui/app/AppMessages.h"
+#include "ui/toolkit/Dpi.h"
 #include "ui/toolkit/ResourcePicture.h"
 #include "ui/toolkit/layout/BoxSizer.h"
 
@@ -44,9 +45,17 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_guiFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   m_boldFont.Reset(DeriveFont(m_guiFont, FW_BOLD, FALSE));
   m_underlinedFont.Reset(DeriveFont(m_guiFont, 0, TRUE));
-  m_productPicture.Reset(LoadResourcePicture(L"JPEG", IDP_ABOUT_PICTURE));
-  m_buttonFace.Reset(LoadResourcePicture(L"JPEG", IDP_BUTTON_FACE));
-  m_exitIcon.Reset(LoadResourcePicture(L"JPEG", IDP_ICON_EXIT));
+  // Pictures at the window's DPI; keyed ones (black is left out) without blending.
+  m_dpi = GetWindowDpi(GetHwnd());
+  auto picture = [this](int id, bool keyed) {
+    HBITMAP loaded = LoadResourcePicture(L"JPEG", id);
+    if (m_dpi == USER_DEFAULT_SCREEN_DPI || loaded == nullptr) return loaded;
+    CBitmap original(loaded);
+    return ScaleBitmap(original, m_dpi, !keyed);
+  };
+  m_productPicture.Reset(picture(IDP_ABOUT_PICTURE, false));
+  m_buttonFace.Reset(picture(IDP_BUTTON_FACE, true));
+  m_exitIcon.Reset(picture(IDP_ICON_EXIT, true));
 
   ::SetWindowTextW(GetHwnd(), L"About Ostrel Vantry Edition v2.1");
   // The program's own icon in the caption (the system's default otherwise).
@@ -89,7 +98,7 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_website.SetTarget(m_affiliateAddress.c_str());
 
   for (CPanel& separator : m_separators) {
-    separator.Create({.parent = GetHwnd(), .width = 0, .height = 1});
+    separator.Create({.parent = GetHwnd(), .width = 0, .height = S(1)});
     separator.SetBackgroundBrush(m_greyBrush);
   }
 
@@ -98,7 +107,7 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_close.SetFont(m_guiFont);
   m_close.SetBackground(m_buttonFace, kBlack);
   m_close.SetIcon(m_exitIcon, kBlack);
-  m_close.SetIconSpacing(15);
+  m_close.SetIconSpacing(S(15));
   m_close.SetTextColor(kBlack);
   m_close.SetHoverColor(kWhite);
 
@@ -115,20 +124,20 @@ void CAboutDlg::BuildLayout() {
 
   auto* pictureColumn = new wxBoxSizer(VERTICAL);
   pictureColumn->Add(&m_picture, 0, 0, 0);
-  pictureColumn->Add(5, 5);
+  pictureColumn->Add(5, S(5));
   auto* texts = new wxBoxSizer(VERTICAL);
   texts->Add(&m_edition, 0, 0, 0);
-  texts->Add(0, 0, 1);
+  texts->Add(0, 0, S(1));
   texts->Add(&m_version, 0, 0, 0);
-  texts->Add(0, 0, 1);
+  texts->Add(0, 0, S(1));
   texts->Add(&m_title, 0, 0, 0);
   auto* top = new wxBoxSizer(HORIZONTAL);
   top->Add(pictureColumn, 0, 0, 0);
-  top->Add(texts, 1, EXPAND | BORDER_LEFT, 15);
+  top->Add(texts, 1, EXPAND | BORDER_LEFT, S(15));
 
   auto* linkColumn = new wxBoxSizer(VERTICAL);
-  linkColumn->Add(&m_website, 0, BORDER_LEFT | BORDER_RIGHT, 8);
-  linkColumn->Add(0, 0, 1);
+  linkColumn->Add(&m_website, 0, BORDER_LEFT | BORDER_RIGHT, S(8));
+  linkColumn->Add(0, 0, S(1));
   auto* bottom = new wxBoxSizer(HORIZONTAL);
   bottom->Add(linkColumn, 1, EXPAND, 0);
   bottom->Add(&m_close, 0, ALIGN_RIGHT, 0);
@@ -136,11 +145,11 @@ void CAboutDlg::BuildLayout() {
   auto* b = new wxBoxSizer(VERTICAL);
   b->Add(top, 0, EXPAND, 0);
   // The two lines lie together as one double rule, with no empty band between them.
-  b->Add(&m_separators[0], 0, EXPAND | BORDER_TOP, 8);
-  b->Add(&m_separators[1], 0, EXPAND | BORDER_BOTTOM, 8);
+  b->Add(&m_separators[0], 0, EXPAND | BORDER_TOP, S(8));
+  b->Add(&m_separators[1], 0, EXPAND | BORDER_BOTTOM, S(8));
   b->Add(bottom, 0, EXPAND, 0);
   auto* window = new wxBoxSizer(HORIZONTAL);
-  window->Add(b, 0, BORDER_ALL, 8);
+  window->Add(b, 0, BORDER_ALL, S(8));
   SetSizerAndFit(window);
   m_picture.Layout();
 }

@@ -45,6 +45,8 @@ class CAboutDlg : public ui::CModalWindowImpl {
   ui::CFont m_underlinedFont;
   ui::CBitmap m_productPicture, m_buttonFace, m_exitIcon;
   ui::CIcon m_icon;
+  int m_dpi = USER_DEFAULT_SCREEN_DPI;
+  int S(int pixels) const { return MulDiv(pixels, m_dpi, USER_DEFAULT_SCREEN_DPI); }
 
   ui::CStaticBitmap m_picture;
   ui::CLinkLabel m_findOutMore;

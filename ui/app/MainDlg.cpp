@@ -101,8 +101,9 @@ void CMainDlg::LoadResources() {
   ::SendMessageW(GetHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_iconLarge.Get()));
   ::SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_iconSmall.Get()));
 
-  m_whiteBrush.Reset(::CreateSolidBrush(kWhite));
-  m_greyBrush.Reset(::CreateSolidBrush(0xE6E6E6));
+  // The brushes do not depend on the DPI, and the controls hold them: made once.
+  if (!m_whiteBrush) m_whiteBrush.Reset(::CreateSolidBrush(kWhite));
+  if (!m_greyBrush) m_greyBrush.Reset(::CreateSolidBrush(0xE6E6E6));
   m_guiFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   m_scaledGuiFont.Reset();
   if (m_dpi != system) {
