@@ -199,11 +199,14 @@ void DumpWindow(HWND window, int depth) {
     DumpWindow(child, depth + 1);
 }
 
+// Waits for a visible top-level window: a window is found by its title while it is still
+// being created, before its controls exist; it is shown only once they all do.
 HWND WaitForWindow(const std::wstring& title, double seconds) {
   DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
   for (;;) {
     HWND window = FindWindowW(nullptr, title.c_str());
-    if (window || static_cast<LONG>(GetTickCount() - deadline) >= 0) return window;
+    if (window && IsWindowVisible(window)) return window;
+    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return nullptr;
     Sleep(100);
   }
 }
@@ -221,14 +224,15 @@ bool ShowsText(HWND window, const std::wstring& text) {
 double RowsAfterDone(HWND window, double seconds) {
   const DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
   HWND list = nullptr;
-  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-    if (ClassName(child) == WC_LISTVIEWW) list = child;
   LARGE_INTEGER frequency, done{}, previous{}, now;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&previous);
   while (static_cast<LONG>(GetTickCount() - deadline) < 0 && IsWindow(window)) {
     QueryPerformanceCounter(&now);
     if (done.QuadPart == 0 && ShowsText(window, L"Done")) done = now;
+    for (HWND child = GetWindow(window, GW_CHILD); child && !list;
+         child = GetWindow(child, GW_HWNDNEXT))
+      if (ClassName(child) == WC_LISTVIEWW) list = child;
     if (list && IsWindowVisible(list) && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0) {
       const LONGLONG since = now.QuadPart - (done.QuadPart != 0 ? done : previous).QuadPart;
       return static_cast<double>(since) / static_cast<double>(frequency.QuadPart);
