@@ -75,22 +75,19 @@ TEST_F(RebrandSessionJobsTest, LoadKeepsTheHyperlinksTheMaskAllows) {
 
 // A package packed when the search found only the classic results has a mask of their
 // number: it still loads, with the results after them withheld. A mask over all results
-// lists them all.
+// lists them all; a mask of any other size fails the load as before.
 TEST_F(RebrandSessionJobsTest, AMaskOfTheClassicResultsStillLoads) {
-  test::CPdfBuilder update;
-  update
-      .Stream(7, "", "BT /F1 12 Tf 72 700 Td (Mail mailto:me@ostrel.test or https://s.test/) Tj ET")
-      .Trailer("/Root 1 0 R /Info 3 0 R");
-  const std::string pdf = update.BuildUpdate(testing::LinkDocument());
+  const std::string pdf = testing::LaterResultsDocument();
   const size_t classic = testing::kLinkDocumentHyperlinks;
+  const size_t all = testing::kLaterResultsDocumentHyperlinks;
   const struct {
     const char* name;
     size_t bits;
     size_t rows;  // 0: the load fails
   } cases[] = {
-      {"the classic results", classic, classic},
-      {"all results", classic + 1, classic + 1},
-      {"a mask of neither size", classic + 2, 0},
+      {"the classic results", classic, classic}, {"all results", all, all},
+      {"one bit too few", classic - 1, 0},       {"between the two sizes", classic + 1, 0},
+      {"one bit too many", all + 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,13 +98,17 @@ TEST_F(RebrandSessionJobsTest, AMaskOfTheClassicResultsStillLoads) {
     owner.RunUntilIdle();
     if (c.rows == 0) {
       EXPECT_TRUE(owner.Closed());
+      EXPECT_EQ(session.ErrorText(), u"Error loading embedded PDF");
       continue;
     }
     ASSERT_EQ(session.State(), SessionState::Ready);
-    EXPECT_EQ(session.Table().VisibleRows().size(), c.rows);
-    const bool listed =
-        session.Table().Row(static_cast<int>(c.rows) - 1).value == u"https://s.test/";
-    EXPECT_EQ(listed, c.rows > classic);
+    const std::vector<std::u16string> values = ListedValues(session);
+    ASSERT_EQ(values.size(), c.rows);
+    const std::vector<std::u16string> later = {u"http://direct.test/", u"https://s.test/",
+                                               u"www.end.test"};
+    EXPECT_EQ(std::vector<std::u16string>(values.begin() + classic, values.end()),
+              c.rows == all ? later : std::vector<std::u16string>{});
+    EXPECT_EQ(values[classic - 1], u"mailto:me@ostrel.test");
   }
 }
 

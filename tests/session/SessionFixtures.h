@@ -52,6 +52,26 @@ inline std::string LinkDocument() {
 
 inline constexpr size_t kLinkDocumentHyperlinks = 5;
 
+// The link document with results after those five: page 2 gains a link annotation held in
+// its /Annots array, a typed https:// address and an address that ends its text.
+//   5 link  p2 http://direct.test/
+//   6 text  p2 https://s.test/
+//   7 text  p2 www.end.test
+inline std::string LaterResultsDocument() {
+  test::CPdfBuilder update;
+  update.Object(6,
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 7 0 R "
+                "/Resources << /Font << /F1 8 0 R >> >> /Annots [<< /Type /Annot /Subtype /Link "
+                "/Rect [72 500 200 520] /A << /S /URI /URI (http://direct.test/) >> >>] >>");
+  update.Stream(7, "",
+                "BT /F1 12 Tf 72 700 Td (Mail mailto:me@ostrel.test or https://s.test/ or "
+                "www.end.test) Tj ET");
+  update.Trailer("/Root 1 0 R /Info 3 0 R");
+  return update.BuildUpdate(LinkDocument());
+}
+
+inline constexpr size_t kLaterResultsDocumentHyperlinks = 8;
+
 struct EntrySpec {
   EntrySpec(std::string pdf, std::vector<bool> mask, uint8_t sortMode = 0, bool encrypted = false,
             std::string password = "", uint32_t tag = package_format::kRebrandTag)

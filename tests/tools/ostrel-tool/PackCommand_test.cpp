@@ -62,6 +62,29 @@ TEST_F(PackCommandTest, DefaultsAndAReplacedPackage) {
   EXPECT_EQ(Read("packed.exe").size(), firstSize) << "one package, not two";
 }
 
+// The mask covers every result, those after the classic order too, and --allow counts them
+// as links does: the packed table lists exactly the ones selected.
+TEST_F(PackCommandTest, MasksCoverTheResultsAfterTheClassicOnes) {
+  WriteText("later.pdf", testing::LaterResultsDocument());
+  ASSERT_EQ(Run({u"links", Path("later.pdf")}), kExitSuccess) << err_.str();
+  EXPECT_EQ(out_.str().substr(out_.str().find("5\t")),
+            "5\tlink\t2\thttp://direct.test/\n"
+            "6\ttext\t2\thttps://s.test/\n"
+            "7\ttext\t2\twww.end.test\n");
+  ASSERT_EQ(Pack({u"--allow", u"1,5-6"}, u"later.pdf"), kExitSuccess) << err_.str();
+  EXPECT_NE(out_.str().find("3 of 8 hyperlinks"), std::string::npos) << out_.str();
+  ExpectMask({false, true, false, false, false, true, true, false}, 0);
+  ASSERT_EQ(Run({u"list", Path("packed.exe")}), kExitSuccess) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "0\tlink\t1\thttp://example.com/a\n"
+            "1\tlink\t2\thttp://direct.test/\n"
+            "2\ttext\t2\thttps://s.test/\n");
+  EXPECT_EQ(Pack({u"--allow", u"8"}, u"later.pdf"), kExitUsage);
+  EXPECT_NE(err_.str().find("index 8 is out of range: the document has 8 hyperlinks"),
+            std::string::npos)
+      << err_.str();
+}
+
 TEST_F(PackCommandTest, Refusals) {
   WriteText("notpe.exe", std::string(400, 'x'));
   WriteText("nolinks.pdf", test::SimpleDocument({"BT /F1 12 Tf (no links here ) Tj ET"}).Build());
