@@ -22,6 +22,13 @@ word of a page ("last"), replacing it with NEW_VALUE (ostrel-tool replace):
                  does not show a subset's missing glyphs)
   X:pixels       pdftoppm renders every pixel outside the replaced line's band as before
   X:links-kept   the link targets (qpdf --json) keep their bytes
+and, replacing the targets of the even-numbered link results ("even"), then those of the
+odd-numbered ones ("odd"), each with a value of its own after NEW_VALUE (ostrel-tool
+replace), wherever the annotation and its /URI are held:
+  Y:saved        replace exits 0
+  Y:qpdf-check   qpdf --check accepts the saved file without warnings
+  Y:written      each of those annotations has exactly its new value (qpdf --json)
+  Y:kept         every other link annotation's target keeps its bytes
 
 The test fails only when a case in EXPECTED_TO_PASS fails; every other result is reported.
 Exits 77 (skipped) when qpdf, pdftotext, pdftoppm or PyMuPDF (for /usr/bin/python3) is missing.
@@ -51,66 +58,72 @@ PASSWORDS = {
 }
 RESOLUTION = 72  # pixels per inch: one pixel row per point
 
+# The target-replacement cases (see above), for a fixture with two link results or more and
+# for one with a single one.
+EVEN_TARGETS = "even:saved even:qpdf-check even:written even:kept"
+TARGETS = EVEN_TARGETS + " odd:saved odd:qpdf-check odd:written odd:kept"
+
 # The cases that pass, per fixture (names separated by spaces): a failure of one of these
 # fails the test; the others are reported only. When the engine learns a case, add it here:
 # the test's output ends with the rows to paste for every fixture that passes more than its row.
 EXPECTED_TO_PASS = {
     "cairo_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
-        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept"),
+        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept " + TARGETS),
     "direct_annots.pdf":
-        "links-listed links-shown typed-listed",
+        "links-listed links-shown typed-listed " + TARGETS,
     "escape_targets.pdf":
-        "links-listed links-shown typed-listed",
+        "links-listed links-shown typed-listed " + TARGETS,
     "ghostscript_links.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
     "ghostscript_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:pixels first:links-kept last:saved "
-        "last:qpdf-check last:pdftotext last:pymupdf last:pixels last:links-kept"),
+        "last:qpdf-check last:pdftotext last:pymupdf last:pixels last:links-kept " + TARGETS),
     "latex_links.pdf":
-        "links-listed links-shown",
+        "links-listed links-shown " + TARGETS,
     "libreoffice_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:links-kept last:saved last:qpdf-check last:links-kept"),
+        "first:links-kept last:saved last:qpdf-check last:links-kept " + TARGETS),
     "libreoffice_typed_encrypted.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:links-kept last:saved last:qpdf-check last:links-kept"),
+        "first:links-kept last:saved last:qpdf-check last:links-kept " + TARGETS),
     "pdftex_typed.pdf":
-        "links-listed links-shown",
+        "links-listed links-shown " + TARGETS,
     "pymupdf_links.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept"),
+        "last:links-kept " + TARGETS),
     "pymupdf_links_objstm.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept"),
+        "last:links-kept " + TARGETS),
     "pymupdf_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
-        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept"),
+        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept " + TARGETS),
     "reportlab_links.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
     "reportlab_links_rc4.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
     "reportlab_ttf.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        + EVEN_TARGETS),
     "reportlab_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept"),
+        "last:links-kept " + TARGETS),
     "subset_lacking.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
         "first:links-kept"),
     "uri_reference.pdf":
-        "links-listed links-shown typed-listed",
+        "links-listed links-shown typed-listed " + TARGETS,
 }
 
 REPLACE_CASES = ("saved", "qpdf-check", "pdftotext", "pymupdf", "glyphs", "pixels",
@@ -147,12 +160,13 @@ class QpdfDocument:
             return entry.get("value")
         return value
 
-    def uri_targets(self, page_number):
-        """The raw /URI bytes of the page's link annotations with a URI action."""
+    def annotation_targets(self, page_number):
+        """The page's link annotations with a URI action: (place in /Annots, the entry there
+        (a reference, or the annotation itself), raw /URI bytes)."""
         page = self.resolve(self.pages[page_number - 1]) or {}
         targets = []
-        for annotation in self.resolve(page.get("/Annots")) or []:
-            annotation = self.resolve(annotation)
+        for place, entry in enumerate(self.resolve(page.get("/Annots")) or []):
+            annotation = self.resolve(entry)
             if not isinstance(annotation, dict) or annotation.get("/Subtype") != "/Link":
                 continue
             action = self.resolve(annotation.get("/A"))
@@ -160,8 +174,12 @@ class QpdfDocument:
                 continue
             uri = self.resolve(action.get("/URI"))
             if isinstance(uri, str):
-                targets.append(string_bytes(uri))
+                targets.append((place, entry, string_bytes(uri)))
         return targets
+
+    def uri_targets(self, page_number):
+        """The raw /URI bytes of the page's link annotations with a URI action."""
+        return [uri for _, _, uri in self.annotation_targets(page_number)]
 
     def all_uri_values(self):
         """Every /URI string in the file, as a multiset of its bytes."""
@@ -381,6 +399,8 @@ class FixtureCheck:
         self.check_typed(texts, results)
         for label, (page, word) in self.replacement_targets(texts).items():
             self.check_replacement(label, page, word, qpdf, texts, results)
+        for parity, label in enumerate(("even", "odd")):
+            self.check_target_replacement(label, parity, qpdf, results)
         return self.results
 
     def check_links(self, qpdf, results):
@@ -488,6 +508,58 @@ class FixtureCheck:
                    if before_uris != after_uris else "")
         except RuntimeError as error:
             record("links-kept", False, str(error))
+
+    def check_target_replacement(self, label, parity, qpdf, results):
+        """Every other link result, from the first or the second on, gets a value of its own;
+        the annotation it names (its id: the object number, or -(place in /Annots + 1) for
+        one held there) must have exactly that target, every other annotation its old one."""
+        def record(case, passed, detail=""):
+            self.record(label + ":" + case, passed, detail)
+
+        links = [r for r in results if r["kind"] == "link"][parity::2]
+        if not links:
+            return
+        places = {}  # (page, id) -> place in /Annots
+        for page in range(1, len(qpdf.pages) + 1):
+            for place, entry, _ in qpdf.annotation_targets(page):
+                reference = re.fullmatch(r"(\d+) \d+ R", entry) if isinstance(entry, str) else None
+                places[(page, int(reference.group(1)) if reference else -(place + 1))] = place
+        wanted = {}  # (page, place) -> new target
+        settings = []
+        for r in links:
+            place = places.get((r["page"], r["ids"][0]))
+            if place is None:
+                record("written", False, "no annotation has id %s" % r["ids"][0])
+                return
+            wanted[(r["page"], place)] = "%s&n=%d" % (NEW_VALUE, r["index"])
+            settings += ["--set", "%d=%s" % (r["index"], wanted[(r["page"], place)])]
+        out = os.path.join(self.work, label + ".pdf")
+        code, _, err = run([self.tool, "replace", self.path, out, "--password", self.password] +
+                           settings)
+        record("saved", code == 0, "exit %s: %s" % (code, err.strip()) if code else "")
+        if code != 0:
+            return
+        code, stdout, _ = run(["qpdf", "--check", "--password=" + self.password, out])
+        record("qpdf-check", code == 0,
+               "exit %s: %s" % (code, stdout.decode("utf-8", "replace").strip()[-300:])
+               if code else "")
+        try:
+            saved = QpdfDocument(out, self.password)
+        except RuntimeError as error:
+            record("written", False, str(error))
+            return
+        written, kept = [], []
+        for page in range(1, len(qpdf.pages) + 1):
+            now = {place: uri for place, _, uri in saved.annotation_targets(page)}
+            for place, _, uri in qpdf.annotation_targets(page):
+                new = wanted.get((page, place))
+                if new is not None and now.get(place) != new.encode("ascii"):
+                    written.append("page %d, annotation %d: %r" % (page, place, now.get(place)))
+                elif new is None and now.get(place) != uri:
+                    kept.append("page %d, annotation %d: %r instead of %r" % (
+                        page, place, now.get(place), uri))
+        record("written", not written, "; ".join(written))
+        record("kept", not kept, "; ".join(kept))
 
     def same_pixels(self, out, label, page, word):
         band = line_band(self.path, self.password, page, word)
