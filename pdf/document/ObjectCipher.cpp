@@ -188,7 +188,7 @@ void CObjectCipher::Apply(CPdfIndirect& object, bool encrypt) const {
   if (key.empty()) return;
   const std::size_t size = static_cast<std::size_t>(stream->GetLength());
   if (method == CryptMethod::kRc4) {
-    Rc4Crypt(key.data(), key.size(), stream->GetData(), size);
+    Rc4Crypt(key.data(), key.size(), stream->GetMutableData(), size);
     return;
   }
   const auto result = encrypt ? AesEncryptBytes(key, stream->GetData(), size)

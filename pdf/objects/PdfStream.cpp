@@ -39,17 +39,37 @@ CPdfStream::CPdfStream(const CPdfStream& other)
       data_(CopyBlock(other.data_, other.length_)),
       length_(other.data_ != nullptr ? other.length_ : 0),
       inflated_(other.inflated_),
-      recompress_(other.recompress_) {}
+      recompress_(other.recompress_) {
+  if (other.stored_ != nullptr) {
+    uint8_t* copy = CopyBlock(other.stored_->data, other.stored_->length);
+    stored_ = std::make_unique<StoredForm>(other.stored_->dictionary, copy,
+                                           copy != nullptr ? other.stored_->length : 0);
+  }
+}
 
 CPdfStream::~CPdfStream() {
   std::free(data_);
 }
 
-void CPdfStream::SetData(uint8_t* data, int length) {
+CPdfStream::StoredForm::~StoredForm() {
+  std::free(data);
+}
+
+uint8_t* CPdfStream::GetMutableData() {
+  stored_.reset();
+  return data_;
+}
+
+void CPdfStream::ReplaceData(uint8_t* data, int length) {
   if (data != data_) std::free(data_);
   data_ = data;
   length_ = data != nullptr && length > 0 ? length : 0;
   dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(length_));
+}
+
+void CPdfStream::SetData(uint8_t* data, int length) {
+  stored_.reset();
+  ReplaceData(data, length);
 }
 
 void CPdfStream::SetData(uint8_t* data, int length, bool inflated) {
@@ -62,6 +82,7 @@ std::unique_ptr<IPdfObject> CPdfStream::Clone() const {
 }
 
 void CPdfStream::Crypt(const uint8_t* key, int keyLength) {
+  stored_.reset();
   dictionary_.Crypt(key, keyLength);
   Rc4Crypt(key, keyLength > 0 ? static_cast<size_t>(keyLength) : 0, data_,
            static_cast<size_t>(length_));

@@ -13,7 +13,9 @@ namespace pdf {
 class CPdfRenderBuffer;
 
 // A stream: its dictionary and its data (a malloc block owned here, null when empty).
-// `inflated`: the data is plain; `recompress`: Deflate compresses it again.
+// `inflated`: the data is plain; `recompress`: Deflate compresses it again. Inflate keeps the
+// stored form (the data and dictionary as they were) until the data is replaced or handed
+// out for changing, so that a stream nobody changed is written back as it was loaded.
 class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderable {
  public:
   // Empty dictionary, no data, compressed state (inflated false, recompress true).
@@ -26,13 +28,17 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   CPdfDictionary& GetDictionary() { return dictionary_; }
   const CPdfDictionary& GetDictionary() const { return dictionary_; }
   const uint8_t* GetData() const { return data_; }
-  uint8_t* GetData() { return data_; }
+  // The data for changing in place (as encryption does): the stored form is given up.
+  uint8_t* GetMutableData();
   int GetLength() const { return length_; }
   bool IsCompressed() const { return !inflated_; }
   bool WillRecompress() const { return recompress_; }
+  // Inflated and unchanged since: Deflate puts the stored form back.
+  bool HoldsStoredForm() const { return stored_ != nullptr; }
 
   // Frees the old data, takes over `data` (a malloc block; may be null when length is 0)
   // and sets /Length to a direct integer equal to `length` (replaced in place, or appended).
+  // The stored form is given up.
   void SetData(uint8_t* data, int length);
   // As above, then sets the inflated flag.
   void SetData(uint8_t* data, int length, bool inflated);
@@ -40,13 +46,16 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   // Decompresses the data in place (Flate). Throws PdfExcpt ("CPdfStream::Inflate()"), or
   // std::bad_alloc when memory for the plain data runs out; the stream is unchanged on failure.
   void Inflate();
-  // Compresses plain data again (Flate, level 9). Throws PdfExcpt ("CPdfStream::Deflate()"),
-  // or std::bad_alloc when memory runs out; the stream is unchanged on failure.
+  // Makes plain data compressed again: a stream that still holds its stored form gets its
+  // data and dictionary as loaded back, without compressing anything; changed data is
+  // compressed with Flate at level 9. Throws PdfExcpt ("CPdfStream::Deflate()"), or
+  // std::bad_alloc when memory runs out; the stream is unchanged on failure.
   void Deflate();
 
   int GetType() const override { return pdfStream; }
   std::unique_ptr<IPdfObject> Clone() const override;
-  // Crypt of the dictionary, then RC4 over the data in whatever form it is held.
+  // Crypt of the dictionary, then RC4 over the data in whatever form it is held (the stored
+  // form is given up).
   void Crypt(const uint8_t* key, int keyLength) override;
   int GetRenderSize() const override;
   // The dictionary, "\r\nstream\r\n", the data, "\r\nendstream".
@@ -69,7 +78,22 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   // The keyword "stream" at `pos`, the data and "endstream".
   void ReadData(const uint8_t* buffer, int length, int pos, int& consumed);
 
+  // The data and dictionary as they were before Inflate.
+  struct StoredForm {
+    StoredForm(const CPdfDictionary& d, uint8_t* bytes, int count)
+        : dictionary(d), data(bytes), length(count) {}
+    StoredForm(const StoredForm&) = delete;
+    StoredForm& operator=(const StoredForm&) = delete;
+    ~StoredForm();
+    CPdfDictionary dictionary;
+    uint8_t* data;
+    int length;
+  };
+  // Replaces the data without giving up the stored form.
+  void ReplaceData(uint8_t* data, int length);
+
   CPdfDictionary dictionary_;
+  std::unique_ptr<StoredForm> stored_;
   uint8_t* data_ = nullptr;
   int length_ = 0;
   bool inflated_ = false;

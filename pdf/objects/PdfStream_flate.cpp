@@ -123,6 +123,7 @@ void CPdfStream::Inflate() {
     throw PdfExcpt(kInflate, "Failed to inflate data");
   }
 
+  auto stored = std::make_unique<StoredForm>(dictionary_, nullptr, 0);
   const bool singleFlate = filter->GetType() == pdfName &&
                            steps[0].kind == filters::FilterKind::flate &&
                            steps[0].params.predictor == 1;
@@ -148,7 +149,11 @@ void CPdfStream::Inflate() {
     plain = r.data.release();
   }
 
-  SetData(plain, static_cast<int>(plainSize));
+  stored->data = data_;  // the stored form takes over the data as loaded
+  stored->length = length_;
+  data_ = nullptr;
+  ReplaceData(plain, static_cast<int>(plainSize));
+  stored_ = std::move(stored);
   RemoveFirst(dictionary_, "Filter");
   // A single Flate filter keeps its parameters as they were (they ask for nothing); after a
   // chain or a predictor they would no longer describe the data.
@@ -159,6 +164,19 @@ void CPdfStream::Inflate() {
 void CPdfStream::Deflate() {
   if (!inflated_) throw PdfExcpt(kDeflate, "The stream is already compressed");
   if (!recompress_) return;
+  if (stored_ != nullptr) {
+    // Nothing changed the data since Inflate: the stored form is what the file had.
+    dictionary_.TakeEntries(stored_->dictionary);
+    std::free(data_);
+    data_ = stored_->data;
+    length_ = stored_->length;
+    stored_->data = nullptr;
+    stored_.reset();
+    // The one entry that may differ: a direct /Length that says what the data holds.
+    dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(length_));
+    inflated_ = false;
+    return;
+  }
 
   // The compressed form may not be larger than the plain one.
   flate::Result r =

@@ -1,5 +1,8 @@
 #include "pdf/document/PdfDocument.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 
@@ -147,6 +150,64 @@ TEST(PdfDocumentStreamsTest, CancellingStopsTheHandingOutAndLeavesEveryStreamWho
     }));
     EXPECT_GE(checks, 400);
     EXPECT_EQ(SaveToString(document), finished);
+  }
+}
+
+// The stream objects of a saved file by number, as the loader reads them (data as stored).
+std::map<int, std::pair<std::string, std::string>> StoredStreams(const std::string& file) {
+  CPdfDocument document;
+  EXPECT_EQ(LoadString(document, file), LoadResult::kLoaded);
+  std::map<int, std::pair<std::string, std::string>> streams;
+  for (const auto& object : document.GetObjects()) {
+    const auto* stream = dynamic_cast<const CPdfStream*>(object->GetObject());
+    if (stream == nullptr) continue;
+    std::string filter;
+    if (const IPdfObject* value = stream->GetDictionary().Get("Filter")) {
+      uint8_t* text = nullptr;
+      int length = 0;
+      dynamic_cast<const IPdfRenderable&>(*value).Render(text, length);
+      filter.assign(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+      std::free(text);
+    }
+    streams[object->GetObjNum()] = {std::string(reinterpret_cast<const char*>(stream->GetData()),
+                                                static_cast<size_t>(stream->GetLength())),
+                                    filter};
+  }
+  return streams;
+}
+
+// A rewrite decodes every stream and changes one: every other stream is written with its
+// bytes and filters as loaded, whether it could be decoded or not; only the changed one is
+// compressed anew.
+TEST(PdfDocumentStreamsTest, UnchangedStreamsKeepTheirBytes) {
+  const std::string file = ManyStreams(40);
+  const int changed = kFirstStream + 3;  // the ASCIIHex and Flate chain
+  const std::string text = "BT /F1 12 Tf (changed) Tj ET\n";
+  const std::string saved = Loaded(file, 4, [&](CPdfDocument& document) {
+    EXPECT_TRUE(document.InflateAllStreams());
+    auto* stream = dynamic_cast<CPdfStream*>(document.FindObject(changed, 0));
+    ASSERT_NE(stream, nullptr);
+    std::string page;
+    for (int i = 0; i < 20; ++i)
+      page += text;
+    auto* block = static_cast<uint8_t*>(std::malloc(page.size()));
+    std::copy(page.begin(), page.end(), block);
+    stream->SetData(block, static_cast<int>(page.size()), true);
+    EXPECT_TRUE(document.DeflateAllStreams());
+  });
+  const auto before = StoredStreams(file);
+  const auto after = StoredStreams(saved);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [number, stored] : before) {
+    SCOPED_TRACE(number);
+    ASSERT_EQ(after.count(number), 1u);
+    if (number == changed) {
+      EXPECT_EQ(after.at(number).second, "/FlateDecode");
+      EXPECT_NE(after.at(number).first, stored.first);
+    } else {
+      EXPECT_TRUE(after.at(number).first == stored.first);
+      EXPECT_EQ(after.at(number).second, stored.second);
+    }
   }
 }
 

@@ -116,14 +116,34 @@ void ExpectError(F call, const std::string& function, const std::string& message
   }
 }
 
+// Replaces the data by a copy of `plain`, as a page edit does.
+void Change(CPdfStream& s, const std::string& plain) {
+  auto* block = static_cast<std::uint8_t*>(std::malloc(plain.size()));
+  ASSERT_NE(block, nullptr);
+  std::copy(plain.begin(), plain.end(), block);
+  s.SetData(block, static_cast<int>(plain.size()), true);
+}
+
 TEST(PdfStream_flate, FlateStreamBecomesPlainAndIsCompressedAgain) {
   auto s = MakeStream("<</Length 3 0 R/Filter/FlateDecode/Type/XObject>>", kPageZ);
   s->Inflate();
   EXPECT_FALSE(s->IsCompressed());
+  EXPECT_TRUE(s->HoldsStoredForm());
   EXPECT_EQ(Data(*s), PageContent());
   EXPECT_EQ(Dict(*s), "<< /Length 270 /Type /XObject >>");
   EXPECT_EQ(LengthEntry(*s), 270);
 
+  // Unchanged, the stream gets its data and dictionary as loaded back, with a direct /Length.
+  s->Deflate();
+  EXPECT_TRUE(s->IsCompressed());
+  EXPECT_FALSE(s->HoldsStoredForm());
+  EXPECT_EQ(Data(*s), kPageZ);
+  EXPECT_EQ(Dict(*s), "<< /Length 92 /Filter /FlateDecode /Type /XObject >>");
+
+  // Changed data is compressed.
+  s->Inflate();
+  Change(*s, PageContent());
+  EXPECT_FALSE(s->HoldsStoredForm());
   s->Deflate();
   EXPECT_TRUE(s->IsCompressed());
   EXPECT_EQ(Data(*s), kPageZ);  // level 9
@@ -132,6 +152,25 @@ TEST(PdfStream_flate, FlateStreamBecomesPlainAndIsCompressedAgain) {
   s->Inflate();
   EXPECT_EQ(Data(*s), PageContent());
   ExpectError([&] { s->Inflate(); }, "CPdfStream::Inflate()", "The stream is already uncompressed");
+}
+
+// Data changed in place (as encryption does) gives the stored form up too, and so does a copy
+// of a stream keep it.
+TEST(PdfStream_flate, StoredFormGoesWithAnyChangeOfTheData) {
+  auto s = MakeStream("<</Filter/FlateDecode>>", kPageZ);
+  s->Inflate();
+  const CPdfStream copy(*s);
+  EXPECT_TRUE(copy.HoldsStoredForm());
+  s->GetMutableData()[0] = 'b';
+  EXPECT_FALSE(s->HoldsStoredForm());
+  s->Deflate();
+  s->Inflate();
+  EXPECT_EQ(Data(*s), "b" + PageContent().substr(1));
+
+  CPdfStream restored(copy);
+  restored.Deflate();
+  EXPECT_EQ(Data(restored), kPageZ);
+  EXPECT_EQ(Dict(restored), "<< /Filter /FlateDecode /Length 92 >>");
 }
 
 TEST(PdfStream_flate, StreamWithoutFilterIsPlainAndStaysPlain) {
@@ -253,8 +292,8 @@ TEST(PdfStream_flate, DecompressionBombFailsAndLeavesTheStream) {
   filters::SetMaxInflatedStreamSizeForTesting(saved);
 }
 
-// Filter chains are decoded completely; /Filter and /DecodeParms go, and Deflate writes a
-// single /FlateDecode.
+// Filter chains are decoded completely; /Filter and /DecodeParms go. Deflate gives an
+// unchanged stream its chain back and compresses changed data with a single /FlateDecode.
 TEST(PdfStream_flate, FilterChainsAreDecodedCompletely) {
   // Two rows of three bytes under the PNG Up filter: 1 2 3 / 5 7 9.
   const std::string png = Compress(std::string("\x00\x01\x02\x03\x02\x04\x05\x06", 8));
@@ -289,12 +328,21 @@ TEST(PdfStream_flate, FilterChainsAreDecodedCompletely) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto s = MakeStream(c.dictionary, c.data);
+    auto loaded = MakeStream(c.dictionary, c.data);
+    loaded->GetDictionary().SetOwned(
+        "Length", std::make_unique<CPdfNumeric>(static_cast<int>(c.data.size())));
     s->Inflate();
     EXPECT_FALSE(s->IsCompressed());
     EXPECT_EQ(Data(*s), c.plain);
     EXPECT_EQ(Dict(*s), c.dictAfter);
     EXPECT_EQ(LengthEntry(*s), static_cast<int>(c.plain.size()));
+    // Unchanged, the chain comes back as it was.
+    CPdfStream unchanged(*s);
+    unchanged.Deflate();
+    EXPECT_EQ(Data(unchanged), c.data);
+    EXPECT_EQ(Dict(unchanged), Dict(*loaded));
     if (c.plain.size() < 100) continue;  // too short to compress
+    Change(*s, c.plain);
     s->Deflate();
     if (c.dictAfter.find("DecodeParms") == std::string::npos) {
       EXPECT_EQ(s->GetDictionary().Get("DecodeParms"), nullptr) << Dict(*s);
@@ -312,6 +360,7 @@ TEST(PdfStream_flate, DeflateFailureKeepsThePlainStream) {
   auto s = MakeStream("<</Filter/ASCIIHexDecode>>", "00ff13a7>");
   s->Inflate();
   const std::string plain = Data(*s);
+  Change(*s, plain);
   ExpectError([&] { s->Deflate(); }, "CPdfStream::Deflate()", "Cannot deflate stream data.");
   EXPECT_FALSE(s->IsCompressed());
   EXPECT_EQ(Data(*s), plain);
