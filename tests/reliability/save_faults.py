@@ -206,8 +206,10 @@ class Run:
                     left = []
                 if tool.returncode == 0:
                     ok = complete(now)
-                elif sig == signal.SIGKILL:  # may land after the rename, while the tool exits
-                    ok = now == PREVIOUS or complete(now)
+                elif tool.returncode == -sig:  # before the handler is in place, or SIGKILL
+                    ok = now == PREVIOUS or (sig == signal.SIGKILL and complete(now))
+                elif sig == signal.SIGTERM:  # ends the tool at once, also after the rename
+                    ok = tool.returncode == interrupted and (now == PREVIOUS or complete(now))
                 else:
                     ok = tool.returncode == interrupted and now == PREVIOUS
                 if not ok or left:
