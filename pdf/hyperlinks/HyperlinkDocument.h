@@ -74,14 +74,30 @@ class CHyperlinkDocument {
   // kInvalidRequest) before anything changes. A refused progress report ends it normally:
   // page text is then left unchanged, link targets rewritten so far stay rewritten.
   void Replace(const std::vector<CPdfReplacementRequest>& requests);
+  // The requests (indices into the list the last Replace was given) whose new value went
+  // into the fallback font because the page's font lacks some of its characters.
+  const std::vector<std::size_t>& GetFallbackReplacements() const { return fallbackReplacements_; }
+
+  // What `font` can write on the page (its ToUnicode map when `mapped`; else, for a subset
+  // font, the characters `stream` shows in it, and for other simple fonts code page 1252).
+  CFontRepertoire GetFontRepertoire(int32_t pageNumber, const CPdfName& font, bool mapped,
+                                    const CPdfContentStream& stream);
 
  private:
   bool ReportProgress(std::string_view stage, int64_t percent);
+  // The name the fallback font has, or will get, in the page's font resources: one no other
+  // font there has.
+  CPdfName FallbackFontName(int32_t pageNumber);
+  // Puts the fallback font (Helvetica, WinAnsiEncoding, one object for the document) into
+  // the page's font resources under `name`, creating the resources when the page has none.
+  void AddFallbackFont(int32_t pageNumber, const CPdfName& name);
 
   CPdfDocument& document_;
   std::vector<CMap> charMaps_;
   CUrlTargets urlTargets_;
   std::map<int32_t, std::unique_ptr<CPdfContentStream>> pageStreams_;
+  std::vector<std::size_t> fallbackReplacements_;
+  int32_t fallbackFont_ = 0;  // object number of the fallback font, once added
 };
 
 }  // namespace pdf

@@ -51,6 +51,13 @@ void Validate(const std::vector<CPdfReplacementRequest>& requests) {
   }
 }
 
+std::size_t FallbackRunCount(const CPdfContentStream& stream) {
+  std::size_t count = 0;
+  for (const CPdfContentPiece& piece : stream.GetPieces())
+    count += piece.fallback ? 1 : 0;
+  return count;
+}
+
 // A position moved by a change in length, kept within 32 bits whatever the request held.
 int32_t Moved(int32_t position, int64_t shift) {
   const int64_t moved = static_cast<int64_t>(position) + shift;
@@ -93,6 +100,7 @@ std::optional<std::string> ReplacedTarget(const CDecodedTarget& target,
 
 void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) {
   Validate(requests);
+  fallbackReplacements_.clear();
   std::vector<CPdfReplacementRequest> work(requests);
   const int64_t pageCount = document_.GetPageCount();
   const int64_t n = static_cast<int64_t>(work.size());
@@ -121,7 +129,15 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
       const std::u16string search = r.GetStartBracket() + r.GetValue() + r.GetEndBracket();
       const std::u16string& replacement = r.GetReplacement();
       const int32_t position = r.GetIds().empty() ? 0 : r.GetIds().front();
-      stream->ReplaceText(search, replacement, position);
+      CPdfContentStream& model = *stream;
+      const int32_t pageNumber = r.GetPage();
+      const auto fonts = [&](const CPdfName& font, bool mapped) {
+        return GetFontRepertoire(pageNumber, font, mapped, model);
+      };
+      const std::size_t runsBefore = FallbackRunCount(model);
+      model.ReplaceText(search, replacement, position, fonts);
+      if (FallbackRunCount(model) != runsBefore)
+        fallbackReplacements_.push_back(static_cast<std::size_t>(k));
       // Later requests on this page behind the replaced text move by the change in length.
       const int64_t shift =
           static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(search.size());
@@ -136,6 +152,18 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
   }
 
   if (!ReportProgress(kTextStage, 66)) return;
+  // Fallback runs first, on every page: one that cannot be written fails the whole
+  // replacement before the document changed.
+  std::map<int32_t, CPdfName> fallbackNames;
+  for (int32_t pageNumber : firstUse) {
+    CPdfContentStream& stream = *streams[pageNumber];
+    if (!stream.HasFallbackRuns()) continue;
+    const CPdfName name = FallbackFontName(pageNumber);
+    stream.WriteFallbackRuns(name);
+    fallbackNames.emplace(pageNumber, name);
+  }
+  for (const auto& [pageNumber, name] : fallbackNames)
+    AddFallbackFont(pageNumber, name);
   for (int32_t pageNumber : firstUse) {
     std::unique_ptr<CPdfContentStream>& stream = streams[pageNumber];
     CPdfDictionary* page = document_.GetPage(pageNumber);

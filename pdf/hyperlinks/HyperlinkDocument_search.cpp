@@ -143,6 +143,11 @@ class CHyperlinkSearch {
         result->SetType(kResultHyperlink);
         result->SetPage(pageNumber);
         result->SetIds({at});
+        CPdfContentStream& stream = Stream(pageNumber);
+        if (const CPdfContentPiece* piece = stream.PieceAtTextPosition(at)) {
+          result->SetFontRepertoire(
+              hyperlinks.GetFontRepertoire(pageNumber, piece->font, piece->mapped, stream));
+        }
         result->SetStartBracket(start);
         result->SetEndBracket(end);
         to.push_back(std::move(result));

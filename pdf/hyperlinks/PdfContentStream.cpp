@@ -98,6 +98,7 @@ std::unique_ptr<IPdfObject> CPdfContentStream::Clone() const {
     p.text = piece.text;
     p.font = piece.font;
     p.mapped = piece.mapped;
+    p.fallback = piece.fallback;
     p.changed = piece.changed;
     copy->pieces.push_back(std::move(p));
   }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "pdf/hyperlinks/CMap.h"
+#include "pdf/hyperlinks/FontRepertoire.h"
 #include "pdf/hyperlinks/PdfSearchResult.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfObject.h"
@@ -29,6 +31,9 @@ struct CPdfContentPiece {
   CPdfName font;        // empty in a raw piece, or when no name came before the string
   bool mapped = false;
   bool changed = false;  // a replacement changed the text (or the bytes of an unmapped string)
+  // New text that the piece's font cannot write, held in `text` (so `mapped` is set), to be
+  // shown in the fallback font by WriteFallbackRuns.
+  bool fallback = false;
 
   bool IsString() const { return string != nullptr; }
   int32_t GetRawLength() const { return static_cast<int32_t>(raw.size()); }
@@ -73,6 +78,29 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   // page 1252 bytes, and only when both texts have such bytes.
   void ReplaceText(const std::u16string& search, const std::u16string& replacement,
                    int32_t position);
+  // The same, knowing what each font can write (`fonts` answers for a piece's font name and
+  // whether it is mapped). A replacement its string's font cannot write becomes a fallback
+  // run of its own between the string's two parts. Throws PdfExcpt ("CPdfDocument::Replace()",
+  // code kUnsupported) before changing anything when the fallback font cannot write it either
+  // (characters outside code page 1252), naming the characters.
+  using FontLookup = std::function<CFontRepertoire(const CPdfName& font, bool mapped)>;
+  void ReplaceText(const std::u16string& search, const std::u16string& replacement,
+                   int32_t position, const FontLookup& fonts);
+
+  // The font and whether it is mapped, of the string piece that holds plain-text position
+  // `position`; null when no string holds it.
+  const CPdfContentPiece* PieceAtTextPosition(int32_t position) const;
+  // The characters the strings of `font` that are not mapped show, each once.
+  std::u16string UnmappedCharacters(const CPdfName& font) const;
+
+  bool HasFallbackRuns() const;
+  // Turns every fallback run into content that selects `fallbackFont` (a font resource name
+  // of the page) at the size in force, shows the run in code page 1252 and selects the font
+  // in force again: the text-showing operator of the string it came from is ended before it
+  // and started again after it (Tj, TJ; ' becomes T* and Tj). Call before MapUnicodeChars.
+  // Throws PdfExcpt ("CPdfDocument::Replace()", code kUnsupported) for a string shown by
+  // another operator, or with no font selected before it.
+  void WriteFallbackRuns(const CPdfName& fallbackFont);
   // Fill the character lists from the strings and write them back (used by ReplaceText).
   void SplitIntoCharacters();
   void RebuildStrings();
@@ -98,11 +126,13 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
     uint16_t value;
     int32_t stringIndex;
     bool removed;
+    bool fallback = false;  // part of a replacement that goes into the fallback font
   };
   struct CByteNode {
     uint8_t value;
     int32_t stringIndex;
     bool removed;
+    bool fallback = false;  // part of a replacement that goes into the fallback font
   };
   class CBuilder;
 

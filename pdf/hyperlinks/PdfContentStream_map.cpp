@@ -92,7 +92,7 @@ void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
 void CPdfContentStream::MapUnicodeChars(const std::vector<CMap>& charMaps) {
   CMapFinder finder(charMaps, page);
   for (CPdfContentPiece& piece : pieces) {
-    if (!piece.IsString() || !piece.mapped) continue;
+    if (!piece.IsString() || !piece.mapped || piece.fallback) continue;
     const CMap* map = finder.Find(piece.font);
     if (map != nullptr && piece.changed) {
       const uint16_t whitespace = map->FindWhitespaceCode();

@@ -68,8 +68,10 @@ TARGETS = EVEN_TARGETS + " odd:saved odd:qpdf-check odd:written odd:kept"
 # the test's output ends with the rows to paste for every fixture that passes more than its row.
 EXPECTED_TO_PASS = {
     "cairo_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
-        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept " + TARGETS),
     "direct_annots.pdf":
         "links-listed links-shown typed-listed " + TARGETS,
     "escape_targets.pdf":
@@ -79,16 +81,21 @@ EXPECTED_TO_PASS = {
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
     "ghostscript_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:pixels first:links-kept last:saved "
-        "last:qpdf-check last:pdftotext last:pymupdf last:pixels last:links-kept " + TARGETS),
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept " + TARGETS),
     "latex_links.pdf":
         "links-listed links-shown " + TARGETS,
     "libreoffice_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:links-kept last:saved last:qpdf-check last:links-kept " + TARGETS),
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept " + TARGETS),
     "libreoffice_typed_encrypted.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:links-kept last:saved last:qpdf-check last:links-kept " + TARGETS),
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept " + TARGETS),
     "pdftex_typed.pdf":
         "links-listed links-shown " + TARGETS,
     "pymupdf_links.pdf": (
@@ -102,8 +109,10 @@ EXPECTED_TO_PASS = {
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
         "last:links-kept " + TARGETS),
     "pymupdf_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
-        "first:links-kept last:saved last:qpdf-check last:pixels last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept " + TARGETS),
     "reportlab_links.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
@@ -120,8 +129,8 @@ EXPECTED_TO_PASS = {
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
         "last:links-kept " + TARGETS),
     "subset_lacking.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pixels "
-        "first:links-kept"),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
     "uri_reference.pdf":
         "links-listed links-shown typed-listed " + TARGETS,
 }

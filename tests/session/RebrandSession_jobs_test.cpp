@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -109,6 +110,35 @@ TEST_F(RebrandSessionJobsTest, AMaskOfTheClassicResultsStillLoads) {
     EXPECT_EQ(std::vector<std::u16string>(values.begin() + classic, values.end()),
               c.rows == all ? later : std::vector<std::u16string>{});
     EXPECT_EQ(values[classic - 1], u"mailto:me@ostrel.test");
+  }
+}
+
+// A row tells whether its value will be written in the fallback font, or cannot be written
+// at all, so that the window can say so before the rebrand.
+TEST_F(RebrandSessionJobsTest, RowsTellWhenTheFallbackFontIsUsed) {
+  const char* root = std::getenv("OSTREL_SOURCE_DIR");
+  const std::string pdf = ReadFile(std::filesystem::path(root ? root : ".") /
+                                   "tests/fixtures/producers/subset_lacking.pdf");
+  ASSERT_FALSE(pdf.empty());
+  CRebrandSession& session = Load({pdf, {true}});
+  ASSERT_EQ(session.State(), SessionState::Ready);
+  CHyperlinkTable& table = session.Table();
+  EXPECT_FALSE(table.Row(0).UsesFallbackFont()) << "unchanged";
+  const struct {
+    const char16_t* value;
+    bool fallback;
+    const char16_t* unwritable;
+  } cases[] = {
+      {u"http://www.example.com/mm", false, u""},  // the subset has these
+      {u"https://Shop.example-partner.com/?ref=QZ_9k&id=42", true, u""},
+      {u"http://www.example.com/\u4F8B", false, u"\u4F8B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value)));
+    table.BeginEdit(0);
+    table.EndEdit(0, std::u16string(c.value));
+    EXPECT_EQ(table.Row(0).UsesFallbackFont(), c.fallback);
+    EXPECT_EQ(table.Row(0).UnwritableCharacters(), c.unwritable);
   }
 }
 

@@ -64,6 +64,15 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
     }
     EditRow(table, row, edit.value);
   }
+  // Never silent: say which values go into the fallback font (the job refuses those that
+  // no font can write, with their characters named).
+  for (int row = 0; row < table.RowCount(); ++row) {
+    if (!table.Row(row).UsesFallbackFont()) continue;
+    context.err << "ostrel-tool rebrand: note: row " << row << " (" << ToUtf8(table.Row(row).value)
+                << ") is written in the fallback font Helvetica on page "
+                << table.Row(row).result->GetPage()
+                << ": the page's font lacks some of its characters\n";
+  }
   if (platform::InterruptRequested()) return kExitInterrupted;
   if (!session.StartRebrand(paths[1])) throw CToolError{"the rebrand job could not be started"};
   return owner.Finish();

@@ -36,6 +36,12 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
     requests.back().SetReplacement(value);
   }
   opened.hyperlinks->Replace(requests);
+  // Never silent: a value the page's font cannot write is saved, but in another font.
+  for (const size_t k : opened.hyperlinks->GetFallbackReplacements()) {
+    context.err << "ostrel-tool replace: note: " << ToUtf8(requests[k].GetReplacement())
+                << " is written in the fallback font Helvetica on page " << requests[k].GetPage()
+                << ": the page's font lacks some of its characters\n";
+  }
   const bool saved = SaveProtectedAsOpened(opened, paths[1]);
   progress.Finish();
   if (!saved) throw CToolError{"cancelled"};

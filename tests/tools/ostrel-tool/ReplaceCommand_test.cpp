@@ -10,6 +10,26 @@ class ReplaceCommandTest : public ToolTest {
   std::u16string Out() const { return Path("out.pdf"); }
 };
 
+TEST_F(ReplaceCommandTest, AValueInTheFallbackFontIsReported) {
+  // A cairo subset that lacks most characters of an affiliate value: saved in the fallback
+  // font, and said so; a value the subset can write is not mentioned.
+  ASSERT_EQ(Run({u"replace", Producer("subset_lacking.pdf"), Out(), u"--set",
+                 u"0=https://Shop.example-partner.com/?ref=QZ_9k&id=42"}),
+            kExitSuccess)
+      << err_.str();
+  EXPECT_NE(err_.str().find("note: https://Shop.example-partner.com/?ref=QZ_9k&id=42 is written "
+                            "in the fallback font Helvetica on page 1"),
+            std::string::npos)
+      << err_.str();
+  ASSERT_EQ(Run({u"links", Out()}), kExitSuccess) << err_.str();
+  EXPECT_NE(out_.str().find("https://Shop.example-partner.com/?ref=QZ_9k&id=42"), std::string::npos)
+      << out_.str();
+  ASSERT_EQ(Run({u"replace", Producer("subset_lacking.pdf"), Out(), u"--set",
+                 u"0=http://www.example.com/mm"}),
+            kExitSuccess);
+  EXPECT_EQ(err_.str().find("note:"), std::string::npos) << err_.str();
+}
+
 TEST_F(ReplaceCommandTest, NewValuesInAProtectedDocument) {
   ASSERT_EQ(Run({u"replace", Producer("reportlab_links_rc4.pdf"), Out(), u"--password", u"user-pw",
                  u"--set", u"0=http://new.example/a", u"--set=4=http://www.typed.example/b"}),

@@ -1,0 +1,39 @@
+// What a font in force on a page can write: the characters a replacement may use in it. New
+// text with a character outside it goes into the fallback font instead (Helvetica with
+// WinAnsiEncoding), so that what is saved is exactly what was asked for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pdf/hyperlinks/CMap.h"
+
+namespace pdf {
+
+class CFontRepertoire {
+ public:
+  // Every character of code page 1252 (a font a reader supplies or one embedded whole, with a
+  // simple encoding; also the fallback font itself).
+  static CFontRepertoire CodePage1252();
+  // Exactly the characters the font's ToUnicode map has a code for (a subset has no others).
+  static CFontRepertoire OfMap(const CMap& map);
+  // Exactly `characters`: those a subset font without a map already shows on the page.
+  static CFontRepertoire Exactly(std::u16string characters);
+
+  bool CanWrite(char16_t unit) const;
+  bool CanWrite(std::u16string_view text) const;
+  // The distinct characters of `text` it cannot write, in the order they first occur.
+  std::u16string Missing(std::u16string_view text) const;
+
+ private:
+  enum class Kind { kCodePage1252, kMap, kExactly };
+  Kind kind_ = Kind::kCodePage1252;
+  std::optional<CMap> map_;
+  std::u16string characters_;
+};
+
+// "U+4F8B U+00FC": characters named so that an 8-bit message can carry them.
+std::string NameCharacters(std::u16string_view characters);
+
+}  // namespace pdf

@@ -1,0 +1,258 @@
+// Fallback runs: new text that the font in force cannot write, shown in the fallback font.
+// Finding the size in force and the operator that shows a string takes a small scan of the
+// raw pieces around it, which hold every operator and number of the stream.
+#include "pdf/hyperlinks/PdfContentStream.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pdf/hyperlinks/Cp1252.h"
+#include "pdf/hyperlinks/StringBytes.h"
+#include "pdf/objects/PdfExcpt.h"
+
+namespace pdf {
+namespace {
+
+constexpr const char* kWhere = "CPdfDocument::Replace()";
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+bool IsDelimiter(char c) {
+  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+         c == '}' || c == '/' || c == '%';
+}
+
+enum class TokenKind { kNumber, kName, kKeyword, kOpenArray, kCloseArray, kOther };
+struct CToken {
+  TokenKind kind;
+  std::string_view text;
+  std::size_t begin;
+};
+
+// The tokens of one raw piece, in order. Strings, dictionaries and inline image data are
+// passed over whole (`inImage` carries an inline image across pieces).
+class CRawScanner {
+ public:
+  CRawScanner(std::string_view raw, bool& inImage) : raw(raw), inImage(inImage) {}
+
+  std::optional<CToken> Next() {
+    for (;;) {
+      if (inImage) {
+        // Image data ends at "EI" between white space.
+        const std::size_t end = FindImageEnd();
+        if (end == std::string_view::npos) {
+          pos = raw.size();
+          return std::nullopt;
+        }
+        pos = end;
+        inImage = false;
+      }
+      while (pos < raw.size() && IsSpace(raw[pos]))
+        ++pos;
+      if (pos >= raw.size()) return std::nullopt;
+      const std::size_t begin = pos;
+      const char c = raw[pos];
+      if (c == '%') {
+        while (pos < raw.size() && raw[pos] != '\r' && raw[pos] != '\n')
+          ++pos;
+        continue;
+      }
+      if (c == '(') {
+        SkipLiteral();
+        return CToken{TokenKind::kOther, raw.substr(begin, pos - begin), begin};
+      }
+      if (c == '<') {
+        const char* end = raw.substr(pos + 1, 1) == "<" ? ">>" : ">";
+        const std::size_t found = raw.find(end, pos + 1);
+        pos = found == std::string_view::npos ? raw.size() : found + std::string_view(end).size();
+        return CToken{TokenKind::kOther, raw.substr(begin, pos - begin), begin};
+      }
+      if (c == '[' || c == ']') {
+        ++pos;
+        return CToken{c == '[' ? TokenKind::kOpenArray : TokenKind::kCloseArray,
+                      raw.substr(begin, 1), begin};
+      }
+      if (c == '/') {
+        ++pos;
+        while (pos < raw.size() && !IsSpace(raw[pos]) && !IsDelimiter(raw[pos]))
+          ++pos;
+        return CToken{TokenKind::kName, raw.substr(begin, pos - begin), begin};
+      }
+      if (IsDelimiter(c)) {
+        ++pos;
+        return CToken{TokenKind::kOther, raw.substr(begin, 1), begin};
+      }
+      while (pos < raw.size() && !IsSpace(raw[pos]) && !IsDelimiter(raw[pos]))
+        ++pos;
+      const std::string_view text = raw.substr(begin, pos - begin);
+      const bool number = text.find_first_not_of("+-.0123456789") == std::string_view::npos;
+      if (text == "ID") inImage = true;
+      return CToken{number ? TokenKind::kNumber : TokenKind::kKeyword, text, begin};
+    }
+  }
+
+ private:
+  std::size_t FindImageEnd() const {
+    for (std::size_t at = raw.find("EI", pos); at != std::string_view::npos;
+         at = raw.find("EI", at + 1)) {
+      const bool before = at == 0 || IsSpace(raw[at - 1]);
+      const bool after = at + 2 >= raw.size() || IsSpace(raw[at + 2]);
+      if (before && after) return at + 2;
+    }
+    return std::string_view::npos;
+  }
+  void SkipLiteral() {
+    int depth = 0;
+    for (; pos < raw.size(); ++pos) {
+      const char c = raw[pos];
+      if (c == '\\') {
+        ++pos;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        ++pos;
+        return;
+      }
+    }
+  }
+
+  std::string_view raw;
+  bool& inImage;
+  std::size_t pos = 0;
+};
+
+std::string HexOf(std::string_view bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "<";
+  for (const char c : bytes) {
+    out.push_back(kHex[static_cast<unsigned char>(c) >> 4]);
+    out.push_back(kHex[static_cast<unsigned char>(c) & 15]);
+  }
+  return out + ">";
+}
+
+std::string NameText(const CPdfName& name) {
+  uint8_t* bytes = nullptr;
+  int length = 0;
+  name.Render(bytes, length);
+  std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+  std::free(bytes);
+  return text;
+}
+
+}  // namespace
+
+const CPdfContentPiece* CPdfContentStream::PieceAtTextPosition(int32_t position) const {
+  int64_t at = 0;
+  for (const CPdfContentPiece& piece : pieces) {
+    if (!piece.IsString()) continue;
+    // As GetPlainText counts: up to the first U+0000 or zero byte.
+    std::size_t length = 0;
+    if (piece.mapped) {
+      const std::u16string_view units(piece.text);
+      length = units.substr(0, units.find(u'\0')).size();
+    } else {
+      const std::string_view bytes = StringBytes(*piece.string);
+      length = bytes.substr(0, bytes.find('\0')).size();
+    }
+    if (position < at + static_cast<int64_t>(length)) return &piece;
+    at += static_cast<int64_t>(length);
+  }
+  return nullptr;
+}
+
+std::u16string CPdfContentStream::UnmappedCharacters(const CPdfName& font) const {
+  std::u16string characters;
+  for (const CPdfContentPiece& piece : pieces) {
+    if (!piece.IsString() || piece.mapped || !piece.font.Equals(font)) continue;
+    for (const char c : StringBytes(*piece.string)) {
+      const char16_t unit = WidenCp1252(static_cast<unsigned char>(c));
+      if (characters.find(unit) == std::u16string::npos) characters.push_back(unit);
+    }
+  }
+  return characters;
+}
+
+bool CPdfContentStream::HasFallbackRuns() const {
+  for (const CPdfContentPiece& piece : pieces)
+    if (piece.fallback) return true;
+  return false;
+}
+
+void CPdfContentStream::WriteFallbackRuns(const CPdfName& fallbackFont) {
+  const std::string fallbackName = NameText(fallbackFont);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    if (!pieces[k].fallback) continue;
+    // The font and size in force: the operands of the last Tf before the run.
+    std::string fontName;
+    std::string size;
+    {
+      bool inImage = false;
+      std::string lastName;
+      std::string lastNumber;
+      for (std::size_t i = 0; i < k; ++i) {
+        if (pieces[i].IsString()) continue;
+        CRawScanner scanner(pieces[i].raw, inImage);
+        while (const std::optional<CToken> token = scanner.Next()) {
+          if (token->kind == TokenKind::kName) lastName = token->text;
+          if (token->kind == TokenKind::kNumber) lastNumber = token->text;
+          if (token->kind == TokenKind::kKeyword && token->text == "Tf") {
+            fontName = lastName;
+            size = lastNumber;
+          }
+        }
+      }
+    }
+    // The operator that shows the string: the first after it, past its other operands; a
+    // "]" on the way means the string stands in a TJ array.
+    std::string op;
+    bool inArray = false;
+    std::size_t opPiece = 0;
+    std::size_t opBegin = 0;
+    {
+      bool inImage = false;
+      for (std::size_t i = k + 1; i < pieces.size() && op.empty(); ++i) {
+        if (pieces[i].IsString()) continue;
+        CRawScanner scanner(pieces[i].raw, inImage);
+        while (const std::optional<CToken> token = scanner.Next()) {
+          if (token->kind == TokenKind::kCloseArray) inArray = true;
+          if (token->kind != TokenKind::kKeyword) continue;
+          op = token->text;
+          opPiece = i;
+          opBegin = token->begin;
+          break;
+        }
+      }
+    }
+    const bool tj = !inArray && op == "Tj";
+    const bool quote = !inArray && op == "'";
+    const bool array = inArray && op == "TJ";
+    if (fontName.empty() || size.empty() || !(tj || quote || array)) {
+      throw PdfExcpt(PdfErrorCode::kUnsupported, kWhere,
+                     "The new value needs the fallback font, and the text it replaces on page " +
+                         std::to_string(page) + " cannot be shown in another font");
+    }
+    if (quote) {
+      // ' is T* and Tj: the line moves before the first part, and every part is shown by Tj.
+      pieces[opPiece].raw.replace(opBegin, 1, "Tj");
+      CPdfContentPiece move;
+      move.raw = " T* ";
+      pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k - 1), std::move(move));
+      ++k;
+    }
+    // The run's text in code page 1252, as the fallback font's encoding reads it.
+    std::string bytes;
+    for (const char16_t unit : pieces[k].text)
+      if (unit != 0) bytes.push_back(static_cast<char>(NarrowCp1252(unit).value_or('?')));
+    const std::string end = array ? "] TJ " : " Tj ";
+    const std::string start = array ? "[" : "";
+    CPdfContentPiece glue;
+    glue.raw = end + fallbackName + " " + size + " Tf " + start + HexOf(bytes) + end + fontName +
+               " " + size + " Tf " + start;
+    pieces[k] = std::move(glue);
+  }
+}
+
+}  // namespace pdf
