@@ -13,7 +13,7 @@ bool IsOperandKeyword(std::string_view word) {
 
 }  // namespace
 
-int CContentTokenizer::InlineImageEnd(int from) const {
+int InlineImageEnd(const uint8_t* data, int length, int from) {
   // The image dictionary: tokens up to the keyword ID, then one white-space byte.
   CPdfLexer scan(data, length, from);
   int dataStart = length;
@@ -72,7 +72,7 @@ int CContentTokenizer::RawTokenEnd(bool inText) {
   if (word == "BT" || word == "ET" || word == "Tf") return -1;
   if (IsOperandKeyword(word)) return end;
   nameOperand = -1;  // an operator takes its operands
-  if (word == "BI") return InlineImageEnd(end);
+  if (word == "BI") return InlineImageEnd(data, length, end);
   return end;
 }
 

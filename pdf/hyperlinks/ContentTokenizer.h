@@ -33,6 +33,10 @@ struct CContentToken {
   }
 };
 
+// Where the inline image whose "BI" ends at `from` in `data` ends: after its "EI", or at the
+// end.
+int InlineImageEnd(const uint8_t* data, int length, int from);
+
 class CContentTokenizer {
  public:
   // The input must outlive the tokenizer.
@@ -50,8 +54,6 @@ class CContentTokenizer {
   // The end of the token at the lexer's position when it is raw, or -1 when it is one of
   // the others (the position then stays).
   int RawTokenEnd(bool inText);
-  // Where the inline image whose "BI" ends at `from` ends: after its "EI", or at the end.
-  int InlineImageEnd(int from) const;
 
   const uint8_t* data;
   int length;

@@ -1,134 +1,29 @@
 // Fallback runs: new text that the font in force cannot write, shown in the fallback font.
-// Finding the size in force and the operator that shows a string takes a small scan of the
-// raw pieces around it, which hold every operator and number of the stream.
+// Finding the size in force and the operator that shows a string takes a scan of the tokens
+// of the raw pieces around it, which hold every operator and number of the stream.
 #include "pdf/hyperlinks/PdfContentStream.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "pdf/hyperlinks/Cp1252.h"
+#include "pdf/hyperlinks/RawTokenScanner.h"
 #include "pdf/hyperlinks/StringBytes.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "platform/Hex.h"
 
 namespace pdf {
 namespace {
 
 constexpr const char* kWhere = "CPdfDocument::Replace()";
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
-}
-bool IsDelimiter(char c) {
-  return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-         c == '}' || c == '/' || c == '%';
-}
-
-enum class TokenKind { kNumber, kName, kKeyword, kOpenArray, kCloseArray, kOther };
-struct CToken {
-  TokenKind kind;
-  std::string_view text;
-  std::size_t begin;
-};
-
-// The tokens of one raw piece, in order. Strings, dictionaries and inline image data are
-// passed over whole (`inImage` carries an inline image across pieces).
-class CRawScanner {
- public:
-  CRawScanner(std::string_view raw, bool& inImage) : raw(raw), inImage(inImage) {}
-
-  std::optional<CToken> Next() {
-    for (;;) {
-      if (inImage) {
-        // Image data ends at "EI" between white space.
-        const std::size_t end = FindImageEnd();
-        if (end == std::string_view::npos) {
-          pos = raw.size();
-          return std::nullopt;
-        }
-        pos = end;
-        inImage = false;
-      }
-      while (pos < raw.size() && IsSpace(raw[pos]))
-        ++pos;
-      if (pos >= raw.size()) return std::nullopt;
-      const std::size_t begin = pos;
-      const char c = raw[pos];
-      if (c == '%') {
-        while (pos < raw.size() && raw[pos] != '\r' && raw[pos] != '\n')
-          ++pos;
-        continue;
-      }
-      if (c == '(') {
-        SkipLiteral();
-        return CToken{TokenKind::kOther, raw.substr(begin, pos - begin), begin};
-      }
-      if (c == '<') {
-        const char* end = raw.substr(pos + 1, 1) == "<" ? ">>" : ">";
-        const std::size_t found = raw.find(end, pos + 1);
-        pos = found == std::string_view::npos ? raw.size() : found + std::string_view(end).size();
-        return CToken{TokenKind::kOther, raw.substr(begin, pos - begin), begin};
-      }
-      if (c == '[' || c == ']') {
-        ++pos;
-        return CToken{c == '[' ? TokenKind::kOpenArray : TokenKind::kCloseArray,
-                      raw.substr(begin, 1), begin};
-      }
-      if (c == '/') {
-        ++pos;
-        while (pos < raw.size() && !IsSpace(raw[pos]) && !IsDelimiter(raw[pos]))
-          ++pos;
-        return CToken{TokenKind::kName, raw.substr(begin, pos - begin), begin};
-      }
-      if (IsDelimiter(c)) {
-        ++pos;
-        return CToken{TokenKind::kOther, raw.substr(begin, 1), begin};
-      }
-      while (pos < raw.size() && !IsSpace(raw[pos]) && !IsDelimiter(raw[pos]))
-        ++pos;
-      const std::string_view text = raw.substr(begin, pos - begin);
-      const bool number = text.find_first_not_of("+-.0123456789") == std::string_view::npos;
-      if (text == "ID") inImage = true;
-      return CToken{number ? TokenKind::kNumber : TokenKind::kKeyword, text, begin};
-    }
-  }
-
- private:
-  std::size_t FindImageEnd() const {
-    for (std::size_t at = raw.find("EI", pos); at != std::string_view::npos;
-         at = raw.find("EI", at + 1)) {
-      const bool before = at == 0 || IsSpace(raw[at - 1]);
-      const bool after = at + 2 >= raw.size() || IsSpace(raw[at + 2]);
-      if (before && after) return at + 2;
-    }
-    return std::string_view::npos;
-  }
-  void SkipLiteral() {
-    int depth = 0;
-    for (; pos < raw.size(); ++pos) {
-      const char c = raw[pos];
-      if (c == '\\') {
-        ++pos;
-      } else if (c == '(') {
-        ++depth;
-      } else if (c == ')' && --depth == 0) {
-        ++pos;
-        return;
-      }
-    }
-  }
-
-  std::string_view raw;
-  bool& inImage;
-  std::size_t pos = 0;
-};
-
 std::string HexOf(std::string_view bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
   std::string out = "<";
   for (const char c : bytes) {
-    out.push_back(kHex[static_cast<unsigned char>(c) >> 4]);
-    out.push_back(kHex[static_cast<unsigned char>(c) & 15]);
+    out.push_back(ostrel::platform::HexDigit(static_cast<unsigned char>(c) >> 4, true));
+    out.push_back(ostrel::platform::HexDigit(static_cast<unsigned char>(c), true));
   }
   return out + ">";
 }
@@ -189,16 +84,15 @@ void CPdfContentStream::WriteFallbackRuns(const CPdfName& fallbackFont) {
     std::string fontName;
     std::string size;
     {
-      bool inImage = false;
       std::string lastName;
       std::string lastNumber;
       for (std::size_t i = 0; i < k; ++i) {
         if (pieces[i].IsString()) continue;
-        CRawScanner scanner(pieces[i].raw, inImage);
-        while (const std::optional<CToken> token = scanner.Next()) {
-          if (token->kind == TokenKind::kName) lastName = token->text;
-          if (token->kind == TokenKind::kNumber) lastNumber = token->text;
-          if (token->kind == TokenKind::kKeyword && token->text == "Tf") {
+        CRawTokenScanner scanner(pieces[i].raw);
+        while (const std::optional<CRawToken> token = scanner.Next()) {
+          if (token->kind == RawTokenKind::name) lastName = token->text;
+          if (token->kind == RawTokenKind::number) lastNumber = token->text;
+          if (token->kind == RawTokenKind::op && token->text == "Tf") {
             fontName = lastName;
             size = lastNumber;
           }
@@ -212,13 +106,12 @@ void CPdfContentStream::WriteFallbackRuns(const CPdfName& fallbackFont) {
     std::size_t opPiece = 0;
     std::size_t opBegin = 0;
     {
-      bool inImage = false;
       for (std::size_t i = k + 1; i < pieces.size() && op.empty(); ++i) {
         if (pieces[i].IsString()) continue;
-        CRawScanner scanner(pieces[i].raw, inImage);
-        while (const std::optional<CToken> token = scanner.Next()) {
-          if (token->kind == TokenKind::kCloseArray) inArray = true;
-          if (token->kind != TokenKind::kKeyword) continue;
+        CRawTokenScanner scanner(pieces[i].raw);
+        while (const std::optional<CRawToken> token = scanner.Next()) {
+          if (token->kind == RawTokenKind::arrayEnd) inArray = true;
+          if (token->kind != RawTokenKind::op) continue;
           op = token->text;
           opPiece = i;
           opBegin = token->begin;
