@@ -10,10 +10,12 @@ CFontRepertoire CFontRepertoire::CodePage1252() {
   return CFontRepertoire();
 }
 
-CFontRepertoire CFontRepertoire::OfMap(const CMap& map) {
+CFontRepertoire CFontRepertoire::OfMap(const CMap& map, std::optional<std::u16string> within) {
   CFontRepertoire repertoire;
   repertoire.kind_ = Kind::kMap;
   repertoire.map_ = map;
+  repertoire.within_ = within.has_value();
+  if (within) repertoire.characters_ = std::move(*within);
   return repertoire;
 }
 
@@ -34,6 +36,7 @@ bool CFontRepertoire::CanWrite(char16_t unit) const {
              *byte != 0x8F && *byte != 0x90 && *byte != 0x9D;
     }
     case Kind::kMap:
+      if (within_ && characters_.find(unit) == std::u16string::npos) return false;
       // As MapUnicodeChars encodes a unit: its UTF-16BE form first, then the other order.
       return map_->ReverseLookup(static_cast<uint8_t>(unit >> 8), static_cast<uint8_t>(unit)) !=
                  0 ||

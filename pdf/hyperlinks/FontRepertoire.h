@@ -16,8 +16,10 @@ class CFontRepertoire {
   // Every character of code page 1252 (a font a reader supplies or one embedded whole, with a
   // simple encoding; also the fallback font itself).
   static CFontRepertoire CodePage1252();
-  // Exactly the characters the font's ToUnicode map has a code for (a subset has no others).
-  static CFontRepertoire OfMap(const CMap& map);
+  // The characters the font's ToUnicode map has a code for; with `within`, only those of
+  // them (a subset font's map may name glyphs the subset lacks).
+  static CFontRepertoire OfMap(const CMap& map,
+                               std::optional<std::u16string> within = std::nullopt);
   // Exactly `characters`: those a subset font without a map already shows on the page.
   static CFontRepertoire Exactly(std::u16string characters);
 
@@ -31,6 +33,7 @@ class CFontRepertoire {
   Kind kind_ = Kind::kCodePage1252;
   std::optional<CMap> map_;
   std::u16string characters_;
+  bool within_ = false;  // a map's characters only where characters_ has them
 };
 
 // "U+4F8B U+00FC": characters named so that an 8-bit message can carry them.

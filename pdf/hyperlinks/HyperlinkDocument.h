@@ -82,6 +82,9 @@ class CHyperlinkDocument {
   // font, the characters `stream` shows in it, and for other simple fonts code page 1252).
   CFontRepertoire GetFontRepertoire(int32_t pageNumber, const CPdfName& font, bool mapped,
                                     const CPdfContentStream& stream);
+  // The glyph widths of the page's fonts, for CPdfContentStream::GetLayoutBreaks. The
+  // function borrows this object and reads each font once.
+  CPdfContentStream::GlyphWidths GetGlyphWidths(int32_t pageNumber);
 
  private:
   bool ReportProgress(std::string_view stage, int64_t percent);

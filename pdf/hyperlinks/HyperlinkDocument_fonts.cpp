@@ -2,10 +2,15 @@
 // in force cannot write it.
 #include "pdf/hyperlinks/HyperlinkDocument.h"
 
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
+#include "pdf/hyperlinks/FontWidths.h"
+#include "pdf/hyperlinks/StringBytes.h"
 #include "pdf/objects/PdfName.h"
 
 namespace pdf {
@@ -30,33 +35,52 @@ bool IsSubsetName(const std::string& name) {
 CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const CPdfName& font,
                                                       bool mapped,
                                                       const CPdfContentStream& stream) {
-  if (mapped) {
-    for (const CMap& map : charMaps_)
-      if (map.GetPage() == pageNumber && map.GetFontName().Equals(font))
-        return CFontRepertoire::OfMap(map);
-  }
   CPdfDictionary* page = document_.GetPage(pageNumber);
   CPdfDictionary* fonts = page ? FontResources(document_, page) : nullptr;
   auto* dictionary =
       fonts ? ResolveAs<CPdfDictionary>(document_, fonts->Get(font.GetName())) : nullptr;
+  auto* subtype = dictionary ? dynamic_cast<CPdfName*>(dictionary->Get("Subtype")) : nullptr;
+  auto* baseFont = dictionary ? dynamic_cast<CPdfName*>(dictionary->Get("BaseFont")) : nullptr;
+  // A subset holds the glyphs the document shows and maybe no others, whatever its map
+  // names: only the characters the page shows in it are sure to be there. A Type3 font
+  // draws only what its procedures draw.
+  const bool partial = (baseFont != nullptr && IsSubsetName(baseFont->GetName())) ||
+                       (subtype != nullptr && subtype->GetName() == "Type3");
+  if (mapped) {
+    for (const CMap& map : charMaps_) {
+      if (map.GetPage() != pageNumber || !map.GetFontName().Equals(font)) continue;
+      return partial ? CFontRepertoire::OfMap(map, stream.ShownCharacters(font))
+                     : CFontRepertoire::OfMap(map);
+    }
+  }
   // A font the page does not have is one the reader supplies.
   if (dictionary == nullptr) return CFontRepertoire::CodePage1252();
-  auto* subtype = dynamic_cast<CPdfName*>(dictionary->Get("Subtype"));
   // Two-byte codes without a map: nothing can be written that would read right.
   if (subtype != nullptr && subtype->GetName() == "Type0")
     return CFontRepertoire::Exactly(std::u16string());
-  auto* descriptor = ResolveAs<CPdfDictionary>(document_, dictionary->Get("FontDescriptor"));
-  const bool embedded = descriptor != nullptr && (descriptor->Get("FontFile") != nullptr ||
-                                                  descriptor->Get("FontFile2") != nullptr ||
-                                                  descriptor->Get("FontFile3") != nullptr);
-  auto* baseFont = dynamic_cast<CPdfName*>(dictionary->Get("BaseFont"));
-  const bool subset = baseFont != nullptr && IsSubsetName(baseFont->GetName());
-  const bool type3 = subtype != nullptr && subtype->GetName() == "Type3";
-  // A subset holds the glyphs the document shows and maybe no others: only the characters
-  // the page shows in it are sure to be there.
-  if ((embedded && subset) || type3)
-    return CFontRepertoire::Exactly(stream.UnmappedCharacters(font));
+  if (partial) return CFontRepertoire::Exactly(stream.ShownCharacters(font));
   return CFontRepertoire::CodePage1252();
+}
+
+CPdfContentStream::GlyphWidths CHyperlinkDocument::GetGlyphWidths(int32_t pageNumber) {
+  CPdfDictionary* page = document_.GetPage(pageNumber);
+  CPdfDictionary* fonts = page ? FontResources(document_, page) : nullptr;
+  auto known = std::make_shared<std::map<std::string, std::optional<CFontWidths>>>();
+  return
+      [this, fonts, known](const CPdfName& font,
+                           const CPdfString& codes) -> std::optional<CPdfContentStream::CGlyphRun> {
+        auto found = known->find(font.GetName());
+        if (found == known->end()) {
+          auto* dictionary =
+              fonts ? ResolveAs<CPdfDictionary>(document_, fonts->Get(font.GetName())) : nullptr;
+          found = known
+                      ->emplace(font.GetName(),
+                                dictionary ? CFontWidths::Of(document_, *dictionary) : std::nullopt)
+                      .first;
+        }
+        if (!found->second) return std::nullopt;
+        return found->second->Run(StringBytes(codes));
+      };
 }
 
 CPdfName CHyperlinkDocument::FallbackFontName(int32_t pageNumber) {

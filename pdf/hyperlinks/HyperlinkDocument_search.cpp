@@ -160,16 +160,36 @@ class CHyperlinkSearch {
         }
       }
     };
+    // The stretches of the text the words added so far cover.
+    std::vector<std::pair<std::size_t, std::size_t>> taken;
+    const auto take = [&](CPdfSearchResultList& to, const CPageWord& word) {
+      add(to, word.text, word.position);
+      const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
+      taken.emplace_back(begin, begin + word.text.size());
+    };
     for (const CPageWord& word : SplitIntoWords(text)) {
       if (IsHyperlinkWord(word.text)) {
-        add(results, word.text, word.position);
+        take(results, word);
       } else if (IsSecureHyperlinkWord(word.text)) {
-        add(textExtras, word.text, word.position);
+        take(textExtras, word);
       }
     }
     if (const std::optional<CPageWord> last = LastWord(text)) {
-      if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text))
-        add(textExtras, last->text, last->position);
+      if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text)) take(textExtras, *last);
+    }
+    // Words that only the layout parts (producers that set words apart by their position
+    // write no spaces): the addresses among them that overlap none found above.
+    const std::vector<int32_t> breaks =
+        Stream(pageNumber).GetLayoutBreaks(hyperlinks.GetGlyphWidths(pageNumber));
+    if (breaks.empty()) return;
+    for (const CPageWord& word : SplitIntoLaidOutWords(text, breaks)) {
+      if (!IsLaidOutAddress(word.text)) continue;
+      const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
+      const std::size_t end = begin + word.text.size();
+      const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& range) {
+        return begin < range.second && range.first < end;
+      });
+      if (!overlaps) take(textExtras, word);
     }
   }
 

@@ -13,6 +13,14 @@ bool IsMailtoCharacter(char16_t c) {
          c == u'-' || c == u'.' || c == u'@' || c == u':';
 }
 
+// The word of `text` from `begin` to `end`. A word at index 0 of two or more characters gets
+// the position 1 (see SplitIntoWords).
+CPageWord Word(std::u16string_view text, std::size_t begin, std::size_t end) {
+  std::int32_t position = static_cast<std::int32_t>(begin);
+  if (begin == 0 && end - begin >= 2) position = 1;
+  return {text.substr(begin, end - begin), position};
+}
+
 }  // namespace
 
 std::vector<CBracketedValue> FindBracketedValues(std::u16string_view text,
@@ -61,9 +69,7 @@ std::optional<CPageWord> LastWord(std::u16string_view text) {
   const std::size_t space = text.rfind(u' ');
   const std::size_t begin = space == std::u16string_view::npos ? 0 : space + 1;
   if (begin >= text.size()) return std::nullopt;
-  std::int32_t position = static_cast<std::int32_t>(begin);
-  if (begin == 0 && text.size() >= 2) position = 1;
-  return CPageWord{text.substr(begin), position};
+  return Word(text, begin, text.size());
 }
 
 std::vector<CPageWord> SplitIntoWords(std::u16string_view text) {
@@ -71,14 +77,36 @@ std::vector<CPageWord> SplitIntoWords(std::u16string_view text) {
   std::size_t begin = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u' ') continue;
-    if (i > begin) {
-      std::int32_t position = static_cast<std::int32_t>(begin);
-      if (begin == 0 && i - begin >= 2) position = 1;
-      words.push_back({text.substr(begin, i - begin), position});
-    }
+    if (i > begin) words.push_back(Word(text, begin, i));
     begin = i + 1;
   }
   return words;
+}
+
+std::vector<CPageWord> SplitIntoLaidOutWords(std::u16string_view text,
+                                             const std::vector<std::int32_t>& breaks) {
+  std::vector<CPageWord> words;
+  std::size_t begin = 0;
+  auto next = breaks.begin();
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    while (next != breaks.end() && *next < static_cast<std::int64_t>(i))
+      ++next;
+    const bool atBreak = next != breaks.end() && *next == static_cast<std::int64_t>(i);
+    const bool atSpace = i < text.size() && text[i] == u' ';
+    if (!atBreak && !atSpace && i < text.size()) continue;
+    if (i > begin) words.push_back(Word(text, begin, i));
+    begin = atSpace ? i + 1 : i;
+  }
+  return words;
+}
+
+bool IsLaidOutAddress(std::u16string_view word) {
+  if (IsMailtoAddress(word)) return true;
+  for (const std::u16string_view start : {u"http://", u"https://", u"www"}) {
+    if (word.starts_with(start) && word.find(u'.', start.size()) != std::u16string_view::npos)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace pdf

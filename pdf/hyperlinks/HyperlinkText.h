@@ -51,4 +51,15 @@ std::vector<CPageWord> SplitIntoWords(std::u16string_view text);
 // is empty.
 std::optional<CPageWord> LastWord(std::u16string_view text);
 
+// The words of a page text parted by spaces and by `breaks`: ascending positions where the
+// layout parts the text without a space (CPdfContentStream::GetLayoutBreaks). What follows
+// the last space or break is a word too; positions as SplitIntoWords gives them.
+std::vector<CPageWord> SplitIntoLaidOutWords(std::u16string_view text,
+                                             const std::vector<std::int32_t>& breaks);
+
+// True for a word found only through the layout that is an address: a mailto address, or one
+// that begins with "http://", "https://" or "www" and holds a dot after that (a gap inside an
+// address may leave a bare "http://" on its own).
+bool IsLaidOutAddress(std::u16string_view word);
+
 }  // namespace pdf

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct CPdfContentPiece {
 
   bool IsString() const { return string != nullptr; }
   int32_t GetRawLength() const { return static_cast<int32_t>(raw.size()); }
+  // What a string piece adds to the plain text: its units, or bytes, up to the first zero.
+  std::size_t GetPlainLength() const;
 };
 
 class CPdfContentStream : public IPdfObject, public IPdfRenderable {
@@ -90,8 +93,29 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   // The font and whether it is mapped, of the string piece that holds plain-text position
   // `position`; null when no string holds it.
   const CPdfContentPiece* PieceAtTextPosition(int32_t position) const;
-  // The characters the strings of `font` that are not mapped show, each once.
-  std::u16string UnmappedCharacters(const CPdfName& font) const;
+  // The characters the strings of `font` show (fallback runs left out), each once.
+  std::u16string ShownCharacters(const CPdfName& font) const;
+
+  // The glyphs of a string in its font: their widths summed (thousandths of an em), their
+  // number, and the number of single-byte spaces among them (word spacing widens those).
+  struct CGlyphRun {
+    double width = 0;
+    int glyphs = 0;
+    int spaces = 0;
+  };
+  // The run of a string's character codes in the font of that resource name; nullopt when
+  // the font's widths are not known.
+  using GlyphWidths =
+      std::function<std::optional<CGlyphRun>(const CPdfName& font, const CPdfString& codes)>;
+  // Plain-text positions, ascending, where the layout parts the text before from the text
+  // after without a space between them: a TJ displacement of at least kWordGap thousandths
+  // of an em to the right, a string shown by ' or ", and a string that a line or matrix
+  // change (BT, Td, TD, Tm, T*) sets on another line or more than kWordGap away from where
+  // the text before it ended (always, where a width on the way is not known). Producers
+  // that set words apart by position write no space. Requires the mapped state, as
+  // GetPlainText does.
+  static constexpr int kWordGap = 150;
+  std::vector<int32_t> GetLayoutBreaks(const GlyphWidths& widths) const;
 
   bool HasFallbackRuns() const;
   // Turns every fallback run into content that selects `fallbackFont` (a font resource name

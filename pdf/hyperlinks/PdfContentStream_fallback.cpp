@@ -43,28 +43,26 @@ const CPdfContentPiece* CPdfContentStream::PieceAtTextPosition(int32_t position)
   int64_t at = 0;
   for (const CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) continue;
-    // As GetPlainText counts: up to the first U+0000 or zero byte.
-    std::size_t length = 0;
-    if (piece.mapped) {
-      const std::u16string_view units(piece.text);
-      length = units.substr(0, units.find(u'\0')).size();
-    } else {
-      const std::string_view bytes = StringBytes(*piece.string);
-      length = bytes.substr(0, bytes.find('\0')).size();
-    }
-    if (position < at + static_cast<int64_t>(length)) return &piece;
-    at += static_cast<int64_t>(length);
+    const int64_t length = static_cast<int64_t>(piece.GetPlainLength());
+    if (position < at + length) return &piece;
+    at += length;
   }
   return nullptr;
 }
 
-std::u16string CPdfContentStream::UnmappedCharacters(const CPdfName& font) const {
+std::u16string CPdfContentStream::ShownCharacters(const CPdfName& font) const {
   std::u16string characters;
+  const auto add = [&](char16_t unit) {
+    if (characters.find(unit) == std::u16string::npos) characters.push_back(unit);
+  };
   for (const CPdfContentPiece& piece : pieces) {
-    if (!piece.IsString() || piece.mapped || !piece.font.Equals(font)) continue;
-    for (const char c : StringBytes(*piece.string)) {
-      const char16_t unit = WidenCp1252(static_cast<unsigned char>(c));
-      if (characters.find(unit) == std::u16string::npos) characters.push_back(unit);
+    if (!piece.IsString() || piece.fallback || !piece.font.Equals(font)) continue;
+    if (piece.mapped) {
+      for (const char16_t unit : piece.text)
+        add(unit);
+    } else {
+      for (const char c : StringBytes(*piece.string))
+        add(WidenCp1252(static_cast<unsigned char>(c)));
     }
   }
   return characters;

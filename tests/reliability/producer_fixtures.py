@@ -84,8 +84,9 @@ EXPECTED_TO_PASS = {
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
         "last:links-kept " + TARGETS),
-    "latex_links.pdf":
-        "links-listed links-shown " + TARGETS,
+    "latex_links.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
     "libreoffice_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
@@ -96,8 +97,11 @@ EXPECTED_TO_PASS = {
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
         "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
         "last:links-kept " + TARGETS),
-    "pdftex_typed.pdf":
-        "links-listed links-shown " + TARGETS,
+    "pdftex_typed.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check "
+        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
+        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept " + TARGETS),
     "pymupdf_links.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check "
         "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "

@@ -75,10 +75,39 @@ TEST(CHyperlinkDocumentFonts, TheSearchTellsHowANewValueWillBeWritten) {
   const auto* typed = dynamic_cast<const CPlainTextHyperlink*>(results[0].get());
   ASSERT_NE(typed, nullptr);
   using Writing = CPlainTextHyperlink::Writing;
-  EXPECT_EQ(typed->HowWritten(u"http://www.example.com/end"), Writing::kPageFont);
+  EXPECT_EQ(typed->HowWritten(u"http://www.example.com/now"), Writing::kPageFont);
   EXPECT_EQ(typed->HowWritten(kAffiliate), Writing::kFallbackFont);
   EXPECT_EQ(typed->HowWritten(u"http://\u4F8B.com/"), Writing::kRefused);
   EXPECT_EQ(typed->Unwritable(u"http://\u4F8B.com/"), u"\u4F8B");
+}
+
+// A subset's ToUnicode map may name every character of its encoding (pdfTeX's do), glyphs
+// the subset lacks included: only what the page shows in it counts. A font embedded whole
+// writes what its map names.
+TEST(CHyperlinkDocumentFonts, ASubsetsMapDoesNotSayWhichGlyphsItHolds) {
+  using Writing = CPlainTextHyperlink::Writing;
+  const struct {
+    const char* baseFont;
+    Writing affiliate;
+  } cases[] = {{"ABCDEF+CMTT10", Writing::kFallbackFont}, {"CMTT10", Writing::kPageFont}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.baseFont);
+    const std::string file =
+        HyperlinkDocument(
+            {{"BT /F1 12 Tf " + ShiftedString("Go http://www.example.com/ now") + " Tj ET",
+              "<< /Font << /F1 30 0 R >> >>"}})
+            .Object(30, std::string("<< /Type /Font /Subtype /Type1 /BaseFont /") + c.baseFont +
+                            " /ToUnicode 31 0 R >>")
+            .Stream(31, "", ShiftedCMap())
+            .Build();
+    auto document = LoadDocument(file);
+    const auto results = SearchAll(*document.links);
+    ASSERT_EQ(results.size(), 1u);
+    const auto* typed = dynamic_cast<const CPlainTextHyperlink*>(results[0].get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->HowWritten(kAffiliate), c.affiliate);
+    EXPECT_EQ(typed->HowWritten(u"http://www.example.com/now"), Writing::kPageFont);
+  }
 }
 
 TEST(CHyperlinkDocumentFonts, AValueThePageFontLacksIsWrittenInTheFallbackFont) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "tests/pdf/hyperlinks/HyperlinkFixtures.h"
@@ -112,6 +113,36 @@ TEST(CHyperlinkDocumentSearch, WhatTheClassicOrderLeavesOutComesAfterIt) {
              "link@10,500 t2 p1 [-2] http://direct.example/",
              "text t2 p1 [3] https://secure.example/a", "text t2 p1 [56] www.last.example",
              "text t2 p2 [1] https://alone.example/"}));
+}
+
+// Words that only the layout parts, as pdfTeX sets them (no spaces: gaps in TJ, new lines),
+// come after the other results; one that overlaps an address found otherwise is left out,
+// and so is a bare "http://" that a gap cut off.
+TEST(CHyperlinkDocumentSearch, WordsPartedOnlyByTheLayoutComeLast) {
+  const std::string content =
+      "BT /F1 12 Tf 72 720 Td (see http://classic.example/ x ) Tj 0 -14 Td "
+      "[(T)27(yp)-27(ed:)-435(h)27(ttp://www.examp)1(le.org/t)27(yp)-27(ed?id=42)-326(and)] TJ "
+      "0 -14 Td [(Cut:)-435(http://)-326(in)-326(two)] TJ "
+      "0 -14 Td [(Last:)-435(www.last.example.com/end)] TJ ET";
+  const std::string file = HyperlinkDocument({{content}}).Build();
+  auto document = LoadDocument(file);
+  CPdfSearchResultList results;
+  EXPECT_EQ(document.links->Search(results, {Request(2)}), 1u);
+  EXPECT_EQ(Describe(results), (Lines{"text t2 p1 [4] http://classic.example/",
+                                      "text t2 p1 [36] http://www.example.org/typed?id=42",
+                                      "text t2 p1 [94] www.last.example.com/end"}));
+
+  // The replaced address reads back where it stood; the rest of the line is kept.
+  pdf::CPdfReplacementRequest request(*results[1]);
+  request.SetReplacement(u"https://Shop.example-partner.com/?ref=QZ_9k&id=42");
+  document.links->Replace({request});
+  auto reloaded = LoadDocument(SaveToBytes(*document.pdf));
+  CPdfSearchResultList after;
+  reloaded.links->Search(after, {Request(2)});
+  EXPECT_EQ(Describe(after),
+            (Lines{"text t2 p1 [4] http://classic.example/",
+                   "text t2 p1 [36] https://Shop.example-partner.com/?ref=QZ_9k&id=42",
+                   "text t2 p1 [109] www.last.example.com/end"}));
 }
 
 TEST(CHyperlinkDocumentSearch, AnnotationsOfAPageReadTopDownThenLeftToRight) {

@@ -78,5 +78,40 @@ TEST(SplitIntoWords, WordsArePositionedAndTheLastNeedsASpace) {
   EXPECT_EQ(split(u"nospace"), Words{});
 }
 
+TEST(SplitIntoLaidOutWords, SpacesAndBreaksPartWordsAndTheLastCounts) {
+  using Words = std::vector<std::pair<std::u16string, int>>;
+  auto split = [](std::u16string_view text, std::vector<int32_t> breaks) {
+    Words words;
+    for (const CPageWord& w : SplitIntoLaidOutWords(text, breaks))
+      words.emplace_back(w.text, w.position);
+    return words;
+  };
+  EXPECT_EQ(split(u"Typed:http://a.b/xand", {0, 6, 18}),
+            (Words{{u"Typed:", 1}, {u"http://a.b/x", 6}, {u"and", 18}}));
+  // A break at a space, two breaks in a row and one past the end change nothing.
+  EXPECT_EQ(split(u"ab cd", {2, 3, 3, 9}), (Words{{u"ab", 1}, {u"cd", 3}}));
+  EXPECT_EQ(split(u"", {0}), Words{});
+}
+
+TEST(IsLaidOutAddress, Cases) {
+  struct Case {
+    std::u16string word;
+    bool address;
+  } cases[] = {
+      {u"http://www.example.org/typed?id=42", true},
+      {u"https://a.example/B", true},
+      {u"www.example.net/Path7", true},
+      {u"mailto:sales@example.com", true},
+      {u"http://", false},
+      {u"https://localhost", false},
+      {u"www", false},
+      {u"Typed:http://a.b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word.begin(), c.word.end()));
+    EXPECT_EQ(IsLaidOutAddress(c.word), c.address);
+  }
+}
+
 }  // namespace
 }  // namespace pdf
