@@ -120,7 +120,8 @@ TEST(CPdfContentStreamReplaceText, TextWithoutCodePageBytesChangesOnlyMappedStri
   auto stream = Mapped("BT /F1 1 Tf (http://x ) Tj /F2 1 Tf (http://x ) Tj ET", maps);
   stream->ReplaceText(u"http://x", u"http://\u4E2D", 0);
   EXPECT_EQ(PlainText(*stream), u"http://\u4E2D http://x ");
-  // The map has no code for the character: it becomes the map's space.
+  // The map has no code for the character: it becomes the map's space. (Without fonts to
+  // ask, as here only; CHyperlinkDocument sends such a value to the fallback font.)
   EXPECT_EQ(Render(*stream, maps),
             "BT /F1 1 Tf <687474703a2f2f2020> Tj /F2 1 Tf <687474703a2f2f7820> Tj ET");
 }

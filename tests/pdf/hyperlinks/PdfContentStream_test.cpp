@@ -241,6 +241,8 @@ TEST(CPdfContentStream, UnresolvedCodesFailTheMapping) {
   }
 }
 
+// The last resort of the encoding alone. Replacements through CHyperlinkDocument never get
+// here: a value the font cannot write goes into the fallback font, or is refused.
 TEST(CPdfContentStream, UnencodableUnitsBecomeWhitespaceOrVanish) {
   std::string noSpace = std::string(kNarrow) + "beginbfchar <01> <0061> <02> <000A> endbfchar";
   std::string withTab = noSpace + " beginbfchar <03> <0009> endbfchar";
