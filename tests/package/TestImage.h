@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ class CTempFile {
   explicit CTempFile(const std::string& suffix = ".exe") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("ostrel_") + info->test_suite_name() + "_" + info->name() + suffix);
+            (std::string("ostrel_") + info->test_suite_name() + "_" + info->name() + "_" +
+             std::to_string(std::random_device{}()) + suffix);
   }
   ~CTempFile() {
     std::error_code ignored;

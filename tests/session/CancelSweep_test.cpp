@@ -4,6 +4,7 @@
 // leak checker watches every one of these runs.
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,8 +62,9 @@ class CScratchFolder {
  public:
   CScratchFolder() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            (std::string("ostrel_") + info->test_suite_name() + "_" + info->name());
+    path_ =
+        fs::temp_directory_path() / (std::string("ostrel_") + info->test_suite_name() + "_" +
+                                     info->name() + "_" + std::to_string(std::random_device{}()));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }

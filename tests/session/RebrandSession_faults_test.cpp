@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,8 @@ class CFolder {
  public:
   explicit CFolder(const std::u8string& suffix = u8"") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string name =
-        std::string("ostrel_") + info->test_suite_name() + "_" + info->name() + "_";
+    const std::string name = std::string("ostrel_") + info->test_suite_name() + "_" + info->name() +
+                             "_" + std::to_string(std::random_device{}()) + "_";
     path_ = fs::temp_directory_path() / fs::path(std::u8string(name.begin(), name.end()) + suffix);
     Remove();
     fs::create_directories(path_);
