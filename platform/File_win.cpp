@@ -160,6 +160,13 @@ bool CAtomicFile::Open(const std::u16string& path) {
             {info.dwVolumeSerialNumber,
              static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow}))
       return refuse("it is a file this command reads");
+    // What the access rights and other programs allow: a file this user may not write, or one
+    // that a program holds open against writers (a running program, a locked document), is
+    // refused now rather than when the rename fails.
+    CHandle writable(::CreateFileW(Wide(path), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!writable.Valid()) return refuse(SystemReason(::GetLastError()));
     // A symbolic link: the file it names is replaced, the link stays.
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
       std::u16string final(32768, u'\0');

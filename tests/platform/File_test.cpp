@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace ostrel::platform {
 namespace {
 
@@ -108,6 +112,25 @@ TEST_F(FileTest, AbandonedSavesAndProtectedInputsLeaveTheTarget) {
   // Saves after an abandoned one work as before.
   EXPECT_EQ(ReplaceFileContents((folder_ / "other.pdf").u16string(), "x", 1), FileWriteResult::kOk);
 }
+
+#ifdef _WIN32
+// A file another program holds open against writers (as Windows does with a running program
+// or a document a viewer locks) is refused before anything is written.
+TEST_F(FileTest, AFileHeldAgainstWritersIsRefused) {
+  const fs::path target = folder_ / "held.pdf";
+  std::ofstream(target, std::ios::binary) << "old";
+  const HANDLE held = ::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  CFileError error;
+  EXPECT_EQ(ReplaceFileContents(target.u16string(), "new", 3, &error),
+            FileWriteResult::kOpenFailed);
+  EXPECT_FALSE(error.reason.empty());
+  ::CloseHandle(held);
+  EXPECT_EQ(Contents(target), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"held.pdf"});
+}
+#endif
 
 TEST_F(FileTest, ReadWholeFileRefusesWhatIsNotAFile) {
   std::vector<uint8_t> contents{1, 2, 3};
