@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Interrupt.h"
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
 #include "tools/ostrel-tool/ToolSession.h"
 
@@ -11,19 +10,6 @@ namespace ostrel::tool {
 namespace {
 
 using RebrandCommandTest = RebrandingToolTest;
-
-// An error stream that presses Ctrl-C when the progress bar first shows the given stage.
-class CInterruptingStream : public std::ostream, private std::stringbuf {
- public:
-  explicit CInterruptingStream(std::string stage) : std::ostream(this), stage_(std::move(stage)) {}
-
- private:
-  int sync() override {
-    if (str().find(stage_) != std::string::npos) platform::RequestInterruptForTesting();
-    return 0;
-  }
-  std::string stage_;
-};
 
 TEST_F(RebrandCommandTest, EditsAsTheWindowDoes) {
   ASSERT_EQ(Pack(), kExitSuccess) << err_.str();

@@ -19,20 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr char kPrevious[] = "the file that was there before";
 
-// An error stream that presses Ctrl-C when the progress shows the given stage.
-class CInterruptingStream : public std::ostream, private std::stringbuf {
- public:
-  explicit CInterruptingStream(std::string stage) : std::ostream(this), stage_(std::move(stage)) {}
-  std::string Text() const { return str(); }
-
- private:
-  int sync() override {
-    if (str().find(stage_) != std::string::npos) platform::RequestInterruptForTesting();
-    return 0;
-  }
-  std::string stage_;
-};
-
 class SaveSafetyTest : public RebrandingToolTest {
  protected:
   void SetUp() override {
@@ -123,9 +109,8 @@ TEST_F(SaveSafetyTest, ATargetThatIsAnInputIsRefused) {
 }
 
 #ifndef _WIN32
-// Case 3: a symlink is written through; a FIFO, a device and a folder are refused; a file the
-// user may not write is refused (only a user other than root can see that, next test).
-TEST_F(SaveSafetyTest, OddTargetsAreWrittenThroughOrRefused) {
+// Case 3: a symlink is written through, the link stays.
+TEST_F(SaveSafetyTest, ASymlinkIsWrittenThrough) {
   for (const auto& command : Writers(Path("link.pdf"))) {
     SCOPED_TRACE(ToUtf8(command[0]));
     WriteText("real.pdf", kPrevious);
@@ -136,66 +121,114 @@ TEST_F(SaveSafetyTest, OddTargetsAreWrittenThroughOrRefused) {
     fs::remove(folder_ / "link.pdf");
     fs::remove(folder_ / "real.pdf");
   }
-
-  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
-  fs::create_directory(folder_ / "folder");
-  const struct {
-    fs::path target;
-    const char* reason;
-  } refused[] = {{folder_ / "fifo", "not a regular file"},
-                 {"/dev/null", "not a regular file"},
-                 {folder_ / "folder", "Is a directory"}};
-  for (const auto& r : refused) {
-    for (const auto& command : Writers(r.target.u16string())) {
-      SCOPED_TRACE(r.target.string() + " " + ToUtf8(command[0]));
-      EXPECT_EQ(Run(command), kExitFailure);
-      EXPECT_NE(err_.str().find(r.target.string() + ": " + r.reason), std::string::npos)
-          << err_.str();
-    }
-  }
-  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  EXPECT_EQ(Entries(),
-            (std::vector<std::string>{"base.exe", "fifo", "folder", "links.pdf", "packed.exe"}));
-}
-
-TEST_F(SaveSafetyTest, AFileTheUserMayNotWriteIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  WriteText("readonly.pdf", kPrevious);
-  fs::permissions(folder_ / "readonly.pdf", fs::perms::owner_read);
-  for (const auto& command : Writers(Path("readonly.pdf"))) {
-    EXPECT_EQ(Run(command), kExitFailure);
-    EXPECT_NE(err_.str().find("readonly.pdf: Permission denied"), std::string::npos) << err_.str();
-  }
-  EXPECT_EQ(Read("readonly.pdf"), kPrevious);
-}
-
-// Case 6: a file name that is not UTF-8 is written byte for byte, and differs from the name
-// with U+FFFD in its place.
-TEST_F(SaveSafetyTest, FileNamesAreBytes) {
-  const std::string name = "out\xe9.pdf";
-  const std::u16string target =
-      platform::BytesToEscapedUtf16((folder_ / "").string()) + platform::BytesToEscapedUtf16(name);
-  WriteText("out\xef\xbf\xbd.pdf", kPrevious);
-  ASSERT_EQ(Run({u"rewrite", Path("links.pdf"), target}), kExitSuccess) << err_.str();
-  EXPECT_TRUE(fs::exists(folder_ / name));
-  EXPECT_EQ(Read("out\xef\xbf\xbd.pdf"), kPrevious);
 }
 #endif
 
-// Case 5: Ctrl-C while the output is written: exit 130, no temporary, the old file kept.
-TEST_F(SaveSafetyTest, CtrlCWhileSavingWritesNothing) {
-  WriteText("out.pdf", kPrevious);
-  for (const char* command : {"rewrite", "rebrand"}) {
-    SCOPED_TRACE(command);
-    CInterruptingStream err("Saving document");
-    const std::vector<std::u16string> arguments =
-        std::string(command) == "rewrite"
-            ? std::vector<std::u16string>{u"rewrite", Path("links.pdf"), Path("out.pdf")}
-            : std::vector<std::u16string>{u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set",
-                                          u"0=http://x.test/"};
-    EXPECT_EQ(Run(arguments, &err), kExitInterrupted) << err.Text();
-    EXPECT_EQ(Read("out.pdf"), kPrevious);
+// Case 3: a folder, a device (and on POSIX a FIFO) are refused with the path and the reason.
+TEST_F(SaveSafetyTest, TargetsThatAreNoRegularFileAreRefused) {
+  fs::create_directory(folder_ / "folder");
+  std::vector<std::pair<fs::path, std::string>> refused;
+#ifdef _WIN32
+  refused = {{folder_ / "folder", "Access"}, {"NUL", "not a regular file"}};  // Access (is) denied
+#else
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+  refused = {{folder_ / "folder", "Is a directory"},
+             {"/dev/null", "not a regular file"},
+             {folder_ / "fifo", "not a regular file"}};
+#endif
+  for (const auto& [target, reason] : refused) {
+    for (const auto& command : Writers(target.u16string())) {
+      SCOPED_TRACE(target.string() + " " + ToUtf8(command[0]));
+      EXPECT_EQ(Run(command), kExitFailure);
+      EXPECT_NE(err_.str().find(target.string() + ": " + reason), std::string::npos) << err_.str();
+    }
+  }
+  EXPECT_TRUE(fs::is_directory(folder_ / "folder"));
+  EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_fifo(folder_ / "fifo"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  fs::remove(folder_ / "fifo");
+#endif
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"base.exe", "folder", "links.pdf", "packed.exe"}));
+}
+
+// Case 3: a file the user may not write is refused: a read-only file on Windows; on POSIX a
+// file without write permission (which only a user other than root cannot write; the
+// save-fault script tries that as another user).
+TEST_F(SaveSafetyTest, AFileTheUserMayNotWriteIsRefused) {
+#ifndef _WIN32
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  const std::string reason = "readonly.pdf: Permission denied";
+#else
+  const std::string reason = "readonly.pdf: Access";  // Access (is) denied
+#endif
+  WriteText("readonly.pdf", kPrevious);
+  fs::permissions(folder_ / "readonly.pdf", fs::perms::owner_read | fs::perms::group_read);
+  for (const auto& command : Writers(Path("readonly.pdf"))) {
+    SCOPED_TRACE(ToUtf8(command[0]));
+    EXPECT_EQ(Run(command), kExitFailure);
+    EXPECT_NE(err_.str().find(reason), std::string::npos) << err_.str();
+  }
+  EXPECT_EQ(Read("readonly.pdf"), kPrevious);
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"base.exe", "links.pdf", "packed.exe", "readonly.pdf"}));
+  fs::permissions(folder_ / "readonly.pdf", fs::perms::owner_all);
+}
+
+// Case 6: file names are what the system holds: bytes on POSIX (a name that is not UTF-8 is
+// written byte for byte, not to the name with U+FFFD in its place), UTF-16 on Windows
+// (outside the Basic Multilingual Plane too).
+TEST_F(SaveSafetyTest, FileNamesAreWhatTheSystemHolds) {
+#ifdef _WIN32
+  const fs::path name(u"Ergebnis \u2013 \u7d50\u679c \U0001d11e.pdf");
+  const std::u16string target = (folder_ / name).u16string();
+#else
+  const fs::path name("out\xe9.pdf");
+  const std::u16string target = platform::BytesToEscapedUtf16((folder_ / "").string()) +
+                                platform::BytesToEscapedUtf16(name.string());
+  WriteText("out\xef\xbf\xbd.pdf", kPrevious);
+#endif
+  ASSERT_EQ(Run({u"rewrite", Path("links.pdf"), target}), kExitSuccess) << err_.str();
+  EXPECT_TRUE(ReadPath(folder_ / name).starts_with("%PDF-"));
+  const auto files = std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+#ifdef _WIN32
+  EXPECT_EQ(files, 4) << "base.exe, links.pdf, packed.exe and the new file; no temporary";
+#else
+  EXPECT_EQ(Read("out\xef\xbf\xbd.pdf"), kPrevious) << "another name, another file";
+  EXPECT_EQ(files, 5) << "the file with U+FFFD as well; no temporary";
+#endif
+}
+
+// Case 5: Ctrl-C while the output is written: exit 130, no temporary, the old file kept. Ctrl-C
+// after the new file took its place: exit 0, for it was written.
+TEST_F(SaveSafetyTest, CtrlCSaysWhetherAnythingWasWritten) {
+  const std::vector<std::u16string> rebrand = {u"rebrand", Path("packed.exe"), Path("out.pdf"),
+                                               u"--set", u"0=http://x.test/"};
+  const struct {
+    std::vector<std::u16string> arguments;
+    const char* stage;
+    const char* after;
+    int code;
+  } cases[] = {
+      {{u"rewrite", Path("links.pdf"), Path("out.pdf")}, "Saving document", "", kExitInterrupted},
+      {rebrand, "Saving document", "", kExitInterrupted},
+      {rebrand, "Done", "Saving document", kExitSuccess},
+      {{u"preview", Path("packed.exe"), Path("out.pdf")}, "Done", "Saving document", kExitSuccess},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.arguments[0]) + " at " + c.stage);
+    WriteText("out.pdf", kPrevious);
+    CInterruptingStream err(c.stage, c.after);
+    EXPECT_EQ(Run(c.arguments, &err), c.code) << err.Text();
+    EXPECT_TRUE(platform::InterruptRequested()) << "Ctrl-C came";
+    if (c.code == kExitInterrupted) {
+      EXPECT_EQ(Read("out.pdf"), kPrevious);
+      EXPECT_NE(err.Text().find("interrupted, nothing was written"), std::string::npos);
+    } else {
+      EXPECT_TRUE(Read("out.pdf").starts_with("%PDF-")) << "the new file is in place";
+      EXPECT_EQ(err.Text().find("interrupted"), std::string::npos) << err.Text();
+    }
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"base.exe", "links.pdf", "out.pdf", "packed.exe"}));
   }

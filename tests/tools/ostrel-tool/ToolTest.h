@@ -13,9 +13,29 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Interrupt.h"
 #include "tools/ostrel-tool/Commands.h"
 
 namespace ostrel::tool {
+
+// An error stream for Run that presses Ctrl-C when the progress first shows `stage` (after
+// `after`, when given).
+class CInterruptingStream : public std::ostream, private std::stringbuf {
+ public:
+  explicit CInterruptingStream(std::string stage, std::string after = {})
+      : std::ostream(this), stage_(std::move(stage)), after_(std::move(after)) {}
+  std::string Text() const { return str(); }
+
+ private:
+  int sync() override {
+    const std::string text = str();
+    const size_t from = text.find(after_);
+    if (from != std::string::npos && text.find(stage_, from) != std::string::npos)
+      platform::RequestInterruptForTesting();
+    return 0;
+  }
+  std::string stage_, after_;
+};
 
 class ToolTest : public ::testing::Test {
  public:
