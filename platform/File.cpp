@@ -26,6 +26,8 @@ struct CSaveSlot {
 
 std::array<CSaveSlot, kSlots> gSlots;
 static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> gCommitted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 std::mutex gInputsMutex;
 std::vector<std::optional<CFileIdentity>> gInputs;
@@ -79,6 +81,11 @@ bool BeginCommit(int slot) {
   return gSlots[static_cast<size_t>(slot)].state.compare_exchange_strong(expected, kCommitting);
 }
 
+void EndCommit(int slot) {
+  gCommitted.store(true);
+  ReleaseSaveSlot(slot);
+}
+
 void ReleaseSaveSlot(int slot) {
   if (slot >= 0) gSlots[static_cast<size_t>(slot)].state.store(kFree);
 }
@@ -102,6 +109,10 @@ bool AbandonPendingSaves() {
     }
   }
   return noneCommitting;
+}
+
+bool AnySaveCommitted() {
+  return detail::gCommitted.load();
 }
 
 std::string CFileError::Describe() const {

@@ -98,4 +98,7 @@ class CProtectedInput {
 // theirs is written). Safe in a POSIX signal handler and a Windows console control handler.
 bool AbandonPendingSaves();
 
+// Whether a save of this process has replaced its target. Safe in a signal handler.
+bool AnySaveCommitted();
+
 }  // namespace ostrel::platform

@@ -36,7 +36,9 @@ int ClaimSaveSlot(const std::basic_string<NativeChar>& temporary);
 bool SaveStillWanted(int slot);
 // Before the rename: from now on an interrupt leaves the save alone. False when abandoned.
 bool BeginCommit(int slot);
-// The save is over (committed, or its temporary removed by the saver itself).
+// After the rename: the file is in place; from now on AnySaveCommitted is true.
+void EndCommit(int slot);
+// The save is over without a commit (its temporary removed by the saver itself).
 void ReleaseSaveSlot(int slot);
 // For the saver's own clean-up: from now on an interrupt leaves the slot alone.
 void TakeBackSaveSlot(int slot);

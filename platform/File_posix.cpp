@@ -223,7 +223,7 @@ FileWriteResult CAtomicFile::Commit() {
   if (!detail::BeginCommit(slot_)) return fail(FileWriteResult::kInterrupted, "interrupted");
   if (::rename(native_->temporary.c_str(), native_->target.c_str()) != 0)
     return fail(FileWriteResult::kWriteFailed, SystemReason(errno));
-  detail::ReleaseSaveSlot(slot_);
+  detail::EndCommit(slot_);
   slot_ = -1;
   // The rename itself reaches the disk with the folder.
   CFd folder(::open(FolderOf(native_->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

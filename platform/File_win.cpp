@@ -233,7 +233,7 @@ FileWriteResult CAtomicFile::Commit() {
   if (!::MoveFileExW(Wide(temporary_), Wide(native_->target),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return fail(FileWriteResult::kWriteFailed, SystemReason(::GetLastError()));
-  detail::ReleaseSaveSlot(slot_);
+  detail::EndCommit(slot_);
   slot_ = -1;
   delete native_;
   native_ = nullptr;

@@ -14,7 +14,8 @@ static_assert(std::atomic<int>::is_always_lock_free);
 bool OnInterrupt(bool forceful) {
   const int count = ++gInterrupts;
   const bool nothingCommitting = AbandonPendingSaves();
-  return (forceful || count > 1) && nothingCommitting;
+  // Once a file took its place, the program ends on its own in a moment and says so.
+  return (forceful || count > 1) && nothingCommitting && !AnySaveCommitted();
 }
 
 }  // namespace detail

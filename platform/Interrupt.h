@@ -6,7 +6,8 @@
 // that nothing half-written is left and no target is replaced. A second Ctrl-C, a SIGTERM or a
 // closing console ends the process at once with exit code 130 (143 for SIGTERM), unless a save
 // is renaming its complete file over the target just then: that one finishes first, and the
-// program stops at its next check.
+// program stops at its next check. Once a save has replaced its target, the process is not
+// ended either: the command is then all but done, and its exit code says the file was written.
 #pragma once
 
 namespace ostrel::platform {
