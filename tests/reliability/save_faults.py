@@ -1,18 +1,20 @@
 #!/usr/bin/python3
-"""ostrel-tool rewrite when saving goes wrong: a folder that is read-only, full or gone, a
-target that is a folder or a file the user may not write, names with non-ASCII characters,
-and SIGINT, SIGTERM or SIGKILL while it works. A failure must end with exit 1 (130 or 143 for
-a signal) and a message, leave the file that was there before unchanged and leave no
-temporary file behind; names outside ASCII must simply work. A signal that comes after the
-new file took its place ends with exit 0 and that file complete.
+"""ostrel-tool rewrite and pack when saving goes wrong: a folder that is read-only, full or
+gone, a file size limit, a target that is a folder or a file the user may not write, names
+with non-ASCII characters or bytes that are not UTF-8, and SIGINT, SIGTERM or SIGKILL while
+it works (pack in place too). A failure must end with exit 1 (130 or 143 for a signal) and a
+message naming the file, leave the file that was there before unchanged and leave no
+temporary file behind; other names must simply work. A signal that comes after the new file
+took its place ends with exit 0 and that file complete.
 
 The read-only and full cases need mounts (root), the unwritable file another user (setpriv
-as root); they are skipped, and said so, without.
+as root); they are skipped, and said so, without. The file size limit needs neither.
 """
 import argparse
 import hashlib
 import os
 import random
+import resource
 import shutil
 import signal
 import subprocess
@@ -24,24 +26,28 @@ import zlib
 PREVIOUS = b"%PDF-1.4\n% the file that was there before\n" * 40
 
 
-def document(padding, text=0):
+def document(padding, text=0, link=None):
     """A one-page document with an unfiltered stream of `padding` random bytes, so that its
-    saved form does not fit a small folder, and a Flate stream of `text` bytes of words, which
-    take a while to inflate and deflate again."""
+    saved form does not fit a small folder, a Flate stream of `text` bytes of words, which
+    take a while to inflate and deflate again, and with `link` a link annotation to it."""
     filler = bytes(random.Random(7).getrandbits(8) for _ in range(padding))
     words = random.Random(8)
     flate = zlib.compress(
         b" ".join(b"word%d" % words.randrange(5000) for _ in range(text // 8))[:text], 1)
+    annots = b" /Annots [8 0 R]" if link else b""
     objects = [
         b"<< /Type /Catalog /Pages 2 0 R >>",
         b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
-        b"/Resources << >> >>",
+        b"/Resources << >>%s >>" % annots,
         b"<< /Length 11 >>\nstream\nBT (x) Tj ET\nendstream",
         b"<< /Producer (Ostrel tests) >>",
         b"<< /Length %d >>\nstream\n" % len(filler) + filler + b"\nendstream",
         b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(flate) + flate + b"\nendstream",
     ]
+    if link:
+        objects.append(b"<< /Type /Annot /Subtype /Link /Rect [10 10 90 30] /Border [0 0 0] "
+                       b"/A << /S /URI /URI (%s) >> >>" % link)
     out = b"%PDF-1.4\n"
     offsets = []
     for number, body in enumerate(objects, 1):
@@ -55,6 +61,26 @@ def document(padding, text=0):
     return out
 
 
+def base_program():
+    """The smallest program the package reader takes: a DOS header pointing at a "PE\\0\\0"
+    signature followed by zeroed COFF and optional headers."""
+    image = bytearray(64 + 248)
+    image[0:2] = b"MZ"
+    image[60:64] = (64).to_bytes(4, "little")
+    image[64:68] = b"PE\0\0"
+    return bytes(image)
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def digest(path):
     with open(path, "rb") as f:
         return hashlib.sha256(f.read()).hexdigest()
@@ -64,6 +90,15 @@ def mount(args):
     return subprocess.run(["mount"] + args, capture_output=True).returncode == 0
 
 
+def limit_file_size(limit):
+    """For preexec_fn: files may grow to `limit` bytes; a write beyond fails with EFBIG, as on
+    a full disk, instead of raising SIGXFSZ."""
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
+    return apply
+
+
 class Run:
     def __init__(self, tool, work):
         self.tool = tool
@@ -71,21 +106,47 @@ class Run:
         self.faults = []
         self.skipped = []
         self.source = os.path.join(work, "input.pdf")
-        with open(self.source, "wb") as f:
-            f.write(document(40000))
+        write(self.source, document(40000))
+        # A program packed with a small document, and a large document to pack into it.
+        self.base = os.path.join(work, "base.exe")
+        write(self.base, base_program())
+        self.small = os.path.join(work, "small.pdf")
+        write(self.small, document(0, link=b"http://example.com/small"))
+        self.large = os.path.join(work, "large.pdf")
+        write(self.large, document(40000, link=b"http://example.com/large"))
+        self.packed = os.path.join(work, "packed.exe")
+        code, message = self.run(self.pack_arguments(self.base, self.small, self.packed))
+        if code != 0:
+            raise RuntimeError("cannot pack the test program: %s" % message)
 
-    def rewrite(self, source, target):
-        done = subprocess.run([self.tool, "rewrite", source, target], capture_output=True,
-                              timeout=120)
+    def run(self, arguments, preexec_fn=None, user=None):
+        prefix = ["setpriv", "--reuid=%d" % user, "--regid=%d" % user, "--clear-groups"
+                  ] if user is not None else []
+        done = subprocess.run(prefix + [self.tool] + arguments, capture_output=True, timeout=120,
+                              preexec_fn=preexec_fn)
         return done.returncode, done.stderr.decode("utf-8", "replace").strip()
 
-    def expect_refused(self, case, folder, target, previous):
-        """Rewriting into `target` must fail cleanly; `previous` names the file that was
-        there (or None), and the folder must hold exactly what it held before."""
+    def rewrite(self, source, target):
+        return self.run(["rewrite", source, target])
+
+    @staticmethod
+    def pack_arguments(exe, pdf, out):
+        return ["pack", "--exe", exe, "--pdf", pdf, "-o", out]
+
+    def lists(self, program, address):
+        """Whether the packed `program` loads and lists `address`."""
+        done = subprocess.run([self.tool, "list", program], capture_output=True, timeout=120)
+        return done.returncode == 0 and address in done.stdout
+
+    def expect_refused(self, case, folder, target, previous, arguments=None, preexec_fn=None,
+                       reason=None):
+        """Writing `target` (by rewrite, or by `arguments`) must fail cleanly with a message
+        naming it; `previous` names the file that was there (or None), and the folder must hold
+        exactly what it held before."""
         before = sorted(os.listdir(folder))
         previous_digest = digest(previous) if previous else None
-        code, message = self.rewrite(self.source, target)
-        if code != 1 or not message:
+        code, message = self.run(arguments or ["rewrite", self.source, target], preexec_fn)
+        if code != 1 or target not in message or (reason and reason not in message):
             self.faults.append("%s: exit %s with message %r" % (case, code, message))
         if previous and digest(previous) != previous_digest:
             self.faults.append("%s: the previous file changed" % case)
@@ -133,11 +194,36 @@ class Run:
             return
         try:
             previous = os.path.join(folder, "out.pdf")
-            with open(previous, "wb") as f:
-                f.write(PREVIOUS)
+            write(previous, PREVIOUS)
             self.expect_refused("full folder", folder, previous, previous)
+            # Packing in place and into a new file there: the program stays whole, no
+            # half-written program appears.
+            program = os.path.join(folder, "Guide.exe")
+            shutil.copyfile(self.packed, program)
+            self.expect_refused("full folder, pack in place", folder, program, program,
+                                self.pack_arguments(program, self.large, program))
+            fresh = os.path.join(folder, "New.exe")
+            self.expect_refused("full folder, pack into a new file", folder, fresh, None,
+                                self.pack_arguments(program, self.large, fresh))
+            if not self.lists(program, b"http://example.com/small"):
+                self.faults.append("full folder: the program packed before no longer loads")
         finally:
             subprocess.run(["umount", folder], capture_output=True)
+
+    def file_size_limit(self):
+        """Writes beyond a file size limit fail as on a full disk, without a mount."""
+        folder = os.path.join(self.work, "limited")
+        os.mkdir(folder)
+        previous = os.path.join(folder, "out.pdf")
+        write(previous, PREVIOUS)
+        limit = limit_file_size(20000)
+        self.expect_refused("file size limit", folder, previous, previous, preexec_fn=limit,
+                            reason="File too large")
+        program = os.path.join(folder, "Guide.exe")
+        shutil.copyfile(self.packed, program)
+        self.expect_refused("file size limit, pack in place", folder, program, program,
+                            self.pack_arguments(program, self.large, program), limit,
+                            "File too large")
 
     def unwritable_file(self):
         """A file its user may not write is not replaced, although the folder would allow it."""
@@ -152,69 +238,88 @@ class Run:
         shutil.copyfile(self.source, source)
         os.chmod(source, 0o644)
         previous = os.path.join(folder, "out.pdf")
-        with open(previous, "wb") as f:
-            f.write(PREVIOUS)
+        write(previous, PREVIOUS)
         os.chmod(previous, 0o444)
         os.chown(previous, 65534, 65534)
-        before = sorted(os.listdir(folder))
-        done = subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                               self.tool, "rewrite", source, previous], capture_output=True,
-                              timeout=120)
-        message = done.stderr.decode("utf-8", "replace").strip()
-        if done.returncode != 1 or "Permission denied" not in message:
-            self.faults.append("unwritable file: exit %s, %r" % (done.returncode, message))
-        if digest(previous) != hashlib.sha256(PREVIOUS).hexdigest():
-            self.faults.append("unwritable file: replaced")
-        if sorted(os.listdir(folder)) != before:
-            self.faults.append("unwritable file: the folder changed")
-        print("unwritable file: exit %s, %s" % (done.returncode, message))
+        linked = os.path.join(folder, "small.pdf")
+        shutil.copyfile(self.small, linked)
+        os.chmod(linked, 0o644)
+        program = os.path.join(folder, "Guide.exe")
+        shutil.copyfile(self.packed, program)
+        os.chmod(program, 0o555)
+        os.chown(program, 65534, 65534)
+        for case, arguments, target in (
+                ("unwritable file", ["rewrite", source, previous], previous),
+                ("unwritable program, pack in place",
+                 self.pack_arguments(program, linked, program), program)):
+            before = sorted(os.listdir(folder))
+            kept = digest(target)
+            code, message = self.run(arguments, user=65534)
+            if code != 1 or target + ": Permission denied" not in message:
+                self.faults.append("%s: exit %s, %r" % (case, code, message))
+            if digest(target) != kept:
+                self.faults.append("%s: replaced" % case)
+            if sorted(os.listdir(folder)) != before:
+                self.faults.append("%s: the folder changed" % case)
+            print("%s: exit %s, %s" % (case, code, message))
 
     def signals(self):
-        """Signals at several moments of a rewrite of a document that takes a while."""
+        """Signals at several moments of a rewrite of a document that takes a while, and of
+        packing it into a program in place."""
         folder = os.path.join(self.work, "signals")
         os.mkdir(folder)
         source = os.path.join(folder, "big.pdf")
-        with open(source, "wb") as f:
-            f.write(document(0, text=4 << 20))
+        write(source, document(0, text=4 << 20, link=b"http://example.com/big"))
         target = os.path.join(folder, "out.pdf")
-        start = time.monotonic()
-        subprocess.run([self.tool, "rewrite", source, target], capture_output=True, timeout=300)
-        whole = time.monotonic() - start
-        def complete(data):  # each rewrite has an ID of its own, so the form is compared
+        program = os.path.join(folder, "Guide.exe")
+        packed = read(self.packed)
+
+        def saved_document(data):  # each rewrite has an ID of its own, so the form is compared
             return data.startswith(b"%PDF-1.4\r\n") and data.endswith(b"%%EOF") and len(
                 data) > 100000
 
+        def packed_program(data):
+            return data != packed and self.lists(program, b"http://example.com/big")
+
+        self.signals_against("rewrite", folder, ["rewrite", source, target], target, PREVIOUS,
+                             saved_document)
+        self.signals_against("pack in place", folder,
+                             self.pack_arguments(program, source, program), program, packed,
+                             packed_program)
+
+    def signals_against(self, name, folder, arguments, target, previous, complete):
+        keep = set(os.listdir(folder)) | {os.path.basename(target)}
+        write(target, previous)
+        start = time.monotonic()
+        subprocess.run([self.tool] + arguments, capture_output=True, timeout=300)
+        whole = time.monotonic() - start
         for sig, interrupted in ((signal.SIGINT, 130), (signal.SIGTERM, 143),
                                  (signal.SIGKILL, -9)):
             for fraction in (0.1, 0.5, 0.9, 0.99, 1.3):
-                case = "%s at %d%%" % (sig.name, fraction * 100)
-                with open(target, "wb") as f:
-                    f.write(PREVIOUS)
-                tool = subprocess.Popen([self.tool, "rewrite", source, target],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                case = "%s: %s at %d%%" % (name, sig.name, fraction * 100)
+                write(target, previous)
+                tool = subprocess.Popen([self.tool] + arguments, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE)
                 time.sleep(whole * fraction)
                 if tool.poll() is None:
                     tool.send_signal(sig)
                 _, err = tool.communicate(timeout=300)
-                with open(target, "rb") as f:
-                    now = f.read()
-                left = sorted(set(os.listdir(folder)) - {"big.pdf", "out.pdf"})
+                now = read(target)
+                left = sorted(set(os.listdir(folder)) - keep)
                 # SIGKILL cannot be handled: a temporary may stay, the target is the old or the new file.
                 if sig == signal.SIGKILL:
-                    for name in left:
-                        os.remove(os.path.join(folder, name))
+                    for leftover in left:
+                        os.remove(os.path.join(folder, leftover))
                     left = []
                 if tool.returncode == 0:
                     ok = complete(now)
                 elif tool.returncode == -sig:  # before the handler is in place, or SIGKILL
-                    ok = now == PREVIOUS or (sig == signal.SIGKILL and complete(now))
-                elif sig == signal.SIGTERM:  # ends the tool at once, also after the rename
-                    ok = tool.returncode == interrupted and (now == PREVIOUS or complete(now))
+                    ok = now == previous or (sig == signal.SIGKILL and complete(now))
                 else:
-                    ok = tool.returncode == interrupted and now == PREVIOUS
+                    ok = tool.returncode == interrupted and now == previous
                 if not ok or left:
                     self.faults.append("%s: exit %s, target %s, left %s (%r)" % (
-                        case, tool.returncode, "previous" if now == PREVIOUS else
+                        case, tool.returncode, "previous" if now == previous else
                         "new" if complete(now) else "damaged", left, err[-200:]))
                 print("%s: exit %s" % (case, tool.returncode))
 
@@ -237,6 +342,22 @@ class Run:
             self.faults.append("non-ASCII names: left behind %s" % leftovers)
         print("non-ASCII names: exit %s" % code)
 
+    def byte_names(self):
+        """A name that is not UTF-8 is written byte for byte; the name with U+FFFD in place of
+        the byte is another file and keeps what it held."""
+        folder = os.path.join(self.work, "bytes").encode()
+        os.mkdir(folder)
+        target = os.path.join(folder, b"out\xe9.pdf")
+        other = os.path.join(folder, b"out\xef\xbf\xbd.pdf")
+        write(other, PREVIOUS)
+        done = subprocess.run([self.tool.encode(), b"rewrite", self.source.encode(), target],
+                              capture_output=True, timeout=120)
+        if done.returncode != 0 or not os.path.exists(target) or not read(target).startswith(
+                b"%PDF-") or read(other) != PREVIOUS or len(os.listdir(folder)) != 2:
+            self.faults.append("byte names: exit %s, %s, %r" % (
+                done.returncode, sorted(os.listdir(folder)), done.stderr[-200:]))
+        print("byte names: exit %s" % done.returncode)
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -250,6 +371,8 @@ def main():
         run.read_only_folder()
         run.full_folder()
         run.non_ascii_names()
+        run.byte_names()
+        run.file_size_limit()
         run.unwritable_file()
         run.signals()
     finally:
