@@ -306,7 +306,7 @@ class Run:
                 _, err = tool.communicate(timeout=300)
                 now = read(target)
                 left = sorted(set(os.listdir(folder)) - keep)
-                # SIGKILL cannot be handled: a temporary may stay, the target is the old or the new file.
+                # SIGKILL cannot be handled: a temporary may stay, the target is old or new.
                 if sig == signal.SIGKILL:
                     for leftover in left:
                         os.remove(os.path.join(folder, leftover))

@@ -1,10 +1,26 @@
 #include "tools/ostrel-tool/ToolSession.h"
 
+#include <vector>
+
+#include "package/PeImage.h"
+#include "platform/File.h"
+
 namespace ostrel::tool {
 namespace {
 
 constexpr int kBarWidth = 30;
 constexpr size_t kStageWidth = 40;
+
+// Why no package could be read from `path`, for the line below the window's text.
+std::string WhyNoPackage(const std::u16string& path) {
+  std::vector<uint8_t> bytes;
+  platform::CFileError error;
+  if (!platform::ReadWholeFile(path, bytes, &error)) return error.reason;
+  CPeLayout layout;
+  std::string why;
+  if (!ReadPeLayout(bytes, layout, why)) return why;
+  return "no package can be read from it (not packed, or cut short)";
+}
 
 }  // namespace
 
@@ -64,7 +80,9 @@ int CToolSessionOwner::Outcome() {
 int CToolSessionOwner::Load(const std::u16string& path) {
   if (!Session().Start(path)) {
     const int code = Outcome();
-    return code == kExitSuccess ? kExitFailure : code;
+    if (code == kExitInterrupted) return code;
+    context_.err << "  " << platform::DisplayPath(path) << ": " << WhyNoPackage(path) << "\n";
+    return kExitFailure;
   }
   RunUntil([this] { return Session().State() == SessionState::Ready; });
   const int code = Outcome();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/File.h"
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
 
 namespace ostrel::tool {
@@ -31,10 +32,26 @@ TEST_F(ListCommandTest, MaskedRowsAreNotListed) {
   EXPECT_EQ(out_.str(), "0\ttext\t1\twww.ostrel.test/x\n1\ttext\t2\tmailto:me@ostrel.test\n");
 }
 
-TEST_F(ListCommandTest, FailuresCarryTheWindowsText) {
-  // An executable without a package: the message box text, alone on its line.
-  EXPECT_EQ(Run({u"list", Path("base.exe")}), kExitFailure);
-  EXPECT_EQ(err_.str(), "Error loading embedded PDF\n");
+TEST_F(ListCommandTest, FailuresCarryTheWindowsTextAndThePath) {
+  // No package, no program, no file, a program cut short (or changed while it was read): the
+  // message box text alone on its line, then the file and why, indented.
+  ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
+  const std::string packed = Read("packed.exe");
+  WriteText("cut.exe", packed.substr(0, packed.size() - 20));
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {{"base.exe", "no package can be read from it (not packed, or cut short)"},
+               {"cut.exe", "no package can be read from it (not packed, or cut short)"},
+               {"links.pdf", "not a PE image (no MZ header)"},
+               {"absent.exe", nullptr}};  // the system's words
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run({u"list", Path(c.name)}), kExitFailure);
+    const std::string head =
+        "Error loading embedded PDF\n  " + platform::DisplayPath(Path(c.name)) + ": ";
+    EXPECT_TRUE(err_.str().starts_with(head)) << err_.str();
+    if (c.why != nullptr) EXPECT_EQ(err_.str(), head + c.why + "\n");
+  }
   EXPECT_EQ(Run({u"list"}), kExitUsage);
   EXPECT_EQ(Run({u"list", Path("base.exe"), u"--bogus"}), kExitUsage);
 }
