@@ -6,7 +6,6 @@
 
 #include "pdf/objects/Md5.h"
 #include "pdf/objects/PdfExcpt.h"
-#include "pdf/objects/Rc4.h"
 #include "platform/Crypto.h"
 #include "platform/Random.h"
 
@@ -18,7 +17,6 @@ namespace crypto = ostrel::platform;
 constexpr const char* kVerification = "Encryption data verification";
 constexpr const char* kEncrypt = "CPdfDocument::Encrypt()";
 constexpr int kRehashRounds = 50;
-constexpr int kExtraRc4Rounds = 19;
 constexpr int kMinHashRounds = 64;
 constexpr std::size_t kSaltSize = 8;
 constexpr std::uint8_t kZeroIv[16] = {};
@@ -109,14 +107,7 @@ std::optional<FileKey> AuthenticateOwnerPasswordR4(std::string_view password,
                                                    const EncryptionParameters& params,
                                                    bool encryptMetadata) {
   if (params.keyBits < kMinKeyBits || params.keyBits > kMaxKeyBits) return std::nullopt;
-  const FileKey ownerKey = ComputeOwnerKey(password, 4, params.keyBits);
-  SecurityDigest userPassword = params.ownerValue;
-  for (int round = kExtraRc4Rounds; round >= 0; --round) {
-    std::array<std::uint8_t, 16> k = ownerKey.bytes;
-    for (int i = 0; i < ownerKey.length; ++i)
-      k[i] = static_cast<std::uint8_t>(k[i] ^ round);
-    Rc4Crypt(k.data(), ownerKey.length, userPassword.data(), userPassword.size());
-  }
+  const PaddedPassword userPassword = RecoverUserPassword(password, params);
   // The 32 recovered bytes are a padded password already; padding them again keeps them.
   return AuthenticateUserPasswordR4(
       std::string_view(reinterpret_cast<const char*>(userPassword.data()), userPassword.size()),

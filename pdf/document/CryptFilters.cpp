@@ -38,7 +38,8 @@ CryptMethod MethodOfFilter(const IPdfObject* filter, int version) {
 CryptMethod MethodNamed(const PdfProtection& settings, const IPdfObject* name, CryptMethod absent) {
   if (name == nullptr) return absent;
   const auto* filter = dynamic_cast<const CPdfName*>(name);
-  if (filter == nullptr) throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification, "Unsupported crypt filter");
+  if (filter == nullptr)
+    throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification, "Unsupported crypt filter");
   if (filter->GetName() == "Identity") return CryptMethod::kIdentity;
   const auto found = settings.namedFilters.find(filter->GetName());
   if (found == settings.namedFilters.end())
@@ -113,7 +114,8 @@ PdfProtection ReadCryptFilterSettings(const CPdfDictionary& encrypt) {
     for (const auto& [name, method] : settings.namedFilters)
       if (method == CryptMethod::kAesV2) settings.keyBits = 128;
     if (settings.keyBits < 40 || settings.keyBits > 128 || settings.keyBits % 8 != 0)
-      throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification, "Incorrect or unsupported key length");
+      throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification,
+                     "Incorrect or unsupported key length");
   }
   return settings;
 }

@@ -6,7 +6,18 @@ namespace pdf {
 
 CPasswordCallback::CPasswordCallback(CPdfDocument& document, const std::string& password,
                                      bool asUser)
-    : document_(&document), password_(&password), next_(document.GetCallback()), asUser_(asUser) {
+    : document_(&document),
+      password_(&password),
+      next_(document.GetCallback()),
+      role_(asUser ? Role::kUser : Role::kOwner) {
+  document.SetCallback(this);
+}
+
+CPasswordCallback::CPasswordCallback(CPdfDocument& document, const std::string& password)
+    : document_(&document),
+      password_(&password),
+      next_(document.GetCallback()),
+      role_(Role::kEither) {
   document.SetCallback(this);
 }
 
@@ -26,7 +37,8 @@ bool CPasswordCallback::ReportProgress(std::string_view stage, int percent) {
 bool CPasswordCallback::RequestPassword(CPdfDocument& document, std::string& out) {
   if (failed_) return false;
   out = *password_;
-  const bool opens = asUser_ ? document.CheckUserPassword(out) : document.CheckOwnerPassword(out);
+  const bool opens = (role_ != Role::kOwner && document.CheckUserPassword(out)) ||
+                     (role_ != Role::kUser && document.CheckOwnerPassword(out));
   if (!opens) refused_ = true;
   return opens;
 }

@@ -15,6 +15,8 @@ class CPasswordCallback : public IPdfDocumentCallback {
  public:
   // asUser: the password is tested as the user password, otherwise as the owner password.
   CPasswordCallback(CPdfDocument& document, const std::string& password, bool asUser);
+  // The password is tested as the user password and as the owner password: either passes.
+  CPasswordCallback(CPdfDocument& document, const std::string& password);
   ~CPasswordCallback() override;
   CPasswordCallback(const CPasswordCallback&) = delete;
   CPasswordCallback& operator=(const CPasswordCallback&) = delete;
@@ -26,9 +28,10 @@ class CPasswordCallback : public IPdfDocumentCallback {
 
   // Forwards to the previous callback (true when there is none); a refusal sets Failed().
   bool ReportProgress(std::string_view stage, int percent) override;
-  // Copies the password into `out` and returns whether it passes the document's user (or
-  // owner) password test; false at once after a refused progress report. A password that
-  // fails the test sets Refused() and ends the load (LoadWithPassword then reports it).
+  // Copies the password into `out` and returns whether it passes the document's user or
+  // owner password test (the one chosen at construction, or either); false at once after a refused
+  // progress report. A password that fails the test sets Refused() and ends the load
+  // (LoadWithPassword then reports it).
   bool RequestPassword(CPdfDocument& document, std::string& out) override;
 
  private:
@@ -37,7 +40,7 @@ class CPasswordCallback : public IPdfDocumentCallback {
   IPdfDocumentCallback* next_;
   bool failed_ = false;
   bool refused_ = false;
-  bool asUser_;
+  enum class Role { kUser, kOwner, kEither } role_;
 };
 
 }  // namespace pdf

@@ -36,6 +36,7 @@ void CPdfDocument::Clear() {
   fileLength_ = 0;
   keyLength_ = 0;
   loadedProtection_.reset();
+  ownerOpening_.reset();
   encrypted_ = false;
   encryptRef_ = CPdfIndirectRef();
   rootRef_ = CPdfIndirectRef();

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/document/AesSecurity.h"
 #include "pdf/document/LoadResult.h"
 #include "pdf/document/ObjectIndex.h"
 #include "pdf/document/PageTreeNode.h"
@@ -161,6 +162,21 @@ class CPdfDocument {
   // identifier is then needed only for /V 4.
   void Encrypt(std::string_view ownerPassword, std::string_view userPassword,
                const PdfProtection& protection);
+  // Whether Decrypt opened the document with its owner password; false when the user
+  // password opened it or it was not decrypted.
+  bool OpenedWithOwnerPassword() const { return ownerOpening_.has_value(); }
+  // Protects a document opened with its owner password again as it was loaded
+  // (GetLoadedProtection), under the user password recovered from its /O (revisions 2 to 4)
+  // and `ownerPassword`: new /O, file key and /U. Throws PdfExcpt ("CPdfDocument::Encrypt()")
+  // when the document was not opened with its owner password or is a revision 5 or 6 one,
+  // and as Encrypt.
+  void EncryptForRecoveredUser(std::string_view ownerPassword);
+  // Protects a revision 5 or 6 document opened with its owner password again as it was
+  // loaded, with the file key it was opened with and its /O, /U, /OE, /UE and /Perms as they
+  // were (both of its passwords open the copy), and a fresh IV for every string and stream.
+  // Throws PdfExcpt ("CPdfDocument::Encrypt()") when the document is encrypted, was not
+  // opened with its owner password or is of another revision.
+  void EncryptWithLoadedKey();
   // Decodes /P and /R of the dictionary `encryptRef` names into `out`. False when there is
   // no such dictionary; true, leaving `out` as it was, when /P or /R is not a number.
   bool GetPermissions(PdfPermissions& out);
@@ -244,12 +260,29 @@ class CPdfDocument {
   bool UsesCryptFilters() const;
   // The file key when the password opens the /V 4 or /V 5 dictionary, with `settings` read
   // from it. Errors of the dictionary throw PdfExcpt ("Encryption data verification").
+  // What the owner password opened, so that a copy still opens with the user password the
+  // document had: revisions 2 to 4 keep that password, recovered from /O (as bytes);
+  // revisions 5 and 6, where it cannot be recovered, keep the file key and the values that
+  // wrap it.
+  struct OwnerOpening {
+    std::string userPassword;
+    std::vector<uint8_t> fileKey;
+    Aes256Values values;
+  };
+  // `opening`, when given, receives what an owner password opened.
   std::optional<std::vector<uint8_t>> AuthenticateCryptFilters(std::string_view password,
                                                                bool asUser,
-                                                               PdfProtection& protection);
+                                                               PdfProtection& protection,
+                                                               OwnerOpening* opening = nullptr);
   void DecryptCryptFilters(std::string_view password, bool asUser);
-  void EncryptWithCryptFilters(std::string_view ownerPassword, std::string_view userPassword,
+  // The passwords are the bytes the revision takes (converted by the caller).
+  void EncryptWithCryptFilters(std::string_view ownerBytes, std::string_view userBytes,
                                const PdfProtection& protection);
+  // Drops the loaded encryption dictionary, encrypts every object with `key` and adds
+  // `values` (the /O, /U and AES-256 strings) with /Filter and the crypt filter settings as
+  // the new one.
+  void ApplyCryptFilters(const PdfProtection& protection, const std::vector<uint8_t>& key,
+                         std::unique_ptr<CPdfDictionary> values);
   // Removes the object encryptRef names from the table and unsets encryptRef.
   void DropEncryptionDictionary();
   // The first element of the identifier as the 16 bytes the keys are made from.
@@ -276,6 +309,7 @@ class CPdfDocument {
   CPdfIndirectRef infoRef_;
   int32_t keyLength_ = 0;
   std::optional<PdfProtection> loadedProtection_;
+  std::optional<OwnerOpening> ownerOpening_;  // set when the owner password opened it
 
   // Where in objects_ the last object of each number (and generation) is.
   CObjectIndex index_;
@@ -292,6 +326,11 @@ class CPdfDocument {
 // asUser, else as owner password).
 LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
                             const std::string& password, bool asUser);
+// The same with a password that may be the user or the owner password, the way a reader
+// takes what its user typed: either opens the document (OpenedWithOwnerPassword tells which;
+// a password that is both counts as the owner's).
+LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
+                            const std::string& password);
 
 // Saves the document into the file at `path` (UTF-16), replacing any file of that name only
 // once the new file is complete: on any failure an existing file is left as it was and no

@@ -35,6 +35,20 @@ void ReadValue(const CPdfDictionary& dictionary, std::string_view key, std::size
   std::memcpy(out.data(), value->GetData(), std::min(length, N));
 }
 
+template <std::size_t N>
+void SetBytes(CPdfDictionary& dictionary, std::string_view key,
+              const std::array<std::uint8_t, N>& bytes) {
+  dictionary.SetOwned(key, std::make_unique<CPdfString>(bytes.data(), static_cast<int>(N)));
+}
+
+void SetAes256Values(CPdfDictionary& dictionary, const Aes256Values& values) {
+  SetBytes(dictionary, "O", values.ownerValue);
+  SetBytes(dictionary, "U", values.userValue);
+  SetBytes(dictionary, "OE", values.ownerKey);
+  SetBytes(dictionary, "UE", values.userKey);
+  SetBytes(dictionary, "Perms", values.perms);
+}
+
 }  // namespace
 
 bool CPdfDocument::UsesCryptFilters() const {
@@ -47,7 +61,7 @@ bool CPdfDocument::UsesCryptFilters() const {
 }
 
 std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
-    std::string_view password, bool asUser, PdfProtection& settings) {
+    std::string_view password, bool asUser, PdfProtection& settings, OwnerOpening* opening) {
   const auto* dictionary = dynamic_cast<const CPdfDictionary*>(ResolveReference(encryptRef_));
   if (dictionary == nullptr)
     throw PdfExcpt(kVerification, "Failed to locate encryption dictionary");
@@ -68,7 +82,10 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
       const std::optional<FileKey> key =
           asUser ? AuthenticateUserPasswordR4(bytes, params, settings.encryptMetadata)
                  : AuthenticateOwnerPasswordR4(bytes, params, settings.encryptMetadata);
-      if (key) return std::vector<std::uint8_t>(key->data(), key->data() + key->size());
+      if (!key) continue;
+      if (!asUser && opening != nullptr)
+        opening->userPassword = UnpadPassword(RecoverUserPassword(bytes, params));
+      return std::vector<std::uint8_t>(key->data(), key->data() + key->size());
     }
     return std::nullopt;
   }
@@ -93,12 +110,18 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
   // after the document was protected.
   if (!CheckAes256Perms(*key, values, settings.permissions, settings.encryptMetadata))
     throw PdfExcpt(kVerification, "Permissions do not match the encrypted permissions record");
-  return std::vector<std::uint8_t>(key->begin(), key->end());
+  std::vector<std::uint8_t> fileKey(key->begin(), key->end());
+  if (!asUser && opening != nullptr) {
+    opening->fileKey = fileKey;
+    opening->values = values;
+  }
+  return fileKey;
 }
 
 void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
   PdfProtection settings;
-  const auto key = AuthenticateCryptFilters(password, asUser, settings);
+  OwnerOpening opening;
+  const auto key = AuthenticateCryptFilters(password, asUser, settings, &opening);
   if (!key)
     throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
   keyLength_ = settings.keyBits;
@@ -112,46 +135,52 @@ void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
     cipher.Decrypt(*object);
   }
   loadedProtection_ = settings;
+  if (!asUser) ownerOpening_ = std::move(opening);
   encrypted_ = false;
 }
 
-void CPdfDocument::EncryptWithCryptFilters(std::string_view ownerPassword,
-                                           std::string_view userPassword,
+void CPdfDocument::EncryptWithCryptFilters(std::string_view ownerBytes, std::string_view userBytes,
                                            const PdfProtection& settings) {
   if (encrypted_) throw PdfExcpt(kEncrypt, "Document is already encrypted");
   if (settings.version != 4 && settings.version != 5)
     throw PdfExcpt(PdfErrorCode::kUnsupported, kEncrypt, "Unsupported version of encryption");
-  if (ownerPassword.empty())
+  if (ownerBytes.empty())
     throw PdfExcpt(kEncrypt, "Document cannot be encrypted without owner password");
 
-  auto dictionary = std::make_unique<CPdfDictionary>();
-  dictionary->SetOwned("Filter", std::make_unique<CPdfName>("Standard"));
-  WriteCryptFilterSettings(settings, *dictionary);
-  auto setBytes = [&dictionary](std::string_view key, const std::uint8_t* data, std::size_t size) {
-    dictionary->SetOwned(key, std::make_unique<CPdfString>(data, static_cast<int>(size)));
-  };
+  auto values = std::make_unique<CPdfDictionary>();
   std::vector<std::uint8_t> key;
-  const std::string owner = PasswordBytes(ownerPassword, settings.revision);
-  const std::string user = PasswordBytes(userPassword, settings.revision);
   if (settings.version == 4) {
     const NewEncryption fresh =
-        ComputeNewEncryptionR4(owner, user, settings.keyBits, settings.permissions,
+        ComputeNewEncryptionR4(ownerBytes, userBytes, settings.keyBits, settings.permissions,
                                ReadFileId(kEncrypt), settings.encryptMetadata);
     key.assign(fresh.fileKey.data(), fresh.fileKey.data() + fresh.fileKey.size());
-    setBytes("O", fresh.params.ownerValue.data(), fresh.params.ownerValue.size());
-    setBytes("U", fresh.params.userValue.data(), fresh.params.userValue.size());
+    SetBytes(*values, "O", fresh.params.ownerValue);
+    SetBytes(*values, "U", fresh.params.userValue);
   } else {
     Aes256Key fileKey;
-    const Aes256Values values = ComputeNewAes256(
-        owner, user, settings.revision, settings.permissions, settings.encryptMetadata, fileKey);
+    const Aes256Values fresh =
+        ComputeNewAes256(ownerBytes, userBytes, settings.revision, settings.permissions,
+                         settings.encryptMetadata, fileKey);
     key.assign(fileKey.begin(), fileKey.end());
-    setBytes("O", values.ownerValue.data(), values.ownerValue.size());
-    setBytes("U", values.userValue.data(), values.userValue.size());
-    setBytes("OE", values.ownerKey.data(), values.ownerKey.size());
-    setBytes("UE", values.userKey.data(), values.userKey.size());
-    setBytes("Perms", values.perms.data(), values.perms.size());
+    SetAes256Values(*values, fresh);
   }
+  ApplyCryptFilters(settings, key, std::move(values));
+}
 
+void CPdfDocument::EncryptWithLoadedKey() {
+  if (encrypted_) throw PdfExcpt(kEncrypt, "Document is already encrypted");
+  if (!ownerOpening_ || !loadedProtection_ || loadedProtection_->version != 5)
+    throw PdfExcpt(kEncrypt, "No file key was kept for the document");
+  auto values = std::make_unique<CPdfDictionary>();
+  SetAes256Values(*values, ownerOpening_->values);
+  ApplyCryptFilters(*loadedProtection_, ownerOpening_->fileKey, std::move(values));
+}
+
+void CPdfDocument::ApplyCryptFilters(const PdfProtection& settings,
+                                     const std::vector<std::uint8_t>& key,
+                                     std::unique_ptr<CPdfDictionary> values) {
+  values->SetOwned("Filter", std::make_unique<CPdfName>("Standard"));
+  WriteCryptFilterSettings(settings, *values);
   DropEncryptionDictionary();
   const CObjectCipher cipher(settings, key.data(), static_cast<int>(key.size()));
   const size_t count = objects_.size();
@@ -165,7 +194,7 @@ void CPdfDocument::EncryptWithCryptFilters(std::string_view ownerPassword,
   }
   encrypted_ = true;
   const int number = GetMaxObjectNumber() + 1;
-  AddObject(std::make_unique<CPdfIndirect>(number, 0, std::move(dictionary)));
+  AddObject(std::make_unique<CPdfIndirect>(number, 0, std::move(values)));
   encryptRef_ = CPdfIndirectRef(number, 0);
 }
 

@@ -414,4 +414,12 @@ LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int len
   return result;
 }
 
+LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,
+                            const std::string& password) {
+  CPasswordCallback callback(document, password);
+  const LoadResult result = document.Load(data, length);
+  if (result == LoadResult::kCancelled && callback.Refused()) return LoadResult::kWrongPassword;
+  return result;
+}
+
 }  // namespace pdf

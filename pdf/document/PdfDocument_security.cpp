@@ -91,13 +91,17 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
 
 namespace {
 
-// The file key for a typed password, trying each form of it the revision may hold.
+// The file key for a typed password, trying each form of it the revision may hold;
+// `matched` (may be null) receives the form that opened it.
 std::optional<FileKey> AuthenticateTyped(std::string_view typed, bool asUser,
-                                         const EncryptionParameters& params) {
+                                         const EncryptionParameters& params,
+                                         std::string* matched = nullptr) {
   for (const std::string& bytes : PasswordCandidates(typed, params.revision)) {
     std::optional<FileKey> key =
         asUser ? AuthenticateUserPassword(bytes, params) : AuthenticateOwnerPassword(bytes, params);
-    if (key) return key;
+    if (!key) continue;
+    if (matched != nullptr) *matched = bytes;
+    return key;
   }
   return std::nullopt;
 }
@@ -125,8 +129,9 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
   const EncryptionParameters params = ReadEncryptionParameters();
   keyLength_ = params.keyBits;
 
-  const std::optional<FileKey> key =
-      AuthenticateTyped(password, password.empty() || asUser, params);
+  const bool asOwner = !password.empty() && !asUser;
+  std::string matched;
+  const std::optional<FileKey> key = AuthenticateTyped(password, !asOwner, params, &matched);
   if (!key)
     throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
 
@@ -140,6 +145,10 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
   encrypted_ = false;
   loadedProtection_ =
       PdfProtection{params.version, params.revision, params.keyBits, params.permissions};
+  if (asOwner) {
+    ownerOpening_.emplace();
+    ownerOpening_->userPassword = UnpadPassword(RecoverUserPassword(matched, params));
+  }
 }
 
 void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
@@ -154,13 +163,29 @@ void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view user
 void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
                            const PdfProtection& protection) {
   if (protection.version == 4 || protection.version == 5) {
-    EncryptWithCryptFilters(ownerPassword, userPassword, protection);
+    EncryptWithCryptFilters(PasswordBytes(ownerPassword, protection.revision),
+                            PasswordBytes(userPassword, protection.revision), protection);
     return;
   }
   CheckEncryptable(ownerPassword);
   ApplyEncryption(ComputeNewEncryption(PasswordBytes(ownerPassword, protection.revision),
                                        PasswordBytes(userPassword, protection.revision), protection,
                                        ReadFileId(kEncrypt)));
+}
+
+void CPdfDocument::EncryptForRecoveredUser(std::string_view ownerPassword) {
+  if (!ownerOpening_ || !loadedProtection_ || loadedProtection_->version == 5)
+    throw PdfExcpt(kEncrypt, "No user password was recovered for the document");
+  const PdfProtection& protection = *loadedProtection_;
+  // The recovered password is the handler's bytes already: it is not converted again.
+  const std::string& userBytes = ownerOpening_->userPassword;
+  const std::string ownerBytes = PasswordBytes(ownerPassword, protection.revision);
+  if (protection.version == 4) {
+    EncryptWithCryptFilters(ownerBytes, userBytes, protection);
+    return;
+  }
+  CheckEncryptable(ownerBytes);
+  ApplyEncryption(ComputeNewEncryption(ownerBytes, userBytes, protection, ReadFileId(kEncrypt)));
 }
 
 void CPdfDocument::CheckEncryptable(std::string_view ownerPassword) {

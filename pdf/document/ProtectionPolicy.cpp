@@ -11,11 +11,16 @@ std::optional<PdfProtection> ProtectionForSaving(const CPdfDocument& document) {
   return document.GetLoadedProtection();
 }
 
-void ProtectAsLoaded(CPdfDocument& document, std::string_view userPassword) {
+void ProtectAsLoaded(CPdfDocument& document, std::string_view openingPassword) {
   const std::optional<PdfProtection> protection = ProtectionForSaving(document);
   if (!protection) return;
-  const std::string owner = GenerateUuidText();
-  document.Encrypt(owner, userPassword, *protection);
+  if (!document.OpenedWithOwnerPassword()) {
+    document.Encrypt(GenerateUuidText(), openingPassword, *protection);
+  } else if (protection->revision >= 5) {
+    document.EncryptWithLoadedKey();
+  } else {
+    document.EncryptForRecoveredUser(GenerateUuidText());
+  }
 }
 
 }  // namespace pdf

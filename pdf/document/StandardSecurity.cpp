@@ -138,17 +138,32 @@ std::optional<FileKey> AuthenticateUserPassword(std::string_view password,
   return key;
 }
 
-std::optional<FileKey> AuthenticateOwnerPassword(std::string_view password,
-                                                 const EncryptionParameters& params) {
-  if (params.keyBits > kMaxKeyBits) return std::nullopt;
-  const FileKey key = ComputeOwnerKey(password, params.revision, params.keyBits);
-  SecurityDigest userPassword = params.ownerValue;
+PaddedPassword RecoverUserPassword(std::string_view ownerPassword,
+                                   const EncryptionParameters& params) {
+  const FileKey key = ComputeOwnerKey(ownerPassword, params.revision, params.keyBits);
+  PaddedPassword userPassword = params.ownerValue;
   if (params.revision == 2) {
     Rc4WithKeyXor(key, 0, userPassword.data(), userPassword.size());
-  } else if (params.revision == 3) {
+  } else {
     for (int round = kExtraRc4Rounds; round >= 0; --round)
       Rc4WithKeyXor(key, round, userPassword.data(), userPassword.size());
   }
+  return userPassword;
+}
+
+std::string UnpadPassword(const PaddedPassword& padded) {
+  std::size_t length = 0;
+  while (length < padded.size() && !std::equal(padded.begin() + static_cast<std::ptrdiff_t>(length),
+                                               padded.end(), kPasswordPadding.begin()))
+    ++length;
+  return std::string(reinterpret_cast<const char*>(padded.data()), length);
+}
+
+std::optional<FileKey> AuthenticateOwnerPassword(std::string_view password,
+                                                 const EncryptionParameters& params) {
+  if (params.keyBits > kMaxKeyBits) return std::nullopt;
+  if (params.revision != 2 && params.revision != 3) return std::nullopt;
+  const PaddedPassword userPassword = RecoverUserPassword(password, params);
   // The 32 recovered bytes are a padded password already; padding them again keeps them.
   return AuthenticateUserPassword(
       std::string_view(reinterpret_cast<const char*>(userPassword.data()), userPassword.size()),

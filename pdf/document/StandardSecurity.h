@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "pdf/document/PdfPermissions.h"
@@ -82,6 +83,17 @@ SecurityDigest ComputeUserValue(const FileKey& fileKey, int revision, const File
 // keyBits 40 and revision 3 only 40 to 128; any other revision or length fails. Never throws.
 std::optional<FileKey> AuthenticateUserPassword(std::string_view password,
                                                 const EncryptionParameters& params);
+
+// The padded user password that /O holds, recovered with a key made from `ownerPassword`
+// (revision 2: one RC4 pass; revisions 3 and 4: twenty, the key XOR 19 down to 0). Only
+// when the owner password is right is it the document's user password. Never throws.
+PaddedPassword RecoverUserPassword(std::string_view ownerPassword,
+                                   const EncryptionParameters& params);
+
+// The shortest password whose padding gives `padded`: the leading bytes before a tail that
+// is the start of kPasswordPadding (all 32 bytes when there is none). Every password that
+// pads to `padded` opens what it opens.
+std::string UnpadPassword(const PaddedPassword& padded);
 
 // The owner password test: recovers the padded user password from O with a key made from the
 // owner password, then runs the user test with it. keyBits above 128 fails. Never throws.

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "pdf/document/PdfDocument.h"
+#include "pdf/objects/PdfObjectParser.h"
+#include "pdf/objects/PdfString.h"
 #include "tests/pdf/document/DocumentTestSupport.h"
+#include "tests/pdf/document/SecurityFixtures.h"
 
 namespace pdf::testing {
 namespace {
@@ -61,6 +67,100 @@ TEST(ProtectionPolicyTest, ACopyIsProtectedExactlyAsTheOriginalWas) {
     EXPECT_EQ(original.GetLoadedProtection(), c.expected) << "read at load time";
     EXPECT_EQ(ProtectionForSaving(original), c.expected);
     EXPECT_EQ(ProtectionOfCopy(c.file, c.user), c.expected);
+  }
+}
+
+// The string values of the encryption dictionary that hold keys and password checks.
+std::map<std::string, std::string> SecurityValues(CPdfDocument& document) {
+  std::map<std::string, std::string> values;
+  auto* dictionary =
+      dynamic_cast<CPdfDictionary*>(document.ResolveReference(document.GetEncryptRef()));
+  if (dictionary == nullptr) return values;
+  for (const char* key : {"O", "U", "OE", "UE", "Perms"}) {
+    if (auto* value = dynamic_cast<CPdfString*>(dictionary->Get(key))) {
+      value->Decode();
+      values[key].assign(reinterpret_cast<const char*>(value->GetData()),
+                         static_cast<size_t>(value->GetLength()));
+    }
+  }
+  return values;
+}
+
+// The bytes of the first /Title string of a file as they are stored (still encrypted).
+std::string EncryptedTitle(const std::string& file) {
+  const size_t key = file.find("/Title");
+  if (key == std::string::npos) return "";
+  const size_t start = file.find_first_of("(<", key);
+  int consumed = 0;
+  const CObjectSyntax syntax{"test", "unexpected", "unrecognized", "end"};
+  auto value = ParseDirectObject(Bytes(file) + start, Length(file) - static_cast<int>(start),
+                                 consumed, 0, syntax);
+  auto* text = dynamic_cast<CPdfString*>(value.get());
+  if (text == nullptr) return "";
+  text->Decode();
+  return std::string(reinterpret_cast<const char*>(text->GetData()),
+                     static_cast<size_t>(text->GetLength()));
+}
+
+// Opened with its owner password, a document is saved so that its users can still open it:
+// the user password it had opens the copy, protected exactly as before, with the same
+// objects. Up to revision 4 the owner password of the copy is a new random one; revisions 5
+// and 6 keep the file key and every value that wraps it, so the owner password opens the
+// copy too, while each string and stream has a new IV.
+TEST(ProtectionPolicyTest, ACopyOfADocumentOpenedWithItsOwnerPasswordOpensForItsUser) {
+  struct Case {
+    const char* file;
+    const char* user;
+  };
+  const Case cases[] = {
+      {"r2-40-user.pdf", "user"},       {"r2-40-owner-only.pdf", ""},
+      {"r3-128-user.pdf", "user"},      {"r3-128-restricted.pdf", "user"},
+      {"r3-128-owner-only.pdf", ""},    {"r4-rc4-user.pdf", "user"},
+      {"r4-aes128-user.pdf", "user"},   {"r4-aes128-clearmeta.pdf", "user"},
+      {"r5-aes256-user.pdf", "user"},   {"r6-aes256-user.pdf", "user"},
+      {"r6-aes256-owner-only.pdf", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = ReadFile(Fixture(c.file));
+    ASSERT_FALSE(file.empty());
+    CPdfDocument byUser;
+    ASSERT_EQ(LoadWithPassword(byUser, Bytes(file), Length(file), c.user), LoadResult::kLoaded);
+    EXPECT_FALSE(byUser.OpenedWithOwnerPassword());
+    CPdfDocument refused;
+    EXPECT_EQ(LoadWithPassword(refused, Bytes(file), Length(file), "wrong"),
+              LoadResult::kWrongPassword);
+    byUser.InflateAllStreams();
+    const auto expected = ObjectTexts(byUser);
+
+    CPdfDocument original;
+    ASSERT_EQ(LoadWithPassword(original, Bytes(file), Length(file), "owner"), LoadResult::kLoaded);
+    EXPECT_TRUE(original.OpenedWithOwnerPassword());
+    const std::optional<PdfProtection> protection = original.GetLoadedProtection();
+    ASSERT_TRUE(protection);
+    const auto inputValues = SecurityValues(original);
+    ProtectAsLoaded(original, "owner");
+    const std::string copy = SaveToString(original);
+
+    CPdfDocument again;
+    ASSERT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), c.user, true), LoadResult::kLoaded)
+        << "the user password opens the copy";
+    EXPECT_EQ(again.GetLoadedProtection(), protection);
+    const auto copyValues = SecurityValues(again);
+    again.InflateAllStreams();
+    EXPECT_EQ(ObjectTexts(again), expected);
+
+    const bool keepsKey = protection->revision >= 5;
+    EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "owner", false),
+              keepsKey ? LoadResult::kLoaded : LoadResult::kWrongPassword);
+    if (keepsKey) {
+      EXPECT_EQ(copyValues, inputValues);
+      // Same key, new IV: the title is encrypted to other bytes.
+      ASSERT_FALSE(EncryptedTitle(file).empty());
+      EXPECT_NE(EncryptedTitle(copy), EncryptedTitle(file));
+    } else {
+      EXPECT_NE(copyValues.at("O"), inputValues.at("O"));
+    }
   }
 }
 

@@ -160,6 +160,50 @@ TEST(StandardSecurity, AuthenticatesUserAndOwnerPasswords) {
   }
 }
 
+// The owner password gives back the user password /O was made from, in the shortest form
+// that pads the same; a wrong owner password gives bytes that open nothing.
+TEST(StandardSecurity, RecoversTheUserPasswordFromTheOwnerValue) {
+  for (const QpdfFixture& f : kFixtures) {
+    SCOPED_TRACE(f.name);
+    const EncryptionParameters params = ParamsOf(f);
+    EXPECT_EQ(RecoverUserPassword(f.owner, params), PadPassword(f.user));
+    EXPECT_EQ(UnpadPassword(RecoverUserPassword(f.owner, params)), f.user);
+    const std::string wrong = UnpadPassword(RecoverUserPassword("wrong", params));
+    EXPECT_FALSE(AuthenticateUserPassword(wrong, params).has_value());
+  }
+  struct Case {
+    const char* name;
+    std::string password;
+    std::string unpadded;
+  };
+  const std::string full(32, 'x');
+  // A full-length password ending in the padding's first two bytes pads to itself, as its
+  // first 30 bytes do: either opens what the other opens.
+  const std::string endsLikePadding = std::string(30, 'y') + "\x28\xBF";
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"ordinary", "user", "user"},
+      {"ends in the padding's first byte", "ab\x28", "ab\x28"},
+      {"32 bytes", full, full},
+      {"longer than 32 bytes", full + "tail", full},
+      {"32 bytes ending like the padding", endsLikePadding, std::string(30, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(UnpadPassword(PadPassword(c.password)), c.unpadded);
+    EXPECT_EQ(PadPassword(UnpadPassword(PadPassword(c.password))), PadPassword(c.password));
+  }
+  // Revision 4 recovers as revision 3 does.
+  for (const int revision : {2, 3, 4}) {
+    SCOPED_TRACE(revision);
+    EncryptionParameters params;
+    params.revision = revision;
+    params.keyBits = revision == 2 ? 40 : 128;
+    params.ownerValue = ComputeOwnerValue("owner", "Us3r!", revision, params.keyBits);
+    EXPECT_EQ(UnpadPassword(RecoverUserPassword("owner", params)), "Us3r!");
+  }
+}
+
 TEST(StandardSecurity, RefusesKeyLengthsTheRevisionDoesNotAllow) {
   EncryptionParameters r2 = ParamsOf(kFixtures[0]);
   r2.keyBits = 128;  // a revision 2 dictionary with /Length 128 opens with no password
