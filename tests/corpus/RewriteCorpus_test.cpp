@@ -19,6 +19,7 @@
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "tests/support/Command.h"
 #include "tests/support/Corpus.h"
 #include "tools/ostrel-tool/Rewrite.h"
 
@@ -32,7 +33,11 @@ using Clock = std::chrono::steady_clock;
 // hung; generous for sanitizer builds and slow machines.
 constexpr auto kTimeBound = std::chrono::seconds(120);
 
+using ostrel::test::CommandResult;
 using ostrel::test::CorpusFolder;
+using ostrel::test::QpdfAvailable;
+using ostrel::test::RunCommand;
+using ostrel::test::ShellQuote;
 
 // The user password carried in a name such as "enc-R3,V2,U=view,O=master.pdf".
 std::string UserPassword(const std::string& name) {
@@ -43,46 +48,9 @@ std::string UserPassword(const std::string& name) {
   return name.substr(at + 2, std::min(end, stem) - at - 2);
 }
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-struct CommandResult {
-  int code = -1;
-  std::string output;
-};
-
-CommandResult RunCommand(const std::string& command) {
-  CommandResult result;
-#ifndef _WIN32
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char chunk[4096];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-    result.output.append(chunk, got);
-  const int status = ::pclose(pipe);
-  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#else
-  (void)command;
-#endif
-  return result;
-}
-
 // qpdf --check exits 0 for a sound file, 3 when it has only warnings, 2 for errors.
 int QpdfSeverity(int code) {
   return code == 0 ? 0 : code == 3 ? 1 : 2;
-}
-
-bool QpdfAvailable() {
-#ifdef _WIN32
-  return false;
-#else
-  return RunCommand("qpdf --version").code == 0;
-#endif
 }
 
 struct FileReport {
@@ -195,22 +163,22 @@ class CRewriteRun {
     }
     if (!qpdf_) return "";
 
-    const std::string passwordOption = " --password=" + Quote(password) + " ";
+    const std::string passwordOption = " --password=" + ShellQuote(password) + " ";
     const CommandResult check =
-        RunCommand("qpdf --check" + passwordOption + Quote(output.string()));
+        RunCommand("qpdf --check" + passwordOption + ShellQuote(output.string()));
     if (check.code != 0) {
       // The output may not fare worse with qpdf than the input: warnings only where the input
       // has them too, errors only where the input has errors.
       const CommandResult original =
-          RunCommand("qpdf --check" + passwordOption + Quote(input.string()));
+          RunCommand("qpdf --check" + passwordOption + ShellQuote(input.string()));
       if (QpdfSeverity(check.code) > QpdfSeverity(original.code))
         return "qpdf --check exit " + std::to_string(check.code) + ": " +
                check.output.substr(0, 600);
     }
     const CommandResult pagesOut =
-        RunCommand("qpdf --show-npages" + passwordOption + Quote(output.string()));
+        RunCommand("qpdf --show-npages" + passwordOption + ShellQuote(output.string()));
     const CommandResult pagesIn =
-        RunCommand("qpdf --show-npages" + passwordOption + Quote(input.string()));
+        RunCommand("qpdf --show-npages" + passwordOption + ShellQuote(input.string()));
     if (pagesIn.code == 0 && pagesOut.output != pagesIn.output)
       return "qpdf counts " + pagesOut.output + " pages instead of " + pagesIn.output;
     return "";
