@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pdf/document/LeftToRightCharacters.h"
 #include "platform/Unicode.h"
 
 namespace pdf {
@@ -11,10 +12,7 @@ namespace {
 
 constexpr std::size_t kMaxBytes = 127;
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
+using Range = CodePointRange;
 
 template <std::size_t N>
 bool InRanges(char32_t c, const Range (&ranges)[N]) {
@@ -130,13 +128,16 @@ bool Prepare(std::string_view typed, std::string& out) {
   }
 
   bool rightToLeft = false;
+  bool leftToRight = false;
   for (char32_t c : points) {
     if (InRanges(c, kProhibited)) return false;
     rightToLeft = rightToLeft || InRanges(c, kRightToLeft);
+    leftToRight = leftToRight || InRanges(c, kLeftToRight);
   }
-  // Right-to-left text must begin and end with a right-to-left character.
-  if (rightToLeft &&
-      (!InRanges(points.front(), kRightToLeft) || !InRanges(points.back(), kRightToLeft)))
+  // Right-to-left text may not hold left-to-right characters, and must begin and end with a
+  // right-to-left one.
+  if (rightToLeft && (leftToRight || !InRanges(points.front(), kRightToLeft) ||
+                      !InRanges(points.back(), kRightToLeft)))
     return false;
   out = std::move(normalized);
   return true;

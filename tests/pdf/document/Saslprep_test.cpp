@@ -21,6 +21,13 @@ TEST(SaslprepTest, PreparesWhatUsersTypeAndKeepsWhatItRefuses) {
       {"control character refused: taken as typed", "ab\u0007", "ab\u0007"},
       {"right-to-left text ending left-to-right refused", "\u0627\u0031", "\u0627\u0031"},
       {"right-to-left text alone", "\u05D0\u05D1", "\u05D0\u05D1"},
+      // A soft hyphen shows whether the text was prepared (and lost it) or refused.
+      {"right-to-left text around a digit", "\u05D0\u00AD1\u05D1", "\u05D01\u05D1"},
+      {"right-to-left text holding a Latin letter refused", "\u05D0\u00ADa\u05D1",
+       "\u05D0\u00ADa\u05D1"},
+      {"right-to-left text holding a Greek letter refused", "\u05D0\u00AD\u03B1\u05D1",
+       "\u05D0\u00AD\u03B1\u05D1"},
+      {"left-to-right text of two scripts", "\u00ADa\u03B1", "a\u03B1"},
       {"not UTF-8: taken as typed", "pa\xE9ss", "pa\xE9ss"},
       {"empty", "", ""},
   };
