@@ -59,7 +59,7 @@ bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
     if (password.empty()) password = settings::kDefaultPassword;
   }
   const pdf::LoadResult result =
-      pdf::LoadWithPassword(document, data.data(), static_cast<int>(data.size()), password, true);
+      pdf::LoadWithPassword(document, data.data(), static_cast<int>(data.size()), password);
   // The stored (or default) password is the only one there is: the job fails with the
   // engine's own words for it.
   if (result == pdf::LoadResult::kWrongPassword)
@@ -69,10 +69,11 @@ bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
 }
 
 bool CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
-  // Protected again as it was opened (ProtectionPolicy.h), with the stored password as user
-  // password: an empty stored password stays empty here, the default password only opens
-  // the entry. An entry flagged encrypted whose document was not protected is saved as it
-  // was: unprotected.
+  // Protected again as it was opened (ProtectionPolicy.h). Opened with the stored password as
+  // user password, the copy takes it (an empty stored password stays empty here, the default
+  // password only opens the entry); opened with the owner password, the copy opens with the
+  // user password the document had. An entry flagged encrypted whose document was not protected is
+  // saved as it was: unprotected.
   pdf::ProtectAsLoaded(document, package_.EntryPassword(0));
   return pdf::SaveToFile(document, outputPath_);
 }

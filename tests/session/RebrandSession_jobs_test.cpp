@@ -366,21 +366,27 @@ TEST_F(RebrandSessionJobsTest, RebrandWithoutChangesSavesACopy) {
 }
 
 TEST_F(RebrandSessionJobsTest, ProtectedEntriesLoadAndSaveProtected) {
+  pdf::PdfProtection aes256{5, 6, 256, -3904};
+  aes256.strings = aes256.streams = aes256.embeddedFiles = pdf::CryptMethod::kAesV3;
   const struct {
     const char* name;
-    std::string userPassword;  // of the document
-    std::string stored;        // in the package
-    std::string reopen;        // what opens the saved copy
+    std::string userPassword;                           // of the document
+    std::string stored;                                 // in the package
+    std::string reopen;                                 // what opens the saved copy
+    std::optional<pdf::PdfProtection> protection = {};  // 128-bit RC4 when empty
   } cases[] = {
       {"stored password", "secret", "secret", "secret"},
       {"empty stored password: the default loads, the copy has an empty user password",
        settings::kDefaultPassword, "", ""},
+      {"owner password stored: the copy opens with the user password", "secret", "owner", "secret"},
+      {"AES-256", "secret", "secret", "secret", aes256},
+      {"AES-256, owner password stored", "secret", "owner", "secret", aes256},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CTestOwner owner;
     packed_.Write(testing::PackedExecutable(
-        {EncryptedLinkDocument(c.userPassword), kAll, 0, true, c.stored}));
+        {EncryptedLinkDocument(c.userPassword, c.protection), kAll, 0, true, c.stored}));
     CRebrandSession& session = owner.CreateSession();
     ASSERT_TRUE(session.Start(packed_.U16()));
     owner.RunUntilIdle();
@@ -391,7 +397,8 @@ TEST_F(RebrandSessionJobsTest, ProtectedEntriesLoadAndSaveProtected) {
     ASSERT_TRUE(session.JobSucceeded());
     const std::string saved = ReadFile(output_.Path());
     const testing::Found found = Search(saved, c.reopen);
-    EXPECT_EQ(found.keyLength, 128) << "protected again with the same key length";
+    EXPECT_EQ(found.keyLength, c.protection ? 256 : 128)
+        << "protected again with the same key length";
     ASSERT_FALSE(found.values.empty());
     EXPECT_EQ(found.values[0], u"http://mine.test/");
     if (!c.reopen.empty()) {
@@ -401,7 +408,7 @@ TEST_F(RebrandSessionJobsTest, ProtectedEntriesLoadAndSaveProtected) {
       const std::string path = output_.Path().string();
       EXPECT_NE(testing::CommandOutput("qpdf --show-encryption --password='" + c.reopen + "' '" +
                                        path + "' 2>&1")
-                    .find("R = 3"),
+                    .find(c.protection ? "R = 6" : "R = 3"),
                 std::string::npos);
     }
   }

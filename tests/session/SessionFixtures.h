@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,8 +155,10 @@ inline Found Search(const std::string& pdf, const std::string& password) {
   return found;
 }
 
-// The link document protected with the given user password (128-bit RC4, owner "owner").
-inline std::string EncryptedLinkDocument(const std::string& userPassword) {
+// The link document protected with the given user password (128-bit RC4, or as `protection`
+// says; owner "owner").
+inline std::string EncryptedLinkDocument(const std::string& userPassword,
+                                         const std::optional<pdf::PdfProtection>& protection = {}) {
   const std::string plain = testing::LinkDocument();
   pdf::CPdfDocument document;
   pdf::LoadWithPassword(document, reinterpret_cast<const uint8_t*>(plain.data()),
@@ -163,7 +166,10 @@ inline std::string EncryptedLinkDocument(const std::string& userPassword) {
   pdf::PdfPermissions permissions;
   permissions.print = true;
   permissions.copy = true;
-  document.Encrypt("owner", userPassword, 128, permissions);
+  if (protection)
+    document.Encrypt("owner", userPassword, *protection);
+  else
+    document.Encrypt("owner", userPassword, 128, permissions);
   CTempFile file(".encrypted.pdf");
   EXPECT_TRUE(pdf::SaveToFile(document, file.U16()));
   return ReadFile(file.Path());

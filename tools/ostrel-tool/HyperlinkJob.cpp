@@ -21,14 +21,10 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
   opened.password = password.value_or(std::string());
   opened.document = std::make_unique<pdf::CPdfDocument>(progress);
   const pdf::LoadResult loaded = pdf::LoadWithPassword(
-      *opened.document, input.data(), static_cast<int>(input.size()), opened.password, true);
+      *opened.document, input.data(), static_cast<int>(input.size()), opened.password);
   if (loaded == pdf::LoadResult::kCancelled) throw CToolError{"cancelled"};
-  if (loaded == pdf::LoadResult::kWrongPassword) {
-    throw CToolError{password ? "wrong password: it does not open " + platform::DisplayPath(path) +
-                                    " as its user password"
-                              : platform::DisplayPath(path) +
-                                    " is protected by a password: give it with --password"};
-  }
+  if (loaded == pdf::LoadResult::kWrongPassword)
+    throw CToolError{WrongPasswordMessage(path, password.has_value())};
   opened.document->InflateAllStreams();
   opened.hyperlinks = std::make_unique<pdf::CHyperlinkDocument>(*opened.document);
   return opened;

@@ -14,10 +14,10 @@ namespace ostrel::tool {
 struct COpenedDocument {
   std::unique_ptr<pdf::CPdfDocument> document;
   std::unique_ptr<pdf::CHyperlinkDocument> hyperlinks;  // over `document`
-  std::string password;                                 // the user password it was opened with
+  std::string password;                                 // the password it was opened with
 };
 
-// Reads `path`, loads it with `password` as user password (none: empty), inflates every
+// Reads `path`, loads it with `password` as user or owner password (none: empty), inflates every
 // stream and reads its hyperlinks (character maps, link targets). Throws CToolError when the file
 // cannot be read, the password does not open it or a progress report was refused, and PdfExcpt when
 // it cannot be loaded or its hyperlinks not be read.
@@ -31,8 +31,8 @@ pdf::CPdfSearchResultList SearchHyperlinks(pdf::CHyperlinkDocument& hyperlinks);
 // "link" for a link annotation, "text" for an address typed in the page text.
 const char* KindOf(const pdf::CPdfSearchResult& result);
 
-// Deflates every stream, protects the document again as it was opened (ProtectAsLoaded, with
-// the password it was opened with as user password) and saves it to `path`. False when a
+// Deflates every stream, protects the document again as it was opened (ProtectAsLoaded: its
+// user password opens the copy) and saves it to `path`. False when a
 // progress report was refused.
 bool SaveProtectedAsOpened(COpenedDocument& opened, const std::u16string& path);
 

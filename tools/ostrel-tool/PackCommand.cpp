@@ -86,7 +86,7 @@ bool IsProtected(const std::vector<uint8_t>& pdf) {
 std::optional<size_t> CountHyperlinks(const std::vector<uint8_t>& pdf,
                                       const std::string& password) {
   pdf::CPdfDocument document(nullptr);
-  if (pdf::LoadWithPassword(document, pdf.data(), static_cast<int>(pdf.size()), password, true) !=
+  if (pdf::LoadWithPassword(document, pdf.data(), static_cast<int>(pdf.size()), password) !=
       pdf::LoadResult::kLoaded)
     return std::nullopt;  // a refused password (nothing here refuses a progress report)
   document.InflateAllStreams();

@@ -9,15 +9,14 @@
 
 namespace ostrel::tool {
 
-RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& userPassword,
+RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& password,
                               const std::u16string& outputPath,
                               pdf::IPdfDocumentCallback* progress) {
   if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw pdf::PdfExcpt("CPdfDocument::Load()", "File is too large");
   RewriteResult result;
   pdf::CPdfDocument document(progress);
-  switch (pdf::LoadWithPassword(document, input.data(), static_cast<int>(input.size()),
-                                userPassword, true)) {
+  switch (pdf::LoadWithPassword(document, input.data(), static_cast<int>(input.size()), password)) {
     case pdf::LoadResult::kLoaded:
       break;
     case pdf::LoadResult::kCancelled:
@@ -34,7 +33,7 @@ RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::stri
 
   document.InflateAllStreams();
   document.DeflateAllStreams();
-  pdf::ProtectAsLoaded(document, userPassword);
+  pdf::ProtectAsLoaded(document, password);
   result.outcome = pdf::SaveToFile(document, outputPath) ? RewriteOutcome::kRewritten
                                                          : RewriteOutcome::kCancelled;
   return result;

@@ -23,12 +23,12 @@ struct RewriteResult {
   int pageCount = 0;       // the input's /Count
 };
 
-// Loads `input` with `userPassword` as user password (empty for none), inflates and deflates
-// every stream, re-encrypts a protected input with the same user password, key length and
-// permissions and a fresh random owner password, and saves to `outputPath`, replacing a file
-// there only when the new one is complete. `progress` may be null. Throws pdf::PdfExcpt with
+// Loads `input` with `password` as its user or owner password (empty for none), inflates and
+// deflates every stream, protects a protected input again as it was (ProtectAsLoaded: its user
+// password opens the copy, whichever password opened it), and saves to `outputPath`, replacing
+// a file there only when the new one is complete. `progress` may be null. Throws pdf::PdfExcpt with
 // the engine's message when the document cannot be loaded, protected or saved.
-RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& userPassword,
+RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& password,
                               const std::u16string& outputPath,
                               pdf::IPdfDocumentCallback* progress);
 

@@ -20,10 +20,7 @@ int RunRewrite(CToolContext& context, CArguments& arguments) {
     case RewriteOutcome::kRewritten:
       return kExitSuccess;
     case RewriteOutcome::kWrongPassword:
-      throw CToolError{password ? "wrong password: it does not open " +
-                                      platform::DisplayPath(paths[0]) + " as its user password"
-                                : platform::DisplayPath(paths[0]) +
-                                      " is protected by a password: give it with --password"};
+      throw CToolError{WrongPasswordMessage(paths[0], password.has_value())};
     case RewriteOutcome::kCancelled:
       break;
   }

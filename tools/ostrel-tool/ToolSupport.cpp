@@ -156,6 +156,13 @@ std::optional<std::string> TakePassword(CArguments& arguments) {
   return password;
 }
 
+std::string WrongPasswordMessage(const std::u16string& path, bool passwordGiven) {
+  if (!passwordGiven)
+    return platform::DisplayPath(path) + " is protected by a password: give it with --password";
+  return "wrong password: it is neither the user nor the owner password of " +
+         platform::DisplayPath(path);
+}
+
 bool CProgressPrinter::ReportProgress(std::string_view stage, int percent) {
   if (platform::InterruptRequested()) return false;
   if (!context_.progress || (stage == stage_ && percent == percent_)) return true;

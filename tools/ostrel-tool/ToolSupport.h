@@ -89,6 +89,10 @@ std::vector<uint8_t> ReadInputFile(const std::u16string& path);
 // subcommand that opens a document by its password takes both forms.
 std::optional<std::string> TakePassword(CArguments& arguments);
 
+// What the tool says when the document at `path` did not open: the password given is neither
+// its user nor its owner password, or none was given for a protected document.
+std::string WrongPasswordMessage(const std::u16string& path, bool passwordGiven);
+
 // Draws "stage: NN%" on one line of the error stream while a document works (only when the
 // context allows it); refuses every password request, and every progress report once Ctrl-C
 // was pressed, which cancels the document's work.

@@ -159,6 +159,27 @@ TEST_F(PackCommandTest, ProtectedDocuments) {
   ASSERT_TRUE(package.Open(Path("packed.exe"), true));
   EXPECT_TRUE(package.EntryEncrypted(0));
   EXPECT_EQ(package.EntryPassword(0), "");
+  package.Close();
+
+  // The owner password opens a document as well; the program's copies still open with the
+  // user password.
+  pdf::PdfProtection aes256{5, 6, 256, -3904};
+  aes256.strings = aes256.streams = aes256.embeddedFiles = pdf::CryptMethod::kAesV3;
+  for (const auto& protection : {std::optional<pdf::PdfProtection>{}, std::optional{aes256}}) {
+    SCOPED_TRACE(protection ? "AES-256" : "RC4");
+    WriteText("owned.pdf", testing::EncryptedLinkDocument("secret", protection));
+    ASSERT_EQ(Pack({u"--password", u"owner"}, u"owned.pdf"), kExitSuccess) << err_.str();
+    ASSERT_EQ(
+        Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"0=http://mine.test/"}),
+        kExitSuccess)
+        << err_.str();
+    const std::string output = ReadPath(folder_ / "out.pdf");
+    pdf::CPdfDocument copy;
+    ASSERT_EQ(pdf::LoadWithPassword(copy, reinterpret_cast<const uint8_t*>(output.data()),
+                                    static_cast<int>(output.size()), "secret", true),
+              pdf::LoadResult::kLoaded);
+    EXPECT_EQ(copy.GetLoadedProtection()->revision, protection ? 6 : 3);
+  }
 }
 
 }  // namespace

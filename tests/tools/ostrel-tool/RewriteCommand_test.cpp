@@ -172,22 +172,31 @@ TEST_F(RewriteCommandTest, RewritesAndFindsTheLinksOfEveryLexicalShape) {
 
 TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
   // The password on the command line, or in a file (first line) that keeps it out of the
-  // process list.
+  // process list; the user's or the owner's. The fixtures' passwords are "user" and "owner".
   std::ofstream(folder_ / "password.txt", std::ios::binary) << "user\r\nignored";
-  for (const char* name : {"r2-40-user.pdf", "r3-128-user.pdf"}) {
-    SCOPED_TRACE(name);
-    const std::u16string input = Fixture(name).u16string();
-    const std::vector<std::u16string> passwordOption =
-        std::string(name) == "r2-40-user.pdf"
-            ? std::vector<std::u16string>{u"--password", u"user"}
-            : std::vector<std::u16string>{u"--password-file", Path("password.txt")};
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> passwordOption;
+    bool ownerOpensTheCopy;  // kept with the file key (AES-256 opened by its owner)
+  };
+  const Case cases[] = {
+      {"r2-40-user.pdf", {u"--password", u"user"}, false},
+      {"r3-128-user.pdf", {u"--password-file", Path("password.txt")}, false},
+      {"r3-128-user.pdf", {u"--password", u"owner"}, false},
+      {"r4-aes128-user.pdf", {u"--password", u"owner"}, false},
+      {"r6-aes256-user.pdf", {u"--password", u"user"}, false},
+      {"r6-aes256-user.pdf", {u"--password", u"owner"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " opened with " + ToUtf8(c.passwordOption.back()));
+    const std::u16string input = Fixture(c.name).u16string();
     std::vector<std::u16string> command = {u"rewrite", input, Path("out.pdf")};
-    command.insert(command.end(), passwordOption.begin(), passwordOption.end());
+    command.insert(command.end(), c.passwordOption.begin(), c.passwordOption.end());
     ASSERT_EQ(Run(command), kExitSuccess) << err_.str();
     const std::string output = ReadPath(folder_ / "out.pdf");
 
     pdf::CPdfDocument original;
-    const std::string source = ReadPath(Fixture(name));
+    const std::string source = ReadPath(Fixture(c.name));
     ASSERT_EQ(pdf::LoadWithPassword(original, ostrel::test::Bytes(source),
                                     ostrel::test::Length(source), "user", true),
               pdf::LoadResult::kLoaded);
@@ -196,19 +205,15 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
                                     ostrel::test::Length(output), "user", true),
               pdf::LoadResult::kLoaded)
         << "the user password still opens it";
-    EXPECT_EQ(rewritten.GetKeyLength(), original.GetKeyLength());
-    pdf::PdfPermissions before, after;
-    original.GetPermissions(before);
-    rewritten.GetPermissions(after);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(rewritten.GetLoadedProtection(), original.GetLoadedProtection());
     EXPECT_EQ(rewritten.GetPageCount(), 1);
 
-    // The old owner password is gone: a fresh random one protects the output.
+    // The old owner password is gone, a fresh random one protecting the output, unless the
+    // owner opened an AES-256 document, whose key and passwords the output keeps.
     pdf::CPdfDocument asOwner;
     EXPECT_EQ(pdf::LoadWithPassword(asOwner, ostrel::test::Bytes(output),
                                     ostrel::test::Length(output), "owner", false),
-              pdf::LoadResult::kWrongPassword);
-    EXPECT_TRUE(asOwner.GetObjects().empty());
+              c.ownerOpensTheCopy ? pdf::LoadResult::kLoaded : pdf::LoadResult::kWrongPassword);
     if (QpdfAvailable()) {
       EXPECT_EQ(std::system(("qpdf --check --password=user " + (folder_ / "out.pdf").string() +
                              " >/dev/null")
