@@ -2,12 +2,14 @@
 """Protected documents rewritten and rebranded by ostrel-tool open in every peer.
 
 Inputs: a small document with link annotations, protected here by qpdf in every way the
-engine supports (RC4 with 40 and 128-bit keys, revisions 2 and 3, several permission sets,
-with a user password or with an empty one), plus the RC4-protected files of the shared
-corpus when it is present. For each, the outputs of rewrite and replace must open with the
-user password in qpdf, poppler (pdftotext -upw) and PyMuPDF, show the same text and page
-count as the input, and carry the same protection: revision, version, key length and
-permissions. AES-128 and AES-256 (revisions 4 to 6) are covered the same way.
+engine supports (RC4 with 40 and 128-bit keys, revisions 2 and 3, RC4 and AES-128 under
+crypt filters, AES-256 with revisions 5 and 6, several permission sets, with a user password
+or with an empty one) and by pikepdf (AES-128 and AES-256), plus the protected files of the
+shared corpus when it is present. For each, the outputs of rewrite, replace and of a packed
+program's rebrand must open with the user password in qpdf, poppler (pdftotext -upw) and
+PyMuPDF, show the same text and page count as the input, and carry the same protection:
+revision, version, key length, methods and permissions. The same holds when the tool is
+given the owner password instead: the output still opens with the user password.
 
 Exits 77 (skipped) when qpdf is absent; a missing poppler or PyMuPDF is reported and left out.
 """
@@ -102,6 +104,53 @@ PROTECTIONS = [
     ("aes-256 owner only", "", ["256", "--extract=n"], True),
     ("aes-256 revision 5", "view", ["256", "--force-R5"], True),
 ]
+
+
+# Protections made with pikepdf: (name, user password, pikepdf.Encryption arguments besides the
+# two passwords; "allow" names the Permissions fields that are False).
+PIKEPDF_PROTECTIONS = [
+    ("pikepdf aes-128", "view", {"R": 4, "aes": True}),
+    ("pikepdf aes-128 clear metadata, no print", "view",
+     {"R": 4, "aes": True, "metadata": False, "allow": ["print_lowres", "print_highres"]}),
+    ("pikepdf aes-256", "view", {"R": 6, "aes": True}),
+    ("pikepdf aes-256 no extract, no modify", "s3cret pass",
+     {"R": 6, "aes": True, "allow": ["extract", "modify_other", "modify_assembly"]}),
+    ("pikepdf aes-256 owner only", "", {"R": 6, "aes": True, "allow": ["print_highres"]}),
+]
+
+PIKEPDF_PROTECT = r"""
+import json, sys, pikepdf
+source, target, user, owner, arguments = sys.argv[1:6]
+arguments = json.loads(arguments)
+denied = arguments.pop("allow", [])
+allow = pikepdf.Permissions(**{name: False for name in denied})
+with pikepdf.open(source) as pdf:
+    pdf.save(target, encryption=pikepdf.Encryption(owner=owner, user=user, allow=allow,
+                                                   **arguments))
+"""
+
+# Protected files of the corpus: name, user password, owner password ("" when unknown or the
+# same). The enc-* files carry theirs in their names and are found by pattern.
+CORPUS_PASSWORDS = {
+    "c-r2.pdf": ("user1", ""),
+    "c-r3.pdf": ("user2", "owner2"),
+    "c-r4.pdf": ("user2", "owner2"),
+    "c-r5-in.pdf": ("user3", "owner3"),
+    "c-r6-in.pdf": ("user4", "owner4"),
+    "job-json-encrypt-128.pdf": ("u", "o"),
+    "20-pages.pdf": ("user", "owner"),
+}
+OWNER_PW = "owner-pw"
+
+
+def base_image():
+    """The smallest PE image pack accepts as the program: a DOS header pointing at "PE\0\0"
+    and zeroed headers."""
+    image = bytearray(64 + 248)
+    image[0:2] = b"MZ"
+    image[60:64] = (64).to_bytes(4, "little")
+    image[64:66] = b"PE"
+    return bytes(image)
 
 
 def encryption_of(path, password):
@@ -210,7 +259,7 @@ class Checker:
             if replaced and NEW_TARGET not in view_after["uris"]:
                 self.fault(case, "PyMuPDF does not see the new link target")
 
-    def check(self, case, path, password, supported):
+    def check(self, case, path, password, supported, owner=""):
         out = os.path.join(self.work, "out.pdf")
         code, _, err = self.ostrel("rewrite", path, out, "--password", password)
         if not supported:
@@ -238,6 +287,45 @@ class Checker:
             if code != 1 or "wrong password" not in err:
                 self.fault(case, "a wrong password gives exit %s: %s" % (code, err.strip()))
 
+        # Given the owner password, the tool protects the output for the same user.
+        if owner and owner != password:
+            code, _, err = self.ostrel("rewrite", path, out, "--password", owner)
+            if code != 0:
+                self.fault(case, "rewrite with the owner password exit %s: %s" %
+                           (code, err.strip()))
+            else:
+                self.compare(case + " (rewrite, owner password)", path, out, password, False)
+
+        if annotations:
+            self.rebrand_packed(case, path, password)
+            if owner and owner != password:
+                self.rebrand_packed(case + ", owner password", path, owner, password)
+
+    def rebrand_packed(self, case, path, given, user=None):
+        """Packs the document with the password `given`, rebrands its first link through the
+        packed program's session and compares the output opened with the user password."""
+        user = given if user is None else user
+        base, packed = os.path.join(self.work, "base.exe"), os.path.join(self.work, "p.exe")
+        out = os.path.join(self.work, "rebranded.pdf")
+        with open(base, "wb") as f:
+            f.write(base_image())
+        code, _, err = self.ostrel("pack", "--exe", base, "--pdf", path, "-o", packed,
+                                   "--password", given)
+        if code != 0:
+            self.fault(case, "pack exit %s: %s" % (code, err.strip()))
+            return
+        code, rows, err = self.ostrel("list", packed, "--json")
+        links = [r for r in json.loads(rows) if r["kind"] == "link"] if code == 0 else []
+        if not links:
+            self.fault(case, "the packed program lists no link: %s" % err.strip())
+            return
+        code, _, err = self.ostrel("rebrand", packed, out, "--set",
+                                   "%d=%s" % (links[0]["row"], NEW_TARGET))
+        if code != 0:
+            self.fault(case, "rebrand exit %s: %s" % (code, err.strip()))
+            return
+        self.compare(case + " (packed rebrand)", path, out, user, True)
+
 
 def corpus_files(source):
     configured = os.environ.get("OSTREL_CORPUS_DIR")
@@ -246,7 +334,8 @@ def corpus_files(source):
     for folder in folders:
         if folder and os.path.isdir(folder):
             names = sorted(n for n in os.listdir(folder)
-                           if re.match(r"enc-R[23],|enc-XI-R6,|V4(-aes)?(-clearmeta)?\.pdf$", n))
+                           if re.match(r"enc-R[23],|enc-XI-R6,|V4(-aes)?(-clearmeta)?\.pdf$", n)
+                           or n in CORPUS_PASSWORDS)
             return [os.path.join(folder, n) for n in names]
     return []
 
@@ -276,16 +365,33 @@ def main():
             f.write(link_document())
         for name, user, arguments, supported in PROTECTIONS:
             protected = os.path.join(work, "protected.pdf")
-            code, _, err = run(["qpdf", "--allow-weak-crypto", "--encrypt", user, "owner-pw"] +
+            code, _, err = run(["qpdf", "--allow-weak-crypto", "--encrypt", user, OWNER_PW] +
                                arguments + ["--", base, protected])
             if code not in (0, 3):
                 checker.fault(name, "qpdf could not make the input: " + err.strip())
                 continue
-            checker.check(name, protected, user, supported)
+            checker.check(name, protected, user, supported, OWNER_PW if supported else "")
+        if run([PYTHON, "-c", "import pikepdf"])[0] == 0:
+            for name, user, arguments in PIKEPDF_PROTECTIONS:
+                protected = os.path.join(work, "protected.pdf")
+                code, _, err = run([PYTHON, "-c", PIKEPDF_PROTECT, base, protected, user,
+                                    OWNER_PW, json.dumps(arguments)])
+                if code != 0:
+                    checker.fault(name, "pikepdf could not make the input: " + err.strip())
+                    continue
+                checker.check(name, protected, user, True, OWNER_PW)
+        else:
+            print("not checked (absent): pikepdf inputs")
         for path in corpus_files(options.source):
             name = os.path.basename(path)
-            match = re.search(r"U=([^,.]*)", name)
-            checker.check(name, path, match.group(1) if match else "", True)
+            if name in CORPUS_PASSWORDS:
+                user, owner = CORPUS_PASSWORDS[name]
+            else:
+                user_match = re.search(r"U=([^,.]*)", name)
+                owner_match = re.search(r"O=([^,.]*)", name)
+                user = user_match.group(1) if user_match else ""
+                owner = owner_match.group(1) if owner_match else ""
+            checker.check(name, path, user, True, owner)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -98,12 +98,13 @@ std::optional<size_t> CountHyperlinks(const std::vector<uint8_t>& pdf,
 }
 
 // Finds how the program must open the document. An unprotected one needs no password. A
-// protected one with a password given: the password must open it, and it is stored with the
-// entry flagged. Without one: a document that opens with the empty password is stored
-// unflagged (the program loads it with the empty password and protects its copies again,
-// since it was protected); one that opens with the default password is flagged with an empty
-// stored password, which is what makes the program use the default. Throws PdfExcpt or
-// CToolError.
+// protected one with a password given (the user's or the owner's): the password must open
+// it, and it is stored with the entry flagged; an empty one is stored unflagged, as below,
+// since a flagged entry with an empty stored password is opened with the default password.
+// Without one: a document that opens with the empty password is stored unflagged (the
+// program loads it with the empty password and protects its copies again, since it was
+// protected); one that opens with the default password is flagged with an empty stored
+// password, which is what makes the program use the default. Throws PdfExcpt or CToolError.
 Document Inspect(const std::vector<uint8_t>& pdf, const std::optional<std::string>& password,
                  const std::string& shownName) {
   Document out;
@@ -114,7 +115,7 @@ Document Inspect(const std::vector<uint8_t>& pdf, const std::optional<std::strin
   if (password) {
     const std::optional<size_t> count = CountHyperlinks(pdf, *password);
     if (!count) throw CToolError{"the password does not open " + shownName};
-    out = {*count, true, *password};
+    out = {*count, !password->empty(), *password};
   } else if (const std::optional<size_t> open = CountHyperlinks(pdf, "")) {
     out = {*open, false, ""};
   } else if (const std::optional<size_t> byDefault =

@@ -161,6 +161,14 @@ TEST_F(PackCommandTest, ProtectedDocuments) {
   EXPECT_EQ(package.EntryPassword(0), "");
   package.Close();
 
+  // An empty password given for a document that opens with it is stored as when none is
+  // given: unflagged, so that the program does not try the default password.
+  WriteText("open.pdf", testing::EncryptedLinkDocument(""));
+  ASSERT_EQ(Pack({u"--password", u""}, u"open.pdf"), kExitSuccess) << err_.str();
+  ASSERT_TRUE(package.Open(Path("packed.exe"), true));
+  EXPECT_FALSE(package.EntryEncrypted(0));
+  package.Close();
+
   // The owner password opens a document as well; the program's copies still open with the
   // user password.
   pdf::PdfProtection aes256{5, 6, 256, -3904};
