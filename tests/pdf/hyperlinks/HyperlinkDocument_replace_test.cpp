@@ -158,17 +158,19 @@ TEST(CHyperlinkDocumentReplace, ABlankPageWithoutContentsStaysBlank) {
 }
 
 TEST(CHyperlinkDocumentReplace, LinkTargets) {
-  std::string file = ShiftedDocument({"no text "}, "[20 0 R 21 0 R 22 0 R]")
-                         .Object(20, LinkAnnotation(0, 700, "(http://a.example/?p=1&q=22&)"))
-                         .Object(21, LinkAnnotation(0, 600, "(http://short.example/)"))
-                         .Object(22, LinkAnnotation(0, 500, "(http://wide.example/)"))
-                         .Build();
+  std::string file =
+      ShiftedDocument({"no text "}, "[20 0 R 21 0 R 22 0 R]")
+          .Object(20, LinkAnnotation(0, 700, "(http://a.example/caf%C3%A9%7e+x/?p=1&q=22&)"))
+          .Object(21, LinkAnnotation(0, 600, "(http://short.example/)"))
+          .Object(22, LinkAnnotation(0, 500, "(http://wide.example/)"))
+          .Build();
   auto document = LoadDocument(file);
   document.links->Replace({
-      // Bracketed values of one target: the replacement stands for brackets and value, and
-      // the second request moves by what the first grew.
-      Linked(2, 1, {20, 19}, u"1", u"=333&", u"=", u"&"),
-      Linked(2, 1, {20, 23}, u"22", u"=4&", u"=", u"&"),
+      // Bracketed values of one target, placed in its shown text: the replacement stands for
+      // brackets and value, and the second request moves by what the first grew. The escapes
+      // before them keep their bytes.
+      Linked(2, 1, {20, 27}, u"1", u"=333&", u"=", u"&"),
+      Linked(2, 1, {20, 31}, u"22", u"=4&", u"=", u"&"),
       // The whole target, whatever the lengths.
       Linked(2, 1, {21}, u"http://short.example/", u"http://a.much.longer.example/path"),
       // What the user typed beyond ASCII is written as UTF-8 with percent-escapes.
@@ -177,7 +179,7 @@ TEST(CHyperlinkDocumentReplace, LinkTargets) {
       Make<pdf::CPdfSearchResult>(2, 1, {99}, u"http://short.example/", u"x"),
   });
   EXPECT_EQ(Values(*document.links),
-            (std::vector<std::u16string>{u"http://a.example/?p=333&q=4&",
+            (std::vector<std::u16string>{u"http://a.example/caf\u00E9~+x/?p=333&q=4&",
                                          u"http://a.much.longer.example/path",
                                          u"http://\u4F8B.example/\u00FC"}));
   const auto uri = [&](int annotation) {
@@ -185,7 +187,7 @@ TEST(CHyperlinkDocumentReplace, LinkTargets) {
     auto* action = dynamic_cast<pdf::CPdfDictionary*>(annot->Get("A"));
     return pdf::CUrlTargets::BytesOf(*dynamic_cast<pdf::CPdfString*>(action->Get("URI")));
   };
-  EXPECT_EQ(uri(20), "http://a.example/?p=333&q=4&");
+  EXPECT_EQ(uri(20), "http://a.example/caf%C3%A9%7e+x/?p=333&q=4&");
   EXPECT_EQ(uri(22), "http://%E4%BE%8B.example/%C3%BC");
 }
 
