@@ -71,13 +71,14 @@ std::optional<CFontWidths> CFontWidths::Of(const CPdfDocument& document,
     const auto* w = ResolveAs<CPdfArray>(document, font.Get("Widths"));
     const std::optional<uint32_t> firstChar = CodeOf(NumberOf(document, font.Get("FirstChar")));
     if (w == nullptr || !firstChar) return std::nullopt;
+    if (const auto* descriptor = ResolveAs<CPdfDictionary>(document, font.Get("FontDescriptor")))
+      widths.missingWidth = NumberOf(document, descriptor->Get("MissingWidth")).value_or(0);
+    widths.byCode.assign(256, widths.missingWidth);
     for (int k = 0; k < w->GetCount(); ++k) {
       const std::optional<double> width = NumberOf(document, w->GetAt(k));
       if (!width) return std::nullopt;
-      widths.ranges.push_back({*firstChar + k, *firstChar + k, *width});
+      if (*firstChar + k < 256) widths.byCode[*firstChar + k] = *width;
     }
-    if (const auto* descriptor = ResolveAs<CPdfDictionary>(document, font.Get("FontDescriptor")))
-      widths.missingWidth = NumberOf(document, descriptor->Get("MissingWidth")).value_or(0);
   } else {
     return std::nullopt;
   }
@@ -87,6 +88,7 @@ std::optional<CFontWidths> CFontWidths::Of(const CPdfDocument& document,
 }
 
 double CFontWidths::Width(uint32_t code) const {
+  if (!byCode.empty()) return code < byCode.size() ? byCode[code] : missingWidth;
   // The last range that starts at or before the code.
   auto after = std::upper_bound(ranges.begin(), ranges.end(), code,
                                 [](uint32_t c, const CRange& range) { return c < range.first; });

@@ -36,7 +36,8 @@ class CFontWidths {
 
   int codeBytes = 1;
   double missingWidth = 0;
-  std::vector<CRange> ranges;  // ascending by first code
+  std::vector<double> byCode;  // a simple font's 256 codes
+  std::vector<CRange> ranges;  // a Type0 font's, ascending by first code
 };
 
 }  // namespace pdf

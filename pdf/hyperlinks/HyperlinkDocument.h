@@ -13,10 +13,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pdf/hyperlinks/CMap.h"
+#include "pdf/hyperlinks/FontWidths.h"
 #include "pdf/hyperlinks/PdfContentStream.h"
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
@@ -94,6 +98,10 @@ class CHyperlinkDocument {
   // Puts the fallback font (Helvetica, WinAnsiEncoding, one object for the document) into
   // the page's font resources under `name`, creating the resources when the page has none.
   void AddFallbackFont(int32_t pageNumber, const CPdfName& name);
+  // The characters `stream` (the page's text model) shows in `font`, as the page was before
+  // any replacement: kept from the first call for the page and font.
+  const std::u16string& ShownCharacters(int32_t pageNumber, const CPdfName& font,
+                                        const CPdfContentStream& stream);
 
   CPdfDocument& document_;
   std::vector<CMap> charMaps_;
@@ -101,6 +109,8 @@ class CHyperlinkDocument {
   std::map<int32_t, std::unique_ptr<CPdfContentStream>> pageStreams_;
   std::vector<std::size_t> fallbackReplacements_;
   int32_t fallbackFont_ = 0;  // object number of the fallback font, once added
+  std::map<std::pair<int32_t, std::string>, std::u16string> shownCharacters_;
+  std::map<const CPdfDictionary*, std::optional<CFontWidths>> fontWidths_;  // by font object
 };
 
 }  // namespace pdf

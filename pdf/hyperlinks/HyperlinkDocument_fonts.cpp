@@ -49,7 +49,7 @@ CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const 
   if (mapped) {
     for (const CMap& map : charMaps_) {
       if (map.GetPage() != pageNumber || !map.GetFontName().Equals(font)) continue;
-      return partial ? CFontRepertoire::OfMap(map, stream.ShownCharacters(font))
+      return partial ? CFontRepertoire::OfMap(map, ShownCharacters(pageNumber, font, stream))
                      : CFontRepertoire::OfMap(map);
     }
   }
@@ -58,29 +58,44 @@ CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const 
   // Two-byte codes without a map: nothing can be written that would read right.
   if (subtype != nullptr && subtype->GetName() == "Type0")
     return CFontRepertoire::Exactly(std::u16string());
-  if (partial) return CFontRepertoire::Exactly(stream.ShownCharacters(font));
+  if (partial) return CFontRepertoire::Exactly(ShownCharacters(pageNumber, font, stream));
   return CFontRepertoire::CodePage1252();
+}
+
+const std::u16string& CHyperlinkDocument::ShownCharacters(int32_t pageNumber, const CPdfName& font,
+                                                          const CPdfContentStream& stream) {
+  auto key = std::make_pair(pageNumber, font.GetName());
+  auto found = shownCharacters_.find(key);
+  if (found == shownCharacters_.end())
+    found = shownCharacters_.emplace(std::move(key), stream.ShownCharacters(font)).first;
+  return found->second;
 }
 
 CPdfContentStream::GlyphWidths CHyperlinkDocument::GetGlyphWidths(int32_t pageNumber) {
   CPdfDictionary* page = document_.GetPage(pageNumber);
   CPdfDictionary* fonts = page ? FontResources(document_, page) : nullptr;
-  auto known = std::make_shared<std::map<std::string, std::optional<CFontWidths>>>();
-  return
-      [this, fonts, known](const CPdfName& font,
-                           const CPdfString& codes) -> std::optional<CPdfContentStream::CGlyphRun> {
-        auto found = known->find(font.GetName());
-        if (found == known->end()) {
-          auto* dictionary =
-              fonts ? ResolveAs<CPdfDictionary>(document_, fonts->Get(font.GetName())) : nullptr;
-          found = known
-                      ->emplace(font.GetName(),
-                                dictionary ? CFontWidths::Of(document_, *dictionary) : std::nullopt)
-                      .first;
-        }
-        if (!found->second) return std::nullopt;
-        return found->second->Run(StringBytes(codes));
-      };
+  // The page's names for fonts, each looked up once; the widths of a font object are read
+  // once for the whole document.
+  auto byName = std::make_shared<std::map<std::string, const CFontWidths*>>();
+  return [this, fonts, byName](
+             const CPdfName& font,
+             const CPdfString& codes) -> std::optional<CPdfContentStream::CGlyphRun> {
+    auto named = byName->find(font.GetName());
+    if (named == byName->end()) {
+      auto* dictionary =
+          fonts ? ResolveAs<CPdfDictionary>(document_, fonts->Get(font.GetName())) : nullptr;
+      const CFontWidths* widths = nullptr;
+      if (dictionary != nullptr) {
+        auto known = fontWidths_.find(dictionary);
+        if (known == fontWidths_.end())
+          known = fontWidths_.emplace(dictionary, CFontWidths::Of(document_, *dictionary)).first;
+        if (known->second) widths = &*known->second;
+      }
+      named = byName->emplace(font.GetName(), widths).first;
+    }
+    if (named->second == nullptr) return std::nullopt;
+    return named->second->Run(StringBytes(codes));
+  };
 }
 
 CPdfName CHyperlinkDocument::FallbackFontName(int32_t pageNumber) {

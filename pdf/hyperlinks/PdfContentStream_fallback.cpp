@@ -52,8 +52,10 @@ const CPdfContentPiece* CPdfContentStream::PieceAtTextPosition(int32_t position)
 
 std::u16string CPdfContentStream::ShownCharacters(const CPdfName& font) const {
   std::u16string characters;
+  std::vector<bool> seen(0x10000);
   const auto add = [&](char16_t unit) {
-    if (characters.find(unit) == std::u16string::npos) characters.push_back(unit);
+    if (!seen[unit]) characters.push_back(unit);
+    seen[unit] = true;
   };
   for (const CPdfContentPiece& piece : pieces) {
     if (!piece.IsString() || piece.fallback || !piece.font.Equals(font)) continue;
