@@ -9,6 +9,7 @@
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
+#include "pdf/hyperlinks/EncodingRepertoire.h"
 #include "pdf/hyperlinks/FontWidths.h"
 #include "pdf/hyperlinks/StringBytes.h"
 #include "pdf/objects/PdfName.h"
@@ -58,8 +59,11 @@ CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const 
   // Two-byte codes without a map: nothing can be written that would read right.
   if (subtype != nullptr && subtype->GetName() == "Type0")
     return CFontRepertoire::Exactly(std::u16string());
-  if (partial) return CFontRepertoire::Exactly(ShownCharacters(pageNumber, font, stream));
-  return CFontRepertoire::CodePage1252();
+  if (!partial) {
+    if (std::optional<CFontRepertoire> encoded = EncodingRepertoire(document_, *dictionary))
+      return *std::move(encoded);
+  }
+  return CFontRepertoire::Exactly(ShownCharacters(pageNumber, font, stream));
 }
 
 const std::u16string& CHyperlinkDocument::ShownCharacters(int32_t pageNumber, const CPdfName& font,

@@ -110,6 +110,47 @@ TEST(CHyperlinkDocumentFonts, ASubsetsMapDoesNotSayWhichGlyphsItHolds) {
   }
 }
 
+// A font without a map is written in code page 1252 bytes: only where its encoding agrees.
+TEST(CHyperlinkDocumentFonts, AFontWithoutAMapWritesWhatItsEncodingAgreesOn) {
+  using Writing = CPlainTextHyperlink::Writing;
+  const std::u16string underscore = u"http://www.example.com/a_b";
+  const std::u16string quote = u"http://www.example.com/it's";
+  const struct {
+    const char* name;
+    std::string font;
+    Writing underscore, quote;
+  } cases[] = {
+      {"WinAnsiEncoding", "/BaseFont /Helvetica /Encoding /WinAnsiEncoding", Writing::kPageFont,
+       Writing::kPageFont},
+      {"a standard font's own encoding", "/BaseFont /Helvetica", Writing::kPageFont,
+       Writing::kFallbackFont},
+      {"differences rename _",
+       "/BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [94 "
+       "/circumflex /dotaccent] >>",
+       Writing::kFallbackFont, Writing::kPageFont},
+      {"an embedded font's built-in encoding: what the page shows",
+       "/BaseFont /CMR10 /FontDescriptor << /FontFile 32 0 R >>", Writing::kFallbackFont,
+       Writing::kFallbackFont},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file =
+        HyperlinkDocument({{"BT /F1 12 Tf (Go http://www.example.com/ now ) Tj ET",
+                            "<< /Font << /F1 30 0 R >> >>"}})
+            .Object(30, "<< /Type /Font /Subtype /Type1 " + c.font + " >>")
+            .Stream(32, "", "font program")
+            .Build();
+    auto document = LoadDocument(file);
+    const auto results = SearchAll(*document.links);
+    ASSERT_EQ(results.size(), 1u);
+    const auto* typed = dynamic_cast<const CPlainTextHyperlink*>(results[0].get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->HowWritten(underscore), c.underscore);
+    EXPECT_EQ(typed->HowWritten(quote), c.quote);
+    EXPECT_EQ(typed->HowWritten(u"http://www.example.com/now"), Writing::kPageFont);
+  }
+}
+
 TEST(CHyperlinkDocumentFonts, AValueThePageFontLacksIsWrittenInTheFallbackFont) {
   const std::string before = "Go ";
   const std::string old = "http://www.example.com/";
