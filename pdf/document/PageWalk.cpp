@@ -12,10 +12,11 @@ constexpr const char* kPageSearch = "Page search";
 
 // True for a /Page leaf, false for a /Pages node.
 bool IsLeaf(const PageTreeNode& node) {
+  bool known = false;
+  if (PageTreeNode::IsIntermediate(*node.dictionary, known)) return false;
+  if (!known) throw PdfExcpt(kPageSearch, "Type entry error");
   const auto* type = dynamic_cast<const CPdfName*>(node.dictionary->Get("Type"));
-  if (type == nullptr) throw PdfExcpt(kPageSearch, "Type entry error");
-  if (type->GetName() == "Pages") return false;
-  if (type->GetName() == "Page") return true;
+  if (type == nullptr || type->GetName() == "Page") return true;  // no /Type and no /Kids
   throw PdfExcpt(kPageSearch, "Invalid /Type entry in page tree object");
 }
 

@@ -26,6 +26,7 @@ CPdfDocument::~CPdfDocument() {
 void CPdfDocument::Clear() {
   pageWalk_.reset();
   pageTree_.reset();
+  pageCount_ = 0;
   xrefSections_.clear();
   trailers_.clear();
   objects_.clear();
@@ -37,6 +38,8 @@ void CPdfDocument::Clear() {
   keyLength_ = 0;
   loadedProtection_.reset();
   ownerOpening_.reset();
+  damagedStreams_ = 0;
+  skippedJunk_.reset();
   encrypted_ = false;
   encryptRef_ = CPdfIndirectRef();
   rootRef_ = CPdfIndirectRef();
@@ -128,10 +131,19 @@ int CPdfDocument::GetStreamThreads() const {
 }
 
 bool CPdfDocument::InflateAllStreams(const std::function<bool()>& cancelled) {
-  // A stream that fails keeps its bytes as loaded and is saved that way.
+  // A stream that fails keeps its bytes as loaded and is saved that way. One whose filters
+  // are all known failed over its data, which is counted.
   return ForEachStream(
-      CollectStreams(), [](CPdfStream& stream) { stream.Inflate(); }, GetStreamThreads(),
-      cancelled);
+      CollectStreams(),
+      [this](CPdfStream& stream) {
+        try {
+          stream.Inflate();
+        } catch (const PdfExcpt&) {
+          if (stream.HasDecodableFilters()) damagedStreams_.fetch_add(1);
+          throw;
+        }
+      },
+      GetStreamThreads(), cancelled);
 }
 
 bool CPdfDocument::DeflateAllStreams(const std::function<bool()>& cancelled) {

@@ -8,6 +8,7 @@
 // document and stay valid until the document is cleared or reloaded.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -77,7 +78,10 @@ class CPdfDocument {
   // and the call returns false. No progress is reported. Returns
   // true when every stream was worked on; other exceptions (out of memory) pass through once
   // the helpers have ended.
+  // InflateAllStreams counts the streams whose filters are all known (HasDecodableFilters)
+  // and still fail: damaged data, or data a wrong key decrypted.
   bool InflateAllStreams(const std::function<bool()>& cancelled = {});
+  int GetDamagedStreamCount() const { return damagedStreams_.load(); }
   bool DeflateAllStreams(const std::function<bool()>& cancelled = {});
   // Helper threads for InflateAllStreams and DeflateAllStreams: 1 works on the calling thread
   // alone; 0 (the default) takes DefaultStreamThreads() (pdf/document/StreamWorkers.h).
@@ -192,12 +196,15 @@ class CPdfDocument {
   // Page numbers are 1-based and count the leaves depth first, in /Kids order. Page
   // dictionaries are borrowed from the object table.
 
-  // Builds the tree from the catalog's /Pages. Throws PdfExcpt ("Page tree processing"),
-  // also for a /Kids entry that leads back to one of its ancestors.
+  // Builds the tree from the catalog's /Pages; a node without /Type is an intermediate one
+  // when it has /Kids, else a page. Each intermediate node's /Count becomes the number of
+  // leaves found below it where it says otherwise. Throws PdfExcpt ("Page tree processing"),
+  // also for a /Kids entry that leads back to one of its ancestors, an intermediate node
+  // reached twice, a tree deeper than kMaxPageTreeDepth or larger than kMaxPageTreeNodes.
   void BuildPageTree();
   PageTreeNode* GetPageTree() const { return pageTree_.get(); }
-  // The /Count of the catalog's page tree root. Throws PdfExcpt
-  // ("CPdfDocument::GetPageCount()").
+  // The number of leaves BuildPageTree found (whatever /Count said). Throws PdfExcpt
+  // ("CPdfDocument::GetPageCount()", "Catalog object error") when there is no tree.
   int GetPageCount();
   // Depth-first search below `node` for the leaf that makes `counter` (leaves passed so far)
   // reach `pageNumber`; null when none does, `counter` then holding the leaves passed. Throws
@@ -226,7 +233,10 @@ class CPdfDocument {
 
   // Writes the document as a complete new file: the header line, every object number's first
   // object in ascending order, one classic cross-reference table, the trailer (/Root, /Info,
-  // /Size, /ID, and /Encrypt when encrypted), startxref and %%EOF. `size` is the capacity of
+  // /Size, /ID, and /Encrypt when encrypted), startxref and %%EOF. A decrypted document in
+  // which InflateAllStreams met damaged streams is refused ("Streams of the document cannot
+  // be decoded after decryption"): its key or its encryption may be misread, and a copy
+  // would carry garbage as if nothing were wrong. `size` is the capacity of
   // `buffer` on entry and the bytes written on return. Size protocol: a null or too small
   // buffer raises PdfSmallBfrExcpt with the required size (twice the objects' estimates, or
   // the true size when that is more) and writes nothing. Never writes past `size` bytes.
@@ -242,6 +252,8 @@ class CPdfDocument {
 
   // Loading steps (PdfDocument_load.cpp).
   bool ScanFile(const uint8_t* data, int length, int& itemStart);
+  void ScanItem(const uint8_t* data, int length, int pos, int& used);
+  static int JunkLineLength(const uint8_t* data, int length, int pos);
   bool IsStreamMode() const;
   void MakeEncryptDictionaryIndirect();
   void ReadTrailerKeys(bool streamMode);
@@ -300,6 +312,7 @@ class CPdfDocument {
   std::vector<std::unique_ptr<CPdfIndirect>> objects_;
   IPdfDocumentCallback* callback_ = nullptr;
   std::unique_ptr<PageTreeNode> pageTree_;
+  int pageCount_ = 0;
   int32_t fileLength_ = 0;
   std::string header_;
   bool encrypted_ = false;
@@ -310,6 +323,9 @@ class CPdfDocument {
   int32_t keyLength_ = 0;
   std::optional<PdfProtection> loadedProtection_;
   std::optional<OwnerOpening> ownerOpening_;  // set when the owner password opened it
+  std::atomic<int> damagedStreams_{0};
+  // The error of the first line of junk the scan passed over (JunkLineLength).
+  std::optional<PdfExcpt> skippedJunk_;
 
   // Where in objects_ the last object of each number (and generation) is.
   CObjectIndex index_;

@@ -12,4 +12,8 @@ inline constexpr int kMaxObjectNumber = 8388607;
 // would otherwise grow exponentially from a small file.
 inline constexpr int kMaxPageTreeNodes = 1 << 20;
 
+// Most levels of intermediate nodes between the page tree's root and a page. Writers keep
+// trees a few levels deep; a chain of thousands is made to exhaust readers that recurse.
+inline constexpr int kMaxPageTreeDepth = 1024;
+
 }  // namespace pdf

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -105,7 +106,6 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
   DropContainerObjects();
 
   BuildPageTree();
-  GetPageCount();
   return LoadResult::kLoaded;
 }
 
@@ -143,28 +143,18 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
       continue;
     }
 
-    const uint8_t* at = data + pos;
-    const int left = length - pos;
     int used = 0;
     itemStart = pos;
-    if (c == 'x') {
-      if (left < 4) throw PdfExcpt(kLoad, "Unexpected end of file.");
-      if (std::memcmp(at, "xref", 4) != 0) throw PdfExcpt(kLoad, "xref expected.");
-      xrefSections_.push_back(CPdfXref::ParseFromBuf(at, left, used));
-    } else if (c == 't') {
-      if (left < 7) throw PdfExcpt(kLoad, "Unexpected end of file.");
-      if (std::memcmp(at, "trailer", 7) != 0) throw PdfExcpt(kLoad, "trailer expected");
-      const int start = CPdfLexer::SkipWhitespace(data, length, pos + 7);
-      trailers_.push_back(CPdfDictionary::ParseFromBuf(data + start, length - start, used));
-      used += start - pos;
-    } else if (c == 's') {
-      if (left < 9) throw PdfExcpt(kLoad, "Unexpected end of file.");
-      if (std::memcmp(at, "startxref", 9) != 0) throw PdfExcpt(kLoad, "'startxref' expected");
-      const int start = CPdfLexer::SkipWhitespace(data, length, pos + 9);
-      CPdfNumeric::ParseFromBuf(data + start, length - start, used);
-      used += start - pos;
-    } else {
-      AddObject(CPdfIndirect::ParseFromBuf(at, left, used));
+    try {
+      ScanItem(data, length, pos, used);
+    } catch (const PdfExcpt& error) {
+      used = JunkLineLength(data, length, pos);
+      if (used == 0) throw;
+      // Told only should the document turn out to lack what the junk may have held.
+      if (!skippedJunk_) {
+        skippedJunk_ = error;
+        skippedJunk_->AddOffsetBase(pos);
+      }
     }
     // Every parser consumes at least one byte; the guard keeps the scan moving regardless.
     pos += used > 0 ? used : 1;
@@ -174,6 +164,50 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
       return false;
   }
   return true;
+}
+
+// Bytes between the items that hold none of them: a line of junk before the header or after
+// the end of the file, a cross-reference table or "startxref" value that does not parse (the
+// loader reads every object itself and needs neither). Their length up to the end of the
+// line, or 0 for anything that may be part of an object or a trailer, which is then refused.
+int CPdfDocument::JunkLineLength(const uint8_t* data, int length, int pos) {
+  CPdfLexer::CNumberPair header;
+  if (CPdfLexer(data, length, pos).MatchNumberPairAndKeyword("obj", header)) return 0;
+  int end = pos;
+  while (end < length && data[end] != '\r' && data[end] != '\n')
+    ++end;
+  const std::string_view line(reinterpret_cast<const char*>(data + pos),
+                              static_cast<size_t>(end - pos));
+  for (const std::string_view word : {"obj", "stream", "<<", ">>", "trailer"})
+    if (line.find(word) != std::string_view::npos) return 0;
+  return end - pos;
+}
+
+// One item at `pos`: an indirect object, an "xref" section, a "trailer" dictionary or the
+// "startxref" value; `used` is its length.
+void CPdfDocument::ScanItem(const uint8_t* data, int length, int pos, int& used) {
+  const uint8_t c = data[pos];
+  const uint8_t* at = data + pos;
+  const int left = length - pos;
+  if (c == 'x') {
+    if (left < 4) throw PdfExcpt(kLoad, "Unexpected end of file.");
+    if (std::memcmp(at, "xref", 4) != 0) throw PdfExcpt(kLoad, "xref expected.");
+    xrefSections_.push_back(CPdfXref::ParseFromBuf(at, left, used));
+  } else if (c == 't') {
+    if (left < 7) throw PdfExcpt(kLoad, "Unexpected end of file.");
+    if (std::memcmp(at, "trailer", 7) != 0) throw PdfExcpt(kLoad, "trailer expected");
+    const int start = CPdfLexer::SkipWhitespace(data, length, pos + 7);
+    trailers_.push_back(CPdfDictionary::ParseFromBuf(data + start, length - start, used));
+    used += start - pos;
+  } else if (c == 's') {
+    if (left < 9) throw PdfExcpt(kLoad, "Unexpected end of file.");
+    if (std::memcmp(at, "startxref", 9) != 0) throw PdfExcpt(kLoad, "'startxref' expected");
+    const int start = CPdfLexer::SkipWhitespace(data, length, pos + 9);
+    CPdfNumeric::ParseFromBuf(data + start, length - start, used);
+    used += start - pos;
+  } else {
+    AddObject(CPdfIndirect::ParseFromBuf(at, left, used));
+  }
 }
 
 // A file is in stream mode when it holds an object stream or a cross-reference stream; the
@@ -234,7 +268,10 @@ void CPdfDocument::ReadTrailerKeys(bool streamMode) {
   const auto unset = [](const CPdfIndirectRef& reference) {
     return reference.GetObjNum() == 0 && reference.GetGenNum() == 0;
   };
-  const auto fail = [] { throw PdfExcpt(kLoad, "Info and/or Root dictionaries cannot be found"); };
+  const auto fail = [this] {
+    if (skippedJunk_) throw *skippedJunk_;
+    throw PdfExcpt(kLoad, "Info and/or Root dictionaries cannot be found");
+  };
   if (!streamMode || unset(rootRef_)) {
     const CPdfIndirectRef* root = GetTrailerRoot();
     if (root == nullptr) fail();

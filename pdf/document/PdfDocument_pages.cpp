@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "pdf/document/PdfDocumentLimits.h"
@@ -24,6 +25,7 @@ constexpr const char* kReplacement = "Content replacement";
 void CPdfDocument::BuildPageTree() {
   pageWalk_.reset();
   pageTree_.reset();
+  pageCount_ = 0;
   auto* catalog = dynamic_cast<CPdfDictionary*>(ResolveReference(rootRef_));
   if (catalog == nullptr) throw PdfExcpt(kTreeProcessing, "Catalog object error");
   const auto* pagesRef = dynamic_cast<const CPdfIndirectRef*>(catalog->Get("Pages"));
@@ -34,20 +36,32 @@ void CPdfDocument::BuildPageTree() {
   auto root = std::make_unique<PageTreeNode>(rootDictionary, *pagesRef);
   // Processing a node checks its /Type and, for a /Pages node, creates all its children
   // before any of them is processed, depth first. The walk keeps the path from the root, so
-  // that a /Kids entry naming an ancestor is caught instead of looping.
+  // that a /Kids entry naming an ancestor is caught instead of looping. An intermediate node
+  // reached twice (a subtree shared by several parents) is refused at once: a few such
+  // nodes stacked on each other would make a tree of millions of nodes from a small file.
+  // When a node is left, its leaves are counted, and a /Count that disagrees is put right:
+  // the pages are the leaves found.
   struct Frame {
     PageTreeNode* node;
     size_t next;
+    int leaves;
   };
   std::vector<Frame> path;
-  std::unordered_multiset<const CPdfDictionary*> onPath;
+  std::unordered_set<const CPdfDictionary*> onPath;
+  std::unordered_set<const CPdfDictionary*> intermediates;
   int nodes = 1;
   const auto process = [&](PageTreeNode* node) {
-    const auto* type = dynamic_cast<const CPdfName*>(node->dictionary->Get("Type"));
-    if (type == nullptr) throw PdfExcpt(kTreeProcessing, "Type value is not a name");
-    if (type->GetName() == "Pages") {
+    bool known = false;
+    const bool intermediate = PageTreeNode::IsIntermediate(*node->dictionary, known);
+    if (!known) throw PdfExcpt(kTreeProcessing, "Type value is not a name");
+    if (intermediate) {
       const auto* kids = dynamic_cast<const CPdfArray*>(node->dictionary->Get("Kids"));
       if (kids == nullptr) throw PdfExcpt(kTreeProcessing, "Invalid kids record");
+      if (path.size() >= static_cast<size_t>(kMaxPageTreeDepth))
+        throw PdfExcpt(kTreeProcessing, "Page tree is deeper than the limit of " +
+                                            std::to_string(kMaxPageTreeDepth) + " levels");
+      if (!intermediates.insert(node->dictionary).second)
+        throw PdfExcpt(kTreeProcessing, "Page tree names one of its nodes twice");
       for (int i = 0; i < kids->GetCount(); ++i) {
         const auto* kidRef = dynamic_cast<const CPdfIndirectRef*>(kids->GetAt(i));
         if (kidRef == nullptr) throw PdfExcpt(kTreeProcessing, "Bad kid reference encountered");
@@ -61,33 +75,36 @@ void CPdfDocument::BuildPageTree() {
         node->children.push_back(std::make_unique<PageTreeNode>(kid, *kidRef));
       }
     }
-    path.push_back({node, 0});
-    onPath.insert(node->dictionary);
+    path.push_back({node, 0, intermediate ? 0 : 1});
+    if (intermediate) onPath.insert(node->dictionary);
   };
 
   pageTree_ = std::move(root);
   process(pageTree_.get());
   while (!path.empty()) {
     Frame& frame = path.back();
-    if (frame.next >= frame.node->children.size()) {
-      onPath.erase(onPath.find(frame.node->dictionary));
-      path.pop_back();
+    if (frame.next < frame.node->children.size()) {
+      process(frame.node->children[frame.next++].get());
       continue;
     }
-    process(frame.node->children[frame.next++].get());
+    const Frame done = frame;
+    path.pop_back();
+    if (!done.node->children.empty() || onPath.count(done.node->dictionary) != 0) {
+      onPath.erase(done.node->dictionary);
+      const auto* count = dynamic_cast<const CPdfNumeric*>(done.node->dictionary->Get("Count"));
+      if (count == nullptr || !count->IsInteger() || count->GetInt() != done.leaves)
+        done.node->dictionary->SetOwned("Count", std::make_unique<CPdfNumeric>(done.leaves));
+    }
+    if (!path.empty())
+      path.back().leaves += done.leaves;
+    else
+      pageCount_ = done.leaves;
   }
 }
 
 int CPdfDocument::GetPageCount() {
-  auto* catalog = dynamic_cast<CPdfDictionary*>(ResolveReference(rootRef_));
-  if (catalog == nullptr) throw PdfExcpt(kPageCount, "Catalog object error");
-  IPdfObject* pages = catalog->Get("Pages");
-  if (auto* reference = dynamic_cast<CPdfIndirectRef*>(pages)) pages = ResolveReference(*reference);
-  auto* root = dynamic_cast<CPdfDictionary*>(pages);
-  if (root == nullptr) throw PdfExcpt(kPageCount, "Catalog object error");
-  const auto* count = dynamic_cast<const CPdfNumeric*>(root->Get("Count"));
-  if (count == nullptr) throw PdfExcpt(kPageCount, "Invalid count record");
-  return count->IsInteger() ? count->GetInt() : static_cast<int>(count->GetReal());
+  if (pageTree_ == nullptr) throw PdfExcpt(kPageCount, "Catalog object error");
+  return pageCount_;
 }
 
 CPdfDictionary* CPdfDocument::FindPage(PageTreeNode* node, int pageNumber, int& counter) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 
 #include "pdf/document/PdfDocumentLimits.h"
 #include "pdf/objects/PdfExcpt.h"
@@ -45,6 +46,9 @@ int64_t CPdfDocument::EstimateSize() const {
 }
 
 bool CPdfDocument::RenderFile(CPdfRenderBuffer& out) {
+  if (loadedProtection_ && damagedStreams_.load() > 0)
+    throw PdfExcpt(kSave, std::to_string(damagedStreams_.load()) +
+                              " streams of the document cannot be decoded after decryption");
   const int highest = GetMaxObjectNumber();
   if (highest > kMaxObjectNumber)
     throw PdfExcpt(kSave, "Object number " + std::to_string(highest) + " is above the limit of " +

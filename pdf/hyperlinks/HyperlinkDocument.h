@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,8 +45,10 @@ class CHyperlinkDocument {
 
   // The character-map table, one CMap per page and font with a ToUnicode stream (a stream
   // shared by several fonts or pages is parsed once). A page without resources, inherited
-  // or its own, has no fonts. Throws PdfExcpt ("CPdfDocument::Load()",
-  // "CMap::LoadFromStream()", or "unknown" for a font that is no dictionary).
+  // or its own, has no fonts; a font entry that is no dictionary is passed over, and a
+  // ToUnicode stream that is missing, cannot be decoded or is damaged leaves its font
+  // without a map. Throws PdfExcpt ("CPdfDocument::Load()") for a missing page or a
+  // /Parent chain that leads nowhere.
   void BuildCharacterMaps();
   const std::vector<CMap>& GetCharacterMaps() const { return charMaps_; }
   // Records the percent-decoded form of every link target. Search and Replace see targets
@@ -54,12 +57,16 @@ class CHyperlinkDocument {
   void DecodeUrlTargets();
   CUrlTargets& GetUrlTargets() { return urlTargets_; }
 
-  // A new, mapped text model of the page (empty for a page without /Contents); the caller
-  // owns it. Errors of GetPageContent, parsing and character mapping pass through.
+  // A new, mapped text model of the page (empty for a page without /Contents, and for one
+  // whose content cannot be read or decoded: such a page is recorded in
+  // GetUndecodablePages); the caller owns it. Errors of parsing and character mapping pass
+  // through.
   std::unique_ptr<CPdfContentStream> GetContentStream(CPdfDictionary* page, int32_t pageNumber);
   // The text model of page `pageNumber`, made once and kept (borrowed; Replace takes the
   // models of the pages it rewrites). Errors as GetContentStream.
   CPdfContentStream& GetPageContentStream(int32_t pageNumber);
+  // The pages whose content could not be read so far: they show no text to the search.
+  const std::set<int32_t>& GetUndecodablePages() const { return undecodablePages_; }
 
   // Appends to `results` (the caller owns them) the values the requests ask for, in the
   // classic order: text between brackets in page text, link-annotation targets, typed
@@ -111,6 +118,7 @@ class CHyperlinkDocument {
   int32_t fallbackFont_ = 0;  // object number of the fallback font, once added
   std::map<std::pair<int32_t, std::string>, std::u16string> shownCharacters_;
   std::map<const CPdfDictionary*, std::optional<CFontWidths>> fontWidths_;  // by font object
+  std::set<int32_t> undecodablePages_;
 };
 
 }  // namespace pdf

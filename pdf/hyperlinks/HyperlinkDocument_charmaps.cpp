@@ -65,8 +65,9 @@ void CHyperlinkDocument::BuildCharacterMaps() {
     for (int f = 0; f < fonts->GetCount(); ++f) {
       CPdfDictionaryEntry* entry = fonts->GetEntryAt(f);
       if (entry == nullptr || entry->GetKey() == nullptr) continue;
+      // A font entry that leads to no dictionary names no font the page can show.
       auto* font = ResolveAs<CPdfDictionary>(document_, entry->GetValue());
-      if (font == nullptr) throw PdfExcpt("Font dictionary is missing");
+      if (font == nullptr) continue;
       auto* toUnicode = dynamic_cast<CPdfIndirectRef*>(font->Get("ToUnicode"));
       if (toUnicode == nullptr) continue;
       auto known = parsed.find(KeyOf(*toUnicode));
@@ -77,11 +78,18 @@ void CHyperlinkDocument::BuildCharacterMaps() {
         charMaps_.push_back(std::move(copy));
         continue;
       }
+      // A map that is missing, cannot be decoded or is damaged leaves the font as one
+      // without a map: the rest of the document is still read, and the stream is saved as
+      // it was loaded.
       auto* stream = dynamic_cast<CPdfStream*>(document_.ResolveReference(*toUnicode));
-      if (stream == nullptr) throw PdfExcpt(kWhere, "Unicode character map is missing");
-      if (stream->IsCompressed()) stream->Inflate();
+      if (stream == nullptr) continue;
       CMap map;
-      map.LoadFromStream(stream->GetData(), stream->GetLength());
+      try {
+        if (stream->IsCompressed()) stream->Inflate();
+        map.LoadFromStream(stream->GetData(), stream->GetLength());
+      } catch (const PdfExcpt&) {
+        continue;
+      }
       map.SetPage(p);
       map.SetFontName(*entry->GetKey());
       map.SetStreamRef(*toUnicode);

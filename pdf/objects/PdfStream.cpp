@@ -175,11 +175,23 @@ void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consu
     }
   }
   if (keyword < 0) {
+    // Without a /Length to go by (an indirect one is not known yet), the data runs to the
+    // first "endstream" that "endobj" follows, or else to the first one: data may hold the
+    // keyword's bytes itself, in a comment for instance.
     const std::string_view rest(reinterpret_cast<const char*>(buffer) + dataStart,
                                 static_cast<size_t>(length - dataStart));
-    const size_t found = rest.find("endstream");
-    if (found == std::string_view::npos)
+    const size_t first = rest.find("endstream");
+    if (first == std::string_view::npos)
       throw PdfExcpt(kParseFunction, "'endstream' token not found");
+    size_t found = first;
+    for (size_t at = first; at != std::string_view::npos; at = rest.find("endstream", at + 9)) {
+      CPdfLexer after(buffer, length, dataStart + static_cast<int>(at) + 9);
+      after.SkipWhitespace();
+      if (after.AtKeyword("endobj")) {
+        found = at;
+        break;
+      }
+    }
     keyword = dataStart + static_cast<int>(found);
     dataEnd = keyword;
     // Without a /Length that ends the data, one end-of-line marker before the keyword is not

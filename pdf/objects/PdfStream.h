@@ -46,6 +46,10 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   // Decompresses the data in place (Flate). Throws PdfExcpt ("CPdfStream::Inflate()"), or
   // std::bad_alloc when memory for the plain data runs out; the stream is unchanged on failure.
   void Inflate();
+  // Whether Inflate knows every filter the stream names (with their parameters), so that a
+  // failure of Inflate means damaged data rather than a filter this program lacks. True for
+  // a stream without /Filter and for a function stream.
+  bool HasDecodableFilters() const;
   // Makes plain data compressed again: a stream that still holds its stored form gets its
   // data and dictionary as loaded back, without compressing anything; changed data is
   // compressed with Flate at level 9. Throws PdfExcpt ("CPdfStream::Deflate()"), or

@@ -97,6 +97,19 @@ void RemoveFirst(CPdfDictionary& dictionary, std::string_view key) {
 
 }  // namespace
 
+bool CPdfStream::HasDecodableFilters() const {
+  for (int i = 0; i < dictionary_.GetCount(); ++i) {
+    const CPdfDictionaryEntry* entry = dictionary_.GetEntryAt(i);
+    const std::string& key = entry->GetKey()->GetName();
+    if (key == "FunctionType") return true;
+    if (key == "Filter") {
+      std::vector<filters::FilterStep> steps;
+      return ReadFilterChain(entry->GetValue(), dictionary_.Get("DecodeParms"), steps);
+    }
+  }
+  return true;
+}
+
 void CPdfStream::Inflate() {
   if (length_ == 0) return;
   if (inflated_) throw PdfExcpt(kInflate, "The stream is already uncompressed");

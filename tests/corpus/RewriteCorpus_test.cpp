@@ -11,11 +11,13 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/objects/PdfExcpt.h"
@@ -175,13 +177,25 @@ class CRewriteRun {
         return "qpdf --check exit " + std::to_string(check.code) + ": " +
                check.output.substr(0, 600);
     }
-    const CommandResult pagesOut =
-        RunCommand("qpdf --show-npages" + passwordOption + ShellQuote(output.string()));
-    const CommandResult pagesIn =
-        RunCommand("qpdf --show-npages" + passwordOption + ShellQuote(input.string()));
-    if (pagesIn.code == 0 && pagesOut.output != pagesIn.output)
-      return "qpdf counts " + pagesOut.output + " pages instead of " + pagesIn.output;
+    // The pages qpdf finds by walking the tree (not what /Count says, which the copy puts
+    // right where the original got it wrong).
+    const std::optional<size_t> pagesOut = QpdfPages(output, passwordOption);
+    const std::optional<size_t> pagesIn = QpdfPages(input, passwordOption);
+    if (pagesIn && pagesOut != pagesIn)
+      return "qpdf finds " + (pagesOut ? std::to_string(*pagesOut) : std::string("no")) +
+             " pages instead of " + std::to_string(*pagesIn);
     return "";
+  }
+
+  // The length of qpdf's list of pages, or nothing when qpdf gives none.
+  static std::optional<size_t> QpdfPages(const fs::path& file, const std::string& passwordOption) {
+    const CommandResult pages = RunCommand("(qpdf --json=2 --json-key=pages" + passwordOption +
+                                           ShellQuote(file.string()) + " 2>/dev/null)");
+    if (pages.code != 0 && pages.code != 3) return std::nullopt;
+    const nlohmann::json parsed = nlohmann::json::parse(pages.output, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("pages") || !parsed["pages"].is_array())
+      return std::nullopt;
+    return parsed["pages"].size();
   }
 
   std::vector<fs::path> files_;

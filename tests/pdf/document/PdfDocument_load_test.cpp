@@ -281,6 +281,58 @@ TEST(PdfDocumentLoadTest, ScanAndTrailerErrors) {
   EXPECT_NO_THROW(LoadString(document, good));
 }
 
+// Bytes outside the objects that readers pass over: junk before the header and after the end,
+// cross-reference tables and startxref values that do not parse (the loader needs neither).
+// Junk that may hold part of an object is still refused.
+TEST(PdfDocumentLoadTest, JunkBetweenTheItemsIsPassedOver) {
+  const std::string good = SimpleDocument({"BT (kept) Tj ET"}).Build();
+  const size_t table = good.find("xref\n");
+  const size_t startxref = good.find("startxref");
+  struct Case {
+    const char* name;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"junk before the header", "leading junk\n\n" + good},
+      {"junk after the end", good + "\ntrailing junk 12 0\n\x01\x02\n"},
+      {"a table entry that does not parse",
+       good.substr(0, table + 9) + "0000000000 65535 f don't panic\n" + good.substr(table + 9)},
+      {"no table keyword", good.substr(0, table) + "no" + good.substr(table)},
+      {"a startxref value that does not parse",
+       good.substr(0, startxref) + "startxref(\n\0\0s\0\n" + good.substr(startxref)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfDocument document;
+    ASSERT_EQ(LoadString(document, c.file), LoadResult::kLoaded);
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_EQ(document.GetHeader(), "PDF-1.4");
+  }
+  const std::string damaged[] = {
+      good.substr(0, good.find("4 0 obj")) + "4 x obj" + good.substr(good.find("4 0 obj") + 7),
+      good.substr(0, table) + "junk << /A 1 >>\n" + good.substr(table),
+  };
+  for (const std::string& file : damaged) {
+    CPdfDocument document;
+    EXPECT_NE(ErrorOf([&] { LoadString(document, file); }).second, "");
+  }
+}
+
+// Without a /Length to go by, the data runs to the "endstream" that "endobj" follows: data
+// may hold the keyword itself.
+TEST(PdfDocumentLoadTest, StreamDataMayHoldTheEndKeyword) {
+  const std::string data = "% a comment that names endstream in passing\nBT ET";
+  CPdfBuilder builder = SimpleDocument({"q Q"});
+  builder.Raw("20 0 obj\n<< /Length 21 0 R >>\nstream\n" + data + "\nendstream\nendobj\n");
+  builder.Object(21, std::to_string(data.size()));
+  CPdfDocument document;
+  ASSERT_EQ(LoadString(document, builder.Build()), LoadResult::kLoaded);
+  const auto* stream = dynamic_cast<const CPdfStream*>(document.FindObject(20, 0));
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream->GetData()), stream->GetLength()),
+            data);
+}
+
 TEST(PdfDocumentLoadTest, ScanErrorsSayWhereInTheFileTheyWereMet) {
   // An object that does not parse: its number and where it starts; an item that is no
   // object: where it starts.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/document/PdfDocumentLimits.h"
 #include "pdf/objects/PdfIndirectRef.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
@@ -91,7 +92,7 @@ TEST(PdfDocumentPagesTest, UnknownLeafTypesFailOnlyTheSearchesThatReachThem) {
 
   CPdfDocument untyped;
   LoadString(untyped, FivePageTree());
-  dynamic_cast<CPdfDictionary*>(untyped.FindObject(4, 0))->RemoveAt(0);  // drop /Type
+  dynamic_cast<CPdfDictionary*>(untyped.FindObject(4, 0))->Set("Type", CPdfNumeric(4));
   int counter = 2;
   EXPECT_EQ(ErrorOf([&] {
               untyped.FindPage(untyped.GetPageTree()->children[1].get(), 4, counter);
@@ -110,8 +111,8 @@ TEST(PdfDocumentPagesTest, PageTreeErrors) {
       {"catalog not a dictionary", {{1, "[1 2]"}}, "Page tree processing", "Catalog object error"},
       {"no /Pages", {{1, "<< /Type /Catalog >>"}}, "Page tree processing", "Catalog object error"},
       {"/Pages not a dictionary", {{2, "7"}}, "Page tree processing", "Catalog object error"},
-      {"node without /Type",
-       {{3, "<< /Kids [10 0 R] >>"}},
+      {"node whose /Type is no name",
+       {{3, "<< /Type (Pages) /Kids [10 0 R] >>"}},
        "Page tree processing",
        "Type value is not a name"},
       {"/Kids missing",
@@ -134,10 +135,10 @@ TEST(PdfDocumentPagesTest, PageTreeErrors) {
        {{3, "<< /Type /Pages /Kids [3 0 R] >>"}},
        "Page tree processing",
        "Page tree contains a cycle"},
-      {"no /Count",
-       {{2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>"}},
-       "CPdfDocument::GetPageCount()",
-       "Invalid count record"},
+      {"intermediate node reached twice",
+       {{4, "<< /Type /Pages /Kids [3 0 R] >>"}},
+       "Page tree processing",
+       "Page tree names one of its nodes twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,14 +149,40 @@ TEST(PdfDocumentPagesTest, PageTreeErrors) {
   }
 }
 
-TEST(PdfDocumentPagesTest, SharedSubtreesAreCountedEachTimeButCannotExplode) {
+// The pages are the leaves found: /Count is believed nowhere and put right where it is wrong
+// or missing, and a node without /Type is taken by what it holds.
+TEST(PdfDocumentPagesTest, ThePagesAreTheLeavesFound) {
+  const std::vector<std::pair<int, std::string>> cases[] = {
+      {{2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 9 >>"}},
+      {{2, "<< /Type /Pages /Kids [3 0 R 4 0 R] >>"}, {3, "<< /Kids [10 0 R 11 0 R] /Count 1 >>"}},
+      {{2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count (5) >>"}, {12, "<< /Parent 4 0 R >>"}},
+  };
+  for (const auto& change : cases) {
+    SCOPED_TRACE(change.front().second);
+    CPdfDocument document;
+    ASSERT_EQ(LoadString(document, FivePageTree(change)), LoadResult::kLoaded);
+    EXPECT_EQ(document.GetPageCount(), 5);
+    EXPECT_NE(document.GetPage(5), nullptr);
+    EXPECT_EQ(document.GetPage(6), nullptr);
+    CPdfDocument saved;
+    ASSERT_EQ(LoadString(saved, SaveToString(document)), LoadResult::kLoaded);
+    for (const auto& [number, count] : {std::pair{2, 5}, {3, 2}, {4, 3}}) {
+      const auto* node = dynamic_cast<const CPdfDictionary*>(saved.FindObject(number, 0));
+      ASSERT_NE(node, nullptr);
+      EXPECT_EQ(RenderText(node->Get("Count")), std::to_string(count)) << number;
+    }
+  }
+}
+
+TEST(PdfDocumentPagesTest, PagesReachedTwiceCountTwiceButSharedSubtreesAreRefused) {
   // A page reached twice through /Kids is two pages, as a search counts leaves.
   CPdfDocument document;
   LoadString(document,
              FivePageTree({{3, "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R 10 0 R] >>"}}));
   EXPECT_EQ(document.GetPage(1), document.GetPage(2));
+  EXPECT_EQ(document.GetPageCount(), 5);
 
-  // Forty levels of [k k] would make 2^40 nodes.
+  // Forty levels of [k k] would make 2^40 nodes: refused at the first node met again.
   CPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 100 0 R >>").Object(2, "<< >>");
   for (int level = 100; level < 140; ++level)
@@ -163,29 +190,41 @@ TEST(PdfDocumentPagesTest, SharedSubtreesAreCountedEachTimeButCannotExplode) {
                               std::to_string(level + 1) + " 0 R] /Count 1 >>");
   builder.Object(140, "<< /Type /Page >>").Trailer("/Root 1 0 R /Info 2 0 R");
   CPdfDocument exploding;
-  EXPECT_EQ(ErrorOf([&] { LoadString(exploding, builder.Build()); }).second,
-            "Page tree has more nodes than the limit of 1048576");
+  using Error = std::pair<std::string, std::string>;
+  EXPECT_EQ(ErrorOf([&] { LoadString(exploding, builder.Build()); }),
+            Error("Page tree processing", "Page tree names one of its nodes twice"));
 }
 
-TEST(PdfDocumentPagesTest, DeepTreesNeitherRecurseNorOverflow) {
-  constexpr int kDepth = 50000;
+// A chain of intermediate nodes: `depth` levels above the page.
+std::string Chain(int depth) {
   CPdfBuilder builder;
   builder.Object(1, "<< /Type /Catalog /Pages 100 0 R >>").Object(2, "<< >>");
   builder.Object(100, "<< /Type /Pages /Kids [101 0 R] /Count 1 /Resources << >> >>");
-  for (int level = 1; level < kDepth; ++level)
+  for (int level = 1; level < depth; ++level)
     builder.Object(100 + level, "<< /Type /Pages /Parent " + std::to_string(99 + level) +
                                     " 0 R /Kids [" + std::to_string(101 + level) +
                                     " 0 R] /Count 1 >>");
-  builder.Object(100 + kDepth, "<< /Type /Page /Parent " + std::to_string(99 + kDepth) + " 0 R >>")
+  builder.Object(100 + depth, "<< /Type /Page /Parent " + std::to_string(99 + depth) + " 0 R >>")
       .Trailer("/Root 1 0 R /Info 2 0 R");
+  return builder.Build();
+}
+
+TEST(PdfDocumentPagesTest, DeepTreesNeitherRecurseNorOverflow) {
   CPdfDocument document;
-  LoadString(document, builder.Build());
+  LoadString(document, Chain(kMaxPageTreeDepth));
   CPdfDictionary* page = document.GetPage(1);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(document.GetPage(2), nullptr);
   EXPECT_EQ(document.GetPageResources(page),
             dynamic_cast<CPdfDictionary*>(document.FindObject(100, 0))->Get("Resources"))
       << "found at the root, all the way up";
+
+  CPdfDocument deeper;
+  using Error = std::pair<std::string, std::string>;
+  const std::string limit = std::to_string(kMaxPageTreeDepth);
+  EXPECT_EQ(
+      ErrorOf([&] { LoadString(deeper, Chain(kMaxPageTreeDepth + 1)); }),
+      Error("Page tree processing", "Page tree is deeper than the limit of " + limit + " levels"));
 }
 
 TEST(PdfDocumentPagesTest, ResourcesAreInherited) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/document/ProtectionPolicy.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfString.h"
@@ -215,6 +216,104 @@ TEST(PdfDocumentSecurityTest, EncryptSaveAndLoadGivesTheSameObjects) {
     EXPECT_EQ(ObjectTexts(reloaded), before);
     EXPECT_EQ(SaveToString(reloaded).find("/Encrypt"), std::string::npos)
         << "a decrypted document is written without /Encrypt";
+  }
+}
+
+// The joined content of page 1, decoded.
+std::string FirstPageContent(CPdfDocument& document) {
+  int size = 0;
+  document.GetPageContent(document.GetPage(1), nullptr, size);
+  std::string content(static_cast<size_t>(size), '\0');
+  document.GetPageContent(document.GetPage(1), reinterpret_cast<uint8_t*>(content.data()), size);
+  return content;
+}
+
+// A document protected with the user password "user pw" whose encryption dictionary is moved
+// out of the object table into the trailer (`inXrefStream` false) or into the dictionary of
+// a cross-reference stream, as the format allows and some writers do. `extra` adds objects.
+std::string DirectlyEncrypted(bool inXrefStream, const std::string& content,
+                              const std::vector<std::pair<int, std::string>>& extra = {}) {
+  CPdfBuilder builder = SimpleDocument({content});
+  for (const auto& [number, entries] : extra)
+    builder.Stream(number, entries, "stored bytes");
+  CPdfDocument document;
+  EXPECT_EQ(LoadString(document, builder.Build()), LoadResult::kLoaded);
+  document.Encrypt("owner pw", "user pw", 128, PdfPermissions{});
+  const std::string saved = SaveToString(document);
+  const std::string header =
+      "\r\n" + std::to_string(document.GetEncryptRef().GetObjNum()) + " 0 obj\r\n";
+  const size_t start = saved.find(header);
+  const size_t end = saved.find("\r\nendobj", start);
+  const size_t id = saved.find("/ID [", saved.rfind("trailer"));
+  EXPECT_TRUE(start != std::string::npos && end != std::string::npos && id != std::string::npos);
+  const std::string dictionary = saved.substr(start + header.size(), end - start - header.size());
+  const std::string ids = saved.substr(id, saved.find(']', id) + 1 - id);
+  const size_t table = saved.rfind("\r\nxref\r\n") + 2;
+  std::string file = saved.substr(0, start) + saved.substr(end + 8, table - end - 8);
+  if (inXrefStream)
+    file += "99 0 obj\r\n<< /Type /XRef /Size 100 /Root 1 0 R " + ids + " /Encrypt " + dictionary +
+            " /Length 0 >>\r\nstream\r\n\r\nendstream\r\nendobj\r\n";
+  else
+    file += "trailer\r\n<< /Size 100 /Root 1 0 R " + ids + " /Encrypt " + dictionary + " >>\r\n";
+  return file + "startxref\r\n0\r\n%%EOF\r\n";
+}
+
+TEST(PdfDocumentSecurityTest, AnEncryptionDictionaryHeldDirectlyDecryptsAndIsSavedAsAnObject) {
+  const std::string content = "BT /F1 12 Tf (secret words) Tj ET";
+  for (const bool inXrefStream : {false, true}) {
+    SCOPED_TRACE(inXrefStream ? "in a cross-reference stream" : "in the trailer");
+    const std::string file = DirectlyEncrypted(inXrefStream, content);
+    ASSERT_EQ(file.find("/Encrypt 7 0 R"), std::string::npos);
+    CPdfDocument document;
+    ASSERT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "user pw", true),
+              LoadResult::kLoaded);
+    EXPECT_TRUE(document.GetLoadedProtection().has_value());
+    EXPECT_EQ(FirstPageContent(document), content);
+    ProtectAsLoaded(document, "user pw");
+    const std::string saved = SaveToString(document);
+    const std::string reference =
+        "/Encrypt " + std::to_string(document.GetEncryptRef().GetObjNum());
+    EXPECT_NE(saved.find(reference + " 0 R"), std::string::npos);
+    CPdfDocument reloaded;
+    ASSERT_EQ(LoadWithPassword(reloaded, Bytes(saved), Length(saved), "user pw", true),
+              LoadResult::kLoaded);
+    EXPECT_EQ(FirstPageContent(reloaded), content);
+  }
+}
+
+// A stream whose filter this engine knows yet fails to decode after decryption says that the
+// key or the encryption was misread: no copy is saved as if nothing were wrong. Unprotected,
+// the same stream is kept as it was loaded.
+TEST(PdfDocumentSecurityTest, StreamsThatFailToDecodeAfterDecryptionRefuseTheSave) {
+  const std::vector<std::pair<int, std::string>> damaged = {{20, "/Filter /FlateDecode"}};
+  const std::string file = DirectlyEncrypted(false, "BT ET", damaged);
+  CPdfDocument document;
+  ASSERT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "user pw", true),
+            LoadResult::kLoaded);
+  document.InflateAllStreams();
+  EXPECT_EQ(document.GetDamagedStreamCount(), 1);
+  ProtectAsLoaded(document, "user pw");
+  EXPECT_EQ(
+      ErrorOf([&] { SaveToString(document); }),
+      std::make_pair(std::string("CPdfDocument::Save()"),
+                     std::string("1 streams of the document cannot be decoded after decryption")));
+
+  // A filter this engine lacks is no sign of a wrong key; unprotected damage is kept.
+  for (const auto& [protect, entries] :
+       {std::pair{true, "/Filter /JBIG7Decode"}, {false, "/Filter /FlateDecode"}}) {
+    CPdfBuilder builder = SimpleDocument({"BT ET"});
+    builder.Stream(20, entries, "stored bytes");
+    const std::string other =
+        protect ? DirectlyEncrypted(false, "BT ET", {{20, entries}}) : builder.Build();
+    CPdfDocument kept;
+    ASSERT_EQ(LoadWithPassword(kept, Bytes(other), Length(other), "user pw", true),
+              LoadResult::kLoaded);
+    kept.InflateAllStreams();
+    EXPECT_EQ(kept.GetDamagedStreamCount(), protect ? 0 : 1);
+    kept.DeflateAllStreams();
+    ProtectAsLoaded(kept, "user pw");
+    const std::string saved = SaveToString(kept);
+    if (!protect) EXPECT_NE(saved.find("stream\r\nstored bytes\r\nendstream"), std::string::npos);
   }
 }
 

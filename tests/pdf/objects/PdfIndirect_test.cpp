@@ -136,7 +136,7 @@ TEST(CPdfIndirect, ParseErrors) {
       {"1 0 obj ) endobj", kFunction, "Unexpected delimiter"},
       {"1 0 obj 1 ", kFunction, "Unexpected end of buffer"},
       {"1 0 obj <</A 1>> endob", kFunction, "Unexpected character token"},
-      {"1 0 obj <</A 1>>stream\r\nx\r\nendstream stream\r\ny\r\nendstream endobj", kFunction,
+      {"1 0 obj <</Length 1>>stream\r\nx\r\nendstream stream\r\ny\r\nendstream endobj", kFunction,
        "Unexpected character token"},
       {"1 0 obj <</A (x>> endobj", "CPdfString::ParseFromBuf()",
        "Malformed string - trailing ')' not found or unbalanced number of '(' and ')'"},

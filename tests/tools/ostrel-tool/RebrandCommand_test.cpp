@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/PdfBuilder.h"
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
 #include "tools/ostrel-tool/ToolSession.h"
 
@@ -34,6 +35,68 @@ TEST_F(RebrandCommandTest, EditsAsTheWindowDoes) {
       << err_.str();
   EXPECT_EQ(testing::Search(Read("out2.pdf"), "").values[1], u"http://example.com/a");
   EXPECT_EQ(testing::Search(Read("out2.pdf"), "").values[2], u"www.two.test");
+}
+
+// Pages whose shape made a load, search or rebrand fail: content through a reference to an
+// array of streams, a /Count the tree does not bear out, streams this engine cannot decode
+// (an unknown filter, damaged Flate data, a damaged ToUnicode map) next to a typed address
+// on another page. The address is rebranded; what cannot be decoded is written back byte for
+// byte as it was loaded.
+TEST_F(RebrandCommandTest, AwkwardPagesRebrandAndKeepWhatCannotBeDecoded) {
+  const std::string typed = "BT /F1 12 Tf 72 700 Td (see http://typed.ostrel.test/a now) Tj ET";
+  const std::string unknownFilter = "bytes of a filter nobody has";
+  const std::string damagedFlate = std::string("x\x9c\x01\x02garbage", 12);
+  const auto document = [&](const std::string& pages, const std::string& page4Contents,
+                            const std::string& toUnicode) {
+    ostrel::test::CPdfBuilder builder;
+    builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .Object(2, "<< /Type /Pages /Kids [4 0 R" + pages + "] /Count 7 >>")
+        .Object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica" + toUnicode + " >>")
+        .Object(4,
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font "
+                "<< /F1 3 0 R >> >> /Contents " +
+                    page4Contents + " >>")
+        .Object(5, "[6 0 R 7 0 R]")
+        .Stream(6, "", "BT /F1 12 Tf 72 700 Td ")
+        .Stream(7, "", "(see http://typed.ostrel.test/a now) Tj ET")
+        .Stream(8, "", typed)
+        .Object(9, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 10 0 R >>")
+        .Stream(10, "/Filter /JBIG7Decode", unknownFilter)
+        .Object(11, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 12 0 R >>")
+        .Stream(12, "/Filter /FlateDecode", damagedFlate)
+        .Stream(13, "/Filter /FlateDecode", damagedFlate + "map")
+        .Trailer("/Root 1 0 R");
+    return builder.Build();
+  };
+  struct Case {
+    const char* name;
+    std::string pdf;
+    int pages;
+  } cases[] = {
+      {"contents through a reference to an array", document("", "5 0 R", ""), 1},
+      {"undecodable pages and a damaged map around it",
+       document(" 9 0 R 11 0 R", "8 0 R", " /ToUnicode 13 0 R"), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText("awkward.pdf", c.pdf);
+    ASSERT_EQ(Pack({}, u"awkward.pdf"), kExitSuccess) << err_.str();
+    ASSERT_EQ(Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set",
+                   u"0=http://mine.ostrel.test/b"}),
+              kExitSuccess)
+        << err_.str();
+    const std::string out = Read("out.pdf");
+    EXPECT_EQ(testing::Search(out, "").values,
+              (std::vector<std::u16string>{u"http://mine.ostrel.test/b"}));
+    for (const std::string& kept : {unknownFilter, damagedFlate, damagedFlate + "map"})
+      EXPECT_NE(out.find("stream\r\n" + kept + "\r\nendstream"), std::string::npos);
+    EXPECT_NE(out.find("/Count " + std::to_string(c.pages) + "\r"), std::string::npos);
+    if (testing::HaveProgram("pdftotext")) {
+      EXPECT_NE(testing::CommandOutput("pdftotext -q -l 1 " + Quoted("out.pdf") + " -")
+                    .find("see http://mine.ostrel.test/b now"),
+                std::string::npos);
+    }
+  }
 }
 
 TEST_F(RebrandCommandTest, ProtectedDocumentEndToEnd) {
