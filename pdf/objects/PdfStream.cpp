@@ -157,22 +157,36 @@ void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consu
     dataStart += 1;
 
   const auto* declared = dynamic_cast<const CPdfNumeric*>(dictionary_.Get("Length"));
-  const int64_t declaredEnd =
-      declared != nullptr && declared->IsInteger() && declared->GetInt() >= 0
-          ? static_cast<int64_t>(dataStart) + declared->GetInt()
-          : -1;
-  int keyword = -1;
-  int dataEnd = -1;
-  // A direct /Length followed by "endstream" (after white space, no comment) is the data's extent,
-  // even where the data holds the keyword's bytes itself.
-  if (declaredEnd >= dataStart && declaredEnd <= length) {
-    int at = static_cast<int>(declaredEnd);
+  const bool direct = declared != nullptr && declared->IsInteger() && declared->GetInt() >= 0;
+  // Where "endstream" follows (after white space, no comment) data of the direct /Length
+  // that starts at `start`, or -1.
+  const auto keywordAfter = [&](int start) {
+    const int64_t end = static_cast<int64_t>(start) + (direct ? declared->GetInt() : 0);
+    if (!direct || end > length) return -1;
+    int at = static_cast<int>(end);
     while (at < length && syntax::IsWhitespace(buffer[at]))
       ++at;
-    if (CPdfLexer(buffer, length, at).StartsWith("endstream")) {
-      keyword = at;
-      dataEnd = static_cast<int>(declaredEnd);
-    }
+    return CPdfLexer(buffer, length, at).StartsWith("endstream") ? at : -1;
+  };
+  // Some writers end the keyword's line with a lone CR, or put spaces before its line end;
+  // where a direct /Length bears that out, the data starts after them.
+  if (keywordAfter(dataStart) < 0) {
+    int lenient = pos + 6;
+    while (lenient < length && (buffer[lenient] == ' ' || buffer[lenient] == '\t'))
+      ++lenient;
+    if (lenient + 1 < length && buffer[lenient] == '\r' && buffer[lenient + 1] == '\n')
+      lenient += 2;
+    else if (lenient < length && (buffer[lenient] == '\r' || buffer[lenient] == '\n'))
+      lenient += 1;
+    if (lenient != dataStart && keywordAfter(lenient) >= 0) dataStart = lenient;
+  }
+  int keyword = -1;
+  int dataEnd = -1;
+  // A direct /Length followed by "endstream" is the data's extent, even where the data holds
+  // the keyword's bytes itself.
+  if (const int at = keywordAfter(dataStart); at >= 0) {
+    keyword = at;
+    dataEnd = dataStart + declared->GetInt();
   }
   if (keyword < 0) {
     // Without a /Length to go by (an indirect one is not known yet), the data runs to the

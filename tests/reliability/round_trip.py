@@ -1,13 +1,19 @@
 #!/usr/bin/python3
 """Round trips that prove nothing is lost, checked by other PDF programs.
 
-For a sample of the shared corpus, ostrel-tool rewrite (and preview of a package made with
-pack, for documents with hyperlinks) must give files that qpdf --check accepts, with the
-same page count, that render the same (pdftoppm at a low resolution, pixel for pixel) and
-whose link targets (/URI values, as qpdf --json shows them) are the same bytes. replace must
-change exactly the link it was asked to change. A rendering difference counts as a fault
-only when a second renderer (mutool draw) sees it too; when only one does, the two peers
-disagree about the original and the case is listed, not failed.
+For every file of the shared corpus and every producer fixture, ostrel-tool rewrite (and
+preview and rebrand of a package made with pack, for documents with hyperlinks) must give
+files that qpdf --check accepts, with the same pages, that render the same (pdftoppm at a low
+resolution, pixel for pixel) and whose link targets (/URI values, as qpdf --json shows them)
+are the same bytes. replace must change exactly the link it was asked to change, rebrand the
+address it was given. No command may exit 0 with a file qpdf likes less than the original. A
+rendering difference counts as a fault only when a second renderer (mutool draw) sees it too;
+when only one does, the two peers disagree about the original and the case is listed, not
+failed.
+
+The corpus figure: of the corpus files qpdf --check accepts, how many rewrite cleanly (qpdf
+--check accepts the copy, the same pages, pdftoppm renders it pixel for pixel the same); each
+file that does not is listed with the reason.
 
 Exits 77 (skipped) when the corpus or the peer programs are absent.
 """
@@ -64,8 +70,14 @@ def severity(code):
 
 
 def page_count(path, password):
-    code, out, _ = run(["qpdf", "--show-npages", "--password=" + password, path])
-    return int(out) if code == 0 else None
+    """The pages qpdf finds walking the tree (a wrong /Count, which copies put right, aside)."""
+    code, out, _ = run(["qpdf", "--json=2", "--json-key=pages", "--password=" + password, path])
+    if code not in (0, 3):
+        return None
+    try:
+        return len(json.loads(out)["pages"])
+    except (ValueError, KeyError, TypeError):
+        return None
 
 
 def uri_values(path, password):
@@ -125,20 +137,34 @@ class Checker:
     def ostrel(self, *args):
         return run([self.tool] + list(args))
 
-    def same_document(self, original, copy, password, work, what):
-        """What is wrong with `copy` against `original` (faults, notes)."""
-        faults, notes = [], []
+    def qpdf_worse(self, original, copy, password, what):
+        """A fault when qpdf likes `copy` less than `original`, else None."""
         code, out, _ = run(["qpdf", "--check", "--password=" + password, copy])
-        if code != 0:
-            original_code = qpdf_check(original, password)
-            # The copy may not fare worse than the original: warnings only where the original
-            # has them too, errors only where it has errors.
-            if severity(code) > severity(original_code):
-                faults.append("%s: qpdf --check exit %s: %s" %
-                              (what, code, out.decode("utf-8", "replace")[:300]))
+        if code == 0:
+            return None
+        original_code = qpdf_check(original, password)
+        # The copy may not fare worse than the original: warnings only where the original
+        # has them too, errors only where it has errors.
+        if severity(code) > severity(original_code):
+            return "%s: qpdf --check exit %s: %s" % (what, code,
+                                                     out.decode("utf-8", "replace")[:300])
+        return None
+
+    def same_document(self, original, copy, password, work, what, report=None):
+        """What is wrong with `copy` against `original` (faults, notes). With `report`, also
+        whether the copy is a clean rewrite for the corpus figure, and why not."""
+        faults, notes = [], []
+        unclean = []
+        worse = self.qpdf_worse(original, copy, password, what)
+        if worse:
+            faults.append(worse)
+        copy_code = qpdf_check(copy, password)
+        if copy_code not in (0, 3):
+            unclean.append("qpdf --check rejects the copy (exit %s)" % copy_code)
         pages_in, pages_out = page_count(original, password), page_count(copy, password)
         if pages_in is not None and pages_in != pages_out:
             faults.append("%s: %s pages instead of %s" % (what, pages_out, pages_in))
+            unclean.append("%s pages instead of %s" % (pages_out, pages_in))
         uris_in, uris_out = uri_values(original, password), uri_values(copy, password)
         if uris_in is not None and uris_out is None:
             faults.append("%s: qpdf --json does not read the output" % what)
@@ -150,20 +176,26 @@ class Checker:
         if poppler_in is not None:
             poppler_out = render("pdftoppm", copy, password, os.path.join(work, what + ".po"))
             if poppler_in != poppler_out:
+                unclean.append("pdftoppm renders it differently")
                 mupdf_in = render("mutool", original, password, os.path.join(work, what + ".mi"))
                 mupdf_out = render("mutool", copy, password, os.path.join(work, what + ".mo"))
                 if mupdf_in is None or mupdf_in == mupdf_out:
                     notes.append("%s: pdftoppm renders it differently, mutool the same" % what)
                 else:
                     faults.append("%s: renders differently in pdftoppm and in mutool" % what)
+        if report is not None:
+            report["clean"] = not unclean
+            report["reason"] = "; ".join(unclean) or None
         return faults, notes
 
-    def check(self, path):
+    def check(self, item):
+        path, password, in_corpus = item
         name = os.path.basename(path)
-        password = password_of(name)
         work = tempfile.mkdtemp(dir=self.scratch)
         report = {"name": name, "loaded": False, "refusal": None, "faults": [], "notes": [],
-                  "replaced": False, "previewed": False}
+                  "replaced": False, "previewed": False, "rebranded": False,
+                  "corpus": in_corpus, "accepted": qpdf_check(path, password) in (0, 3),
+                  "clean": False, "reason": None}
         try:
             out = os.path.join(work, "rewritten.pdf")
             code, _, err = self.ostrel("rewrite", path, out, "--password", password)
@@ -172,13 +204,14 @@ class Checker:
                 return report
             if code != 0:
                 report["refusal"] = err.strip().split(": ", 1)[-1] or "exit %d" % code
+                report["reason"] = "refused: " + report["refusal"].splitlines()[0]
                 # A refusal is exit 1 with the engine's message; a signal, another code or a
                 # sanitizer report is a fault.
                 if code != 1 or not err.strip() or "Sanitizer" in err:
                     report["faults"].append("rewrite exit %d: %s" % (code, err.strip()[-2000:]))
                 return report
             report["loaded"] = True
-            faults, notes = self.same_document(path, out, password, work, "rewrite")
+            faults, notes = self.same_document(path, out, password, work, "rewrite", report)
             report["faults"] += faults
             report["notes"] += notes
 
@@ -214,6 +247,9 @@ class Checker:
                                     % (dict(lost), dict(gained)))
         if page_count(out, password) != page_count(path, password):
             report["faults"].append("replace: page count changed")
+        worse = self.qpdf_worse(path, out, password, "replace")
+        if worse:
+            report["faults"].append(worse)
 
     def check_preview(self, path, password, work, report):
         packed = os.path.join(work, "packed.exe")
@@ -233,6 +269,28 @@ class Checker:
         faults, notes = self.same_document(path, out, password, work, "preview")
         report["faults"] += faults
         report["notes"] += notes
+        self.check_rebrand(path, password, packed, work, report)
+
+    def check_rebrand(self, path, password, packed, work, report):
+        """The first row of the packed document's table gets a new value; the copy may not
+        fare worse with qpdf than the original and keeps its pages."""
+        code, _, err = self.ostrel("rebrand", packed, os.path.join(work, "rebranded.pdf"),
+                                   "--set", "0=" + NEW_TARGET)
+        if code != 0:
+            # A value the document's fonts cannot show is refused with a message; anything
+            # else (a signal, another code, a sanitizer report) is a fault.
+            if code != 1 or not err.strip() or "Sanitizer" in err:
+                report["faults"].append("rebrand exit %s: %s" % (code, err.strip()[-2000:]))
+            else:
+                report["notes"].append("rebrand refused: " + err.strip())
+            return
+        report["rebranded"] = True
+        out = os.path.join(work, "rebranded.pdf")
+        worse = self.qpdf_worse(path, out, password, "rebrand")
+        if worse:
+            report["faults"].append(worse)
+        if page_count(out, password) != page_count(path, password):
+            report["faults"].append("rebrand: page count changed")
 
 
 def sample(files, limit):
@@ -264,24 +322,39 @@ def main():
         base_exe = None
 
     files = sorted(os.path.join(corpus, f) for f in os.listdir(corpus) if f.endswith(".pdf"))
-    files = sample(files, options.limit)
+    items = [(f, password_of(os.path.basename(f)), True) for f in sample(files, options.limit)]
+    fixtures = os.path.join(options.source, "tests", "fixtures", "producers")
+    for name in sorted(os.listdir(fixtures)) if os.path.isdir(fixtures) else []:
+        if name.endswith(".pdf"):
+            protected = "_rc4" in name or "_encrypted" in name
+            items.append((os.path.join(fixtures, name), "user-pw" if protected else "", False))
     scratch = tempfile.mkdtemp(prefix="ostrel_round_trip_")
     checker = Checker(os.path.abspath(options.tool), base_exe, scratch)
-    workers = min(16, max(2, os.cpu_count() or 2))
+    workers = min(8, max(2, os.cpu_count() or 2))
     try:
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-            reports = list(pool.map(checker.check, files))
+            reports = list(pool.map(checker.check, items))
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
-    refusals = collections.Counter(r["refusal"] for r in reports if r["refusal"])
+    refusals = collections.Counter(r["refusal"].splitlines()[0] for r in reports
+                                   if r["refusal"])
     loaded = sum(r["loaded"] for r in reports)
-    print("%d files tried, %d rewritten and compared (%d also replaced, %d also packed and "
-          "previewed), %d refused" %
-          (len(reports), loaded, sum(r["replaced"] for r in reports),
-           sum(r["previewed"] for r in reports), len(reports) - loaded))
+    print("%d files tried (%d of the corpus, %d fixtures), %d rewritten and compared (%d also "
+          "replaced, %d also packed, previewed and rebranded), %d refused" %
+          (len(reports), sum(r["corpus"] for r in reports),
+           sum(not r["corpus"] for r in reports), loaded, sum(r["replaced"] for r in reports),
+           sum(r["rebranded"] for r in reports), len(reports) - loaded))
     for reason, count in refusals.most_common():
         print("  %4d  %s" % (count, reason))
+    accepted = [r for r in reports if r["corpus"] and r["accepted"]]
+    clean = sum(r["clean"] for r in accepted)
+    if accepted:
+        print("corpus figure: %d of the %d corpus files qpdf --check accepts rewrite cleanly "
+              "(%.1f%%)" % (clean, len(accepted), 100.0 * clean / len(accepted)))
+    for r in accepted:
+        if not r["clean"]:
+            print("  not clean: %s: %s" % (r["name"], r["reason"]))
     for r in reports:
         for note in r["notes"]:
             print("note: %s: %s" % (r["name"], note))

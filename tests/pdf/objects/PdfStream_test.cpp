@@ -44,6 +44,10 @@ TEST(CPdfStream, ParsesDataBetweenTheKeywords) {
       {"<</Length 3>>stream\r\nABC\r\nendstream", "ABC"},
       {"<</Length 99>>\nstream\nABC\nendstream", "ABC"},
       {"<<>>stream\rABC\rendstream", "\rABC"},  // a lone CR after "stream" is data
+      // ... unless a direct /Length shows it ends the line, as it does spaces before the end.
+      {"<</Length 3>>stream\rABC\rendstream", "ABC"},
+      {"<</Length 3>>stream  \r\nABC\rendstream", "ABC"},
+      {"<</Length 9>>stream  \nABC\nendstream", "  \nABC"},  // neither fits: as before
       {"<<>>stream\r\nAB\n\nendstream", "AB\n"},
       {"<<>>stream\r\nxx endstream inside\r\nendstream", "xx "},
       {"<<>>stream\r\nendstream", ""},
