@@ -57,27 +57,6 @@ TEST(CHyperlinkDocumentBuildCharacterMaps, Errors) {
        "CPdfDocument::Load()", "Resources entry for a page object is missing"},
       {"resources of the wrong kind", HyperlinkDocument({{"", "7"}}).Build(),
        "CPdfDocument::Load()", "Resources object for a page object are missing"},
-      {"font that is no dictionary", HyperlinkDocument({{"", "<< /Font << /F1 7 >> >>"}}).Build(),
-       "unknown", "Font dictionary is missing"},
-      {"map that is no stream",
-       HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
-           .Object(20, "<< /Length 0 >>")
-           .Build(),
-       "CPdfDocument::Load()", "Unicode character map is missing"},
-      {"broken map",
-       HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
-           .Stream(20, "", "begincodespacerange <000000> <FFFFFF> endcodespacerange")
-           .Build(),
-       "CMap::LoadFromStream()", "Strange code space range"},
-      {"page count beyond the tree",
-       CPdfBuilder()
-           .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
-           .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 2 >>")
-           .Object(3, "<< >>")
-           .Object(4, "<< /Type /Page /Parent 2 0 R /Resources << >> >>")
-           .Trailer("/Root 1 0 R /Info 3 0 R")
-           .Build(),
-       "CPdfDocument::Load()", "One of page objects is missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,6 +69,45 @@ TEST(CHyperlinkDocumentBuildCharacterMaps, Errors) {
       EXPECT_EQ(e.GetFunction(), c.function);
       EXPECT_EQ(e.GetMessage(), c.message);
     }
+  }
+}
+
+// What cannot be read leaves its font without a map, and the rest of the document is read:
+// a font entry that is no dictionary, a map that is no stream or is damaged. A /Count the
+// tree does not bear out is no error either: the pages are the leaves found.
+TEST(CHyperlinkDocumentBuildCharacterMaps, WhatCannotBeReadLeavesAFontWithoutAMap) {
+  struct Case {
+    const char* name;
+    std::string file;
+  } cases[] = {
+      {"font that is no dictionary", HyperlinkDocument({{"", "<< /Font << /F1 7 >> >>"}}).Build()},
+      {"map that is no stream",
+       HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
+           .Object(20, "<< /Length 0 >>")
+           .Build()},
+      {"broken map", HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
+                         .Stream(20, "", "begincodespacerange <000000> <FFFFFF> endcodespacerange")
+                         .Build()},
+      {"map that does not inflate",
+       HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
+           .Stream(20, "/Filter /FlateDecode", "not deflated")
+           .Build()},
+      {"page count beyond the tree",
+       CPdfBuilder()
+           .Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+           .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 2 >>")
+           .Object(3, "<< >>")
+           .Object(4, "<< /Type /Page /Parent 2 0 R /Resources << >> >>")
+           .Trailer("/Root 1 0 R /Info 3 0 R")
+           .Build()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfDocument document;
+    document.Load(Bytes(c.file), Length(c.file));
+    EXPECT_EQ(document.GetPageCount(), 1);
+    pdf::CHyperlinkDocument hyperlinks(document);
+    EXPECT_TRUE(hyperlinks.GetCharacterMaps().empty());
   }
 }
 

@@ -234,10 +234,16 @@ TEST(CHyperlinkDocumentSearch, BlankPagesWithoutContentsHaveNoText) {
           .Trailer("/Root 1 0 R /Info 3 0 R")
           .Build();
   EXPECT_EQ(Search(file, {Request(2)}), (Lines{"text t2 p2 [1] www.typed.example"}));
-  // Contents that are there but lead nowhere still fail.
-  std::string broken = HyperlinkDocument({{"x"}}).Build();
+  // Contents that lead nowhere or do not decode show no text either; the other pages are
+  // still searched.
+  std::string broken = HyperlinkDocument({{"x"}, {"BT (www.second.example ) Tj ET"}}).Build();
   broken.replace(broken.find("/Contents 5 0 R"), 15, "/Contents 9 0 R");
-  EXPECT_THROW(Search(broken, {Request(2)}), pdf::PdfExcpt);
+  EXPECT_EQ(Search(broken, {Request(2)}), (Lines{"text t2 p2 [1] www.second.example"}));
+  std::string undecodable = HyperlinkDocument({{"x"}, {"BT (www.second.example ) Tj ET"}})
+                                .Stream(9, "/Filter /FlateDecode", "not deflated")
+                                .Build();
+  undecodable.replace(undecodable.find("/Contents 5 0 R"), 15, "/Contents 9 0 R");
+  EXPECT_EQ(Search(undecodable, {Request(2)}), (Lines{"text t2 p2 [1] www.second.example"}));
 }
 
 TEST(CHyperlinkDocumentSearch, UnresolvedCharacterCodesFailTheSearch) {
