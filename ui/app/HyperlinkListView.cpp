@@ -348,8 +348,36 @@ LRESULT CHyperlinkListView::OnNotify(const NMHDR& header) {
     case LVN_BEGINSCROLL:
       CommitEdit();
       return 0;
+    case NM_CUSTOMDRAW:
+      return OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(&header)));
     default:
       return 0;
+  }
+}
+
+LRESULT CHyperlinkListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) const {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+      // The list blends the pictures of the selected row into the highlight, which leaves
+      // them a dotted blur: they are drawn again as they are.
+      const int item = static_cast<int>(draw.nmcd.dwItemSpec);
+      const int row = RowOfItem(item);
+      if (row < 0 || ListView_GetItemState(m_list, item, LVIS_SELECTED) == 0) return CDRF_DODEFAULT;
+      const CHyperlinkTable& table = m_session.Table();
+      for (auto [column, image] : {std::pair{kValueColumn, table.StateImage(row)},
+                                   std::pair{kKindColumn, table.KindImage(row)}}) {
+        RECT icon{};
+        if (!ListView_GetSubItemRect(m_list, item, column, LVIR_ICON, &icon)) continue;
+        ImageList_Draw(m_images.Get(), image, draw.nmcd.hdc, icon.left, icon.top, ILD_NORMAL);
+      }
+      return CDRF_DODEFAULT;
+    }
+    default:
+      return CDRF_DODEFAULT;
   }
 }
 

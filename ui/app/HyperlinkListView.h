@@ -87,6 +87,7 @@ class CHyperlinkListView : public IHyperlinkTableView {
   int Scale(int pixels) const { return MulDiv(pixels, m_dpi, USER_DEFAULT_SCREEN_DPI); }
   void CreateImages();
   void GetDisplayInfo(NMLVDISPINFOW& info) const;
+  LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw) const;
   int RowOfItem(int item) const;
   int ItemOfRow(int row) const;
   void EndEdit(bool keep);
