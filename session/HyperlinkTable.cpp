@@ -209,6 +209,25 @@ bool CHyperlinkTable::ValueVaries(int row) const {
                      [this, row](int member) { return rows_[member].value != rows_[row].value; });
 }
 
+std::vector<int> CHyperlinkTable::RowsShownBy(int row) const {
+  return IsFolded(row) ? members_[row] : std::vector<int>{row};
+}
+
+bool CHyperlinkTable::UsesFallbackFont(int row) const {
+  const std::vector<int> shown = RowsShownBy(row);
+  return std::any_of(shown.begin(), shown.end(),
+                     [this](int member) { return rows_[member].UsesFallbackFont(); });
+}
+
+std::u16string CHyperlinkTable::UnwritableCharacters(int row) const {
+  std::u16string characters;
+  for (int member : RowsShownBy(row)) {
+    for (char16_t c : rows_[member].UnwritableCharacters())
+      if (characters.find(c) == std::u16string::npos) characters += c;
+  }
+  return characters;
+}
+
 int CHyperlinkTable::StateImage(int row) const {
   if (row == editingRow_) return kImageEditing;
   return IsChangedAsShown(row) ? kImageChanged : kImageUnchanged;

@@ -79,10 +79,17 @@ class CHyperlinkTable {
   std::u16string PageText(int row) const;
   // A folded row whose members hold different values (the view shows a mark instead).
   bool ValueVaries(int row) const;
+  // The row's new value (a folded row's: some member's) is written in the fallback font.
+  bool UsesFallbackFont(int row) const;
+  // Characters (UTF-16 units) of the row's new value (a folded row's: of its members') that
+  // no font can write, each once in the order met; the rebrand refuses such a value.
+  std::u16string UnwritableCharacters(int row) const;
 
  private:
   void SetSortModeAndSort(int mode);
   bool IsFolded(int row) const;
+  // The row itself, or the members of a folded row.
+  std::vector<int> RowsShownBy(int row) const;
   bool IsChangedAsShown(int row) const;
   void RowsReset();
   void RowsChanged(const std::vector<int>& rows);

@@ -184,6 +184,29 @@ TEST(HyperlinkTable, FoldedRowShowsWhetherItsMembersDifferAndTheirFirstPage) {
   EXPECT_FALSE(table.ValueVaries(0));
 }
 
+// A folded row tells how its members' values will be written: the fallback font when any
+// member needs it, and every character no font has, each once.
+TEST(HyperlinkTable, FoldedRowTellsHowItsMembersValuesAreWritten) {
+  const pdf::CPdfSearchResultList results =
+      MakeResults({{u"A", false, 1}, {u"A", false, 2}, {u"A", false, 3}});
+  for (const auto& result : results)
+    static_cast<pdf::CPlainTextHyperlink&>(*result).SetFontRepertoire(
+        pdf::CFontRepertoire::Exactly(u"AB"));
+  CHyperlinkTable table;
+  table.BuildRows(results);
+  table.EndEdit(0, u"AB");
+  table.EndEdit(1, u"A\u4F8B");
+  table.EndEdit(2, u"C\u4E2D\u4F8B");
+  EXPECT_FALSE(table.UsesFallbackFont(0)) << "the page's font has A and B";
+  EXPECT_EQ(table.UnwritableCharacters(0), u"");
+  table.SetHideDuplicates(true);
+  EXPECT_EQ(table.UnwritableCharacters(0), u"\u4F8B\u4E2D");
+  EXPECT_FALSE(table.UsesFallbackFont(0)) << "refused values are no fallback";
+  table.EndEdit(0, u"AC");
+  EXPECT_TRUE(table.UsesFallbackFont(0)) << "C needs the fallback font";
+  EXPECT_EQ(table.UnwritableCharacters(0), u"");
+}
+
 TEST(HyperlinkTable, ShownDuplicatesGoToTheEndThenSort) {
   // Sorted by page descending: the duplicate (page 2) comes back first, not at the end.
   RunSteps(kABA, 1,

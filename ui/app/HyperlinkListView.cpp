@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "pdf/hyperlinks/FontRepertoire.h"
 #include "resources/ResourceIds.h"
 #include "ui/app/AppMessages.h"
 #include "ui/toolkit/ResourcePicture.h"
@@ -55,6 +56,12 @@ void AddImage(HIMAGELIST list, HBITMAP picture, int width, int height) {
 }
 
 }  // namespace
+
+std::wstring CHyperlinkListView::UnwritableHint(const std::u16string& characters) {
+  const std::string names = pdf::NameCharacters(characters);
+  return L"Cannot be saved: no font on the page has " + Wide(characters) + L" (" +
+         std::wstring(names.begin(), names.end()) + L")";
+}
 
 CHyperlinkListView::CHyperlinkListView(CRebrandSession& session) : m_session(session) {}
 
@@ -320,6 +327,8 @@ void CHyperlinkListView::EndEdit(bool keep) {
   if (editorHadFocus) ::SetFocus(m_list);
   m_session.EndEdit(row, text);
   m_ending = false;
+  // A value the page's font cannot write is said at once, not only when pointed at.
+  if (const std::wstring hint = FontHint(row); !hint.empty()) ShowHint(hint);
 }
 
 bool CHyperlinkListView::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -434,6 +443,13 @@ std::wstring CHyperlinkListView::FullValueIfCut(int item) const {
   return needed > label.right - label.left ? value : std::wstring();
 }
 
+std::wstring CHyperlinkListView::FontHint(int row) const {
+  if (row < 0 || row >= m_session.Table().RowCount()) return {};
+  const std::u16string unwritable = m_session.Table().UnwritableCharacters(row);
+  if (!unwritable.empty()) return UnwritableHint(unwritable);
+  return m_session.Table().UsesFallbackFont(row) ? kFallbackFontHint : std::wstring();
+}
+
 void CHyperlinkListView::OnMouseMove(POINT point) {
   LVHITTESTINFO hit{};
   hit.pt = point;
@@ -452,6 +468,7 @@ void CHyperlinkListView::OnMouseMove(POINT point) {
       m_tipText = hint;
     } else if (item >= 0 && column == kValueColumn) {
       m_tipText = FullValueIfCut(item);
+      hint = FontHint(RowOfItem(item));
     }
     // The one tool moves to the cell and takes its text; without a text it covers nothing.
     TTTOOLINFOW tool{};

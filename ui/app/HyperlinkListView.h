@@ -42,6 +42,11 @@ class CHyperlinkListView : public IHyperlinkTableView {
   };
   // Text shown for a folded row whose members hold different values.
   static constexpr const wchar_t* kVariesText = L"(varies)";
+  // The hint line over a value the page's font cannot write (or no font can), and after
+  // such a value was typed.
+  static constexpr const wchar_t* kFallbackFontHint =
+      L"Saved in Helvetica: the page's font lacks some of these characters";
+  static std::wstring UnwritableHint(const std::u16string& characters);
 
   explicit CHyperlinkListView(CRebrandSession& session);
   ~CHyperlinkListView() override;
@@ -95,6 +100,8 @@ class CHyperlinkListView : public IHyperlinkTableView {
   void OnMouseMove(POINT point);
   void ShowHint(const std::wstring& text);
   std::wstring FullValueIfCut(int item) const;
+  // What the hint line says about how a row's value will be written (empty: nothing).
+  std::wstring FontHint(int row) const;
 
   CRebrandSession& m_session;
   HWND m_parent = nullptr;

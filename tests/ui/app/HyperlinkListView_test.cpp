@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "tests/support/ScriptedSession.h"
 #include "tests/support/TestOwner.h"
 #include "ui/toolkit/TopLevelImpl.h"
@@ -111,6 +112,109 @@ TEST_F(HyperlinkListViewTest, TheEditorEndsOnItsOwnRowBeforeTheRowsAreRebuilt) {
   EXPECT_EQ(table.Row(0).value, u"C");
   EXPECT_EQ(table.Row(2).value, u"C");
   EXPECT_EQ(ItemText(0), L"C");
+}
+
+// The tooltip window the list made (owned by the host, the list's parent).
+struct TooltipSearch {
+  HWND owner;
+  HWND found = nullptr;
+};
+BOOL CALLBACK FindTooltipOf(HWND window, LPARAM lParam) {
+  auto& search = *reinterpret_cast<TooltipSearch*>(lParam);
+  wchar_t name[64] = L"";
+  ::GetClassNameW(window, name, 64);
+  if (std::wstring(name) != TOOLTIPS_CLASSW || ::GetWindow(window, GW_OWNER) != search.owner)
+    return TRUE;
+  search.found = window;
+  return FALSE;
+}
+HWND FindTooltip(HWND owner) {
+  TooltipSearch search{owner};
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindTooltipOf, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The mouse moving onto the value of an item, as the message loop hands it to the list.
+void MoveOntoValue(CHyperlinkListView& list, int item) {
+  RECT cell{};
+  ListView_GetSubItemRect(list.Hwnd(), item, 0, LVIR_LABEL, &cell);
+  MSG move{};
+  move.hwnd = list.Hwnd();
+  move.message = WM_MOUSEMOVE;
+  move.lParam = MAKELPARAM(cell.left + 5, (cell.top + cell.bottom) / 2);
+  list.PreTranslateMessage(&move);
+}
+
+TEST_F(HyperlinkListViewTest, ALongValueIsEditedAcrossTheColumnAndShownWholeInTheTooltip) {
+  const HWND list = host_->list.Hwnd();
+  const std::wstring longValue =
+      L"https://shop.example.com/" + std::wstring(180, L'x') + L"?ref=end";
+  host_->list.StartEditing(1);
+  Type(longValue.c_str());
+  // The editor covers the value column from its text to the column's right edge.
+  RECT label{}, editor{};
+  ListView_GetSubItemRect(list, 1, 0, LVIR_LABEL, &label);
+  ::GetWindowRect(Editor(), &editor);
+  ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&editor), 2);
+  EXPECT_EQ(editor.left, label.left);
+  EXPECT_EQ(editor.right, ListView_GetColumnWidth(list, 0));
+  host_->list.CommitEdit();
+  ASSERT_EQ(session_->Table().Row(1).value, std::u16string(longValue.begin(), longValue.end()));
+
+  // Over the cut value the tooltip holds it whole; over a short one it holds nothing.
+  const auto hover = [&](int item) {
+    MoveOntoValue(host_->list, item);
+    std::wstring text(1024, L'\0');
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = list;
+    tool.uId = 1;
+    tool.lpszText = text.data();
+    ::SendMessageW(FindTooltip(*host_), TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return std::wstring(text.c_str());
+  };
+  ASSERT_NE(FindTooltip(*host_), nullptr);
+  EXPECT_EQ(hover(1), longValue);
+  EXPECT_EQ(hover(0), L"");
+}
+
+TEST_F(HyperlinkListViewTest, AValueThePagesFontCannotWriteIsNamedOnTheHintLine) {
+  // Two typed addresses, equal, in a subset font that has only their own characters.
+  pdf::CPdfSearchResultList typed;
+  for (int i = 0; i < 2; ++i) {
+    auto result = std::make_unique<pdf::CPlainTextHyperlink>();
+    result->SetValue(u"http://example.com");
+    result->SetFontRepertoire(pdf::CFontRepertoire::Exactly(u"htp:/.exampleco"));
+    typed.push_back(std::move(result));
+  }
+  CHyperlinkTable& table = session_->Table();
+  table.BuildRows(typed);
+  host_->list.OnRowsReset();
+  std::wstring hint;
+  host_->list.SetHintSink([&](const std::wstring& text) { hint = text; });
+  const auto edit = [&](int item, const wchar_t* value) {
+    hint.clear();
+    host_->list.StartEditing(item);
+    Type(value);
+    host_->list.CommitEdit();
+  };
+
+  edit(0, L"http://example.com/m");  // the subset has these: nothing to say
+  EXPECT_EQ(hint, L"");
+  edit(0, L"http://example.com/Q");
+  EXPECT_EQ(hint, CHyperlinkListView::kFallbackFontHint);
+  edit(1, L"http://example.com/\u4F8B\u00FC");
+  EXPECT_EQ(hint, L"Cannot be saved: no font on the page has \u4F8B (U+4F8B)");
+
+  // Folded, the row speaks for both members: the worse of them.
+  hint.clear();
+  ASSERT_TRUE(session_->SetHideDuplicates(true));
+  MoveOntoValue(host_->list, 0);
+  EXPECT_EQ(hint, L"Cannot be saved: no font on the page has \u4F8B (U+4F8B)");
+  EXPECT_TRUE(table.UsesFallbackFont(0));
+  table.SetView(nullptr);  // the rows go before the table's view is told of anything else
+  session_->Table().BuildRows(session_->results);
+  table.SetView(&host_->list);
 }
 
 TEST_F(HyperlinkListViewTest, NoEditorOpensWhileAJobRunsAndTheUserIsTold) {
