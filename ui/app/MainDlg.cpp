@@ -448,10 +448,17 @@ void CMainDlg::OnHover(int id, bool entered) {
 void CMainDlg::OpenAbout() {
   const std::u16string& address = m_session.AffiliateAddress();
   CAboutDlg about(std::wstring(address.begin(), address.end()));
+  const HWND focus = ::GetFocus();
   if (about.Create({.parent = GetHwnd()}) == nullptr) return;
   about.DoModal(GetHwnd());
   // The About window opened over the link and took its leave notice.
   m_aboutLink.Unhover();
+  // The keyboard comes back where it was, also where the system activated no window when
+  // the About window went.
+  if (::GetActiveWindow() != GetHwnd()) ::SetActiveWindow(GetHwnd());
+  const HWND now = ::GetFocus();
+  if ((now == nullptr || !::IsChild(GetHwnd(), now)) && focus != nullptr && ::IsWindow(focus))
+    ::SetFocus(focus);
 }
 
 void CMainDlg::OnDpiChanged(int dpi, const RECT& suggested) {
