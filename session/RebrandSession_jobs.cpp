@@ -79,7 +79,6 @@ bool CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
 }
 
 void CRebrandSession::LoadJob(CWorkerThread& worker) {
-  const auto cancelled = [&worker] { return worker.IsCancelled(); };
   SetPhases(11, 0, 0);
   ReportProgress("Starting", 0);
   NextPhase(1);  // loading is the first of eleven phases
@@ -89,8 +88,8 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     // rows follow "Done" at once (a large document takes a while to free).
     auto loaded = std::make_unique<pdf::CPdfDocument>(&callback_);
     pdf::CPdfDocument& document = *loaded;
+    // The search decodes what it reads.
     if (!LoadEntry(document) || worker.IsCancelled()) return;
-    if (!document.InflateAllStreams(cancelled) || worker.IsCancelled()) return;
     std::vector<bool> mask;
     if (!package_.ReadRebrandMask(0, mask, sortMode_) || worker.IsCancelled()) return;
     NextPhase(10);  // the search spans the other ten
@@ -155,7 +154,7 @@ void CRebrandSession::RebrandJob(CWorkerThread& worker) {
     NextPhase(3);
     if (!LoadEntry(document) || worker.IsCancelled()) return;
     NextPhase(2);
-    if (!document.InflateAllStreams(cancelled) || worker.IsCancelled()) return;
+    if (!document.InflateStreamsIfDecrypted(cancelled) || worker.IsCancelled()) return;
     NextPhase(1);
     pdf::CHyperlinkDocument(document).Replace(table_.Requests());
     if (worker.IsCancelled()) return;

@@ -146,11 +146,20 @@ bool CPdfDocument::InflateAllStreams(const std::function<bool()>& cancelled) {
       GetStreamThreads(), cancelled);
 }
 
+bool CPdfDocument::InflateStreamsIfDecrypted(const std::function<bool()>& cancelled) {
+  return !loadedProtection_ || InflateAllStreams(cancelled);
+}
+
 bool CPdfDocument::DeflateAllStreams(const std::function<bool()>& cancelled) {
-  // Already compressed, or not compressible: saved as it is.
+  // Only inflated streams have work to do: one that was not changed gets its stored form
+  // back, changed data is compressed. Those never inflated, and plain or incompressible ones,
+  // are saved as they are.
+  std::vector<CPdfStream*> streams = CollectStreams();
+  std::erase_if(streams, [](const CPdfStream* stream) {
+    return stream->IsCompressed() || !stream->WillRecompress();
+  });
   return ForEachStream(
-      CollectStreams(), [](CPdfStream& stream) { stream.Deflate(); }, GetStreamThreads(),
-      cancelled);
+      streams, [](CPdfStream& stream) { stream.Deflate(); }, GetStreamThreads(), cancelled);
 }
 
 }  // namespace pdf

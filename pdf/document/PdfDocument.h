@@ -83,6 +83,11 @@ class CPdfDocument {
   bool InflateAllStreams(const std::function<bool()>& cancelled = {});
   int GetDamagedStreamCount() const { return damagedStreams_.load(); }
   bool DeflateAllStreams(const std::function<bool()>& cancelled = {});
+  // Before a document is changed and saved: a decrypted one has every stream inflated
+  // (InflateAllStreams), which tells its streams that fail to decode; an unprotected one is
+  // left as loaded, since what is read is decoded where it is read and what nobody changes is
+  // saved as it was. Returns what InflateAllStreams returns, true when nothing was to do.
+  bool InflateStreamsIfDecrypted(const std::function<bool()>& cancelled = {});
   // Helper threads for InflateAllStreams and DeflateAllStreams: 1 works on the calling thread
   // alone; 0 (the default) takes DefaultStreamThreads() (pdf/document/StreamWorkers.h).
   void SetStreamThreads(int count) { streamThreads_ = count < 0 ? 0 : count; }
@@ -222,6 +227,10 @@ class CPdfDocument {
   // copies the bytes and sets `size`. Throws PdfExcpt ("Content extraction"), also for a
   // buffer that is too small; errors of Inflate pass through.
   void GetPageContent(CPdfDictionary* page, uint8_t* buffer, int& size);
+  // The page's content streams joined and decoded, leaving the streams as they are: nothing
+  // is changed, so several threads may read pages at once while nothing else changes the
+  // document. Errors as GetPageContent (a page without /Contents among them).
+  std::vector<uint8_t> ReadPageContent(const CPdfDictionary* page) const;
   // Replaces the page's content with a copy of `length` bytes. /Contents as an array (held
   // directly or by reference) keeps only its first stream; a page without /Contents or with
   // an empty array gets a new stream object. Throws PdfExcpt ("Content replacement") for an

@@ -184,6 +184,31 @@ void CPdfDocument::GetPageContent(CPdfDictionary* page, uint8_t* buffer, int& si
   if (buffer != nullptr && !joined.empty()) std::memcpy(buffer, joined.data(), joined.size());
 }
 
+std::vector<uint8_t> CPdfDocument::ReadPageContent(const CPdfDictionary* page) const {
+  if (page == nullptr) throw PdfExcpt(kExtraction, "Content stream is missing");
+  const IPdfObject* contents = page->Get("Contents");
+  if (const auto* reference = dynamic_cast<const CPdfIndirectRef*>(contents))
+    contents = ResolveReference(*reference);
+  std::vector<uint8_t> content;
+  if (const auto* stream = dynamic_cast<const CPdfStream*>(contents)) {
+    stream->AppendPlainData(content);
+    return content;
+  }
+  const auto* array = dynamic_cast<const CPdfArray*>(contents);
+  if (array == nullptr) throw PdfExcpt(kExtraction, "Content stream is missing");
+  // The streams are joined with nothing between them.
+  for (int i = 0; i < array->GetCount(); ++i) {
+    const auto* reference = dynamic_cast<const CPdfIndirectRef*>(array->GetAt(i));
+    if (reference == nullptr) throw PdfExcpt(kExtraction, "Indirect reference expected");
+    const auto* part = dynamic_cast<const CPdfStream*>(ResolveReference(*reference));
+    if (part == nullptr) throw PdfExcpt(kExtraction, "Content stream is missing");
+    part->AppendPlainData(content);
+    if (content.size() > static_cast<size_t>(INT32_MAX))
+      throw PdfExcpt(kExtraction, "Insufficient buffer space");
+  }
+  return content;
+}
+
 void CPdfDocument::SetPageContent(CPdfDictionary* page, const uint8_t* data, int length,
                                   bool compressed) {
   if (page == nullptr) throw PdfExcpt(kReplacement, "Page content is missing");

@@ -99,6 +99,11 @@ class CHyperlinkDocument {
 
  private:
   bool ReportProgress(std::string_view stage, int64_t percent);
+  // GetContentStream without recording anything: `undecodable` tells a page whose content
+  // could not be read. Only reads the document and the character maps, so helper threads
+  // may call it at once.
+  std::unique_ptr<CPdfContentStream> MakeContentStream(const CPdfDictionary* page,
+                                                       int32_t pageNumber, bool& undecodable) const;
   // The name the fallback font has, or will get, in the page's font resources: one no other
   // font there has.
   CPdfName FallbackFontName(int32_t pageNumber);

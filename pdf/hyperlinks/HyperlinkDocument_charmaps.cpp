@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
@@ -85,8 +86,9 @@ void CHyperlinkDocument::BuildCharacterMaps() {
       if (stream == nullptr) continue;
       CMap map;
       try {
-        if (stream->IsCompressed()) stream->Inflate();
-        map.LoadFromStream(stream->GetData(), stream->GetLength());
+        std::vector<uint8_t> text;
+        stream->AppendPlainData(text);
+        map.LoadFromStream(text.data(), static_cast<int>(text.size()));
       } catch (const PdfExcpt&) {
         continue;
       }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "pdf/objects/Flate.h"
 #include "pdf/objects/PdfCryptable.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfObject.h"
@@ -43,6 +45,10 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   // As above, then sets the inflated flag.
   void SetData(uint8_t* data, int length, bool inflated);
 
+  // Appends the plain data to `out` without changing the stream: the data decoded where the
+  // stream is compressed, as it is held otherwise (function streams, plain data). Safe on
+  // several threads at once. Throws as Inflate.
+  void AppendPlainData(std::vector<uint8_t>& out) const;
   // Decompresses the data in place (Flate). Throws PdfExcpt ("CPdfStream::Inflate()"), or
   // std::bad_alloc when memory for the plain data runs out; the stream is unchanged on failure.
   void Inflate();
@@ -93,6 +99,15 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
     uint8_t* data;
     int length;
   };
+  // What decoding the held data gives: nothing to do (`unchanged`: empty, plain already or a
+  // function stream), data without a filter, or the decoded data.
+  struct Decoded {
+    enum class Kind { unchanged, unfiltered, decoded } kind = Kind::unchanged;
+    flate::Block data;
+    std::size_t size = 0;
+    bool singleFlate = false;
+  };
+  Decoded Decode() const;
   // Replaces the data without giving up the stored form.
   void ReplaceData(uint8_t* data, int length);
 

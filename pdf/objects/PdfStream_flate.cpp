@@ -110,23 +110,21 @@ bool CPdfStream::HasDecodableFilters() const {
   return true;
 }
 
-void CPdfStream::Inflate() {
-  if (length_ == 0) return;
-  if (inflated_) throw PdfExcpt(kInflate, "The stream is already uncompressed");
+CPdfStream::Decoded CPdfStream::Decode() const {
+  Decoded out;
+  if (length_ == 0 || inflated_) return out;
 
   // Whichever of /FunctionType and /Filter comes first decides.
   const IPdfObject* filter = nullptr;
   for (int i = 0; i < dictionary_.GetCount() && filter == nullptr; ++i) {
     const CPdfDictionaryEntry* entry = dictionary_.GetEntryAt(i);
     const std::string& key = entry->GetKey()->GetName();
-    if (key == "FunctionType") return;  // function streams stay as they are
+    if (key == "FunctionType") return out;  // function streams stay as they are
     if (key == "Filter") filter = entry->GetValue();
   }
   if (filter == nullptr) {
-    // No filter: the data is plain already and is written back plain.
-    inflated_ = true;
-    recompress_ = false;
-    return;
+    out.kind = Decoded::Kind::unfiltered;
+    return out;
   }
 
   const IPdfObject* decodeParms = dictionary_.Get("DecodeParms");
@@ -136,21 +134,18 @@ void CPdfStream::Inflate() {
     throw PdfExcpt(kInflate, "Failed to inflate data");
   }
 
-  auto stored = std::make_unique<StoredForm>(dictionary_, nullptr, 0);
-  const bool singleFlate = filter->GetType() == pdfName &&
-                           steps[0].kind == filters::FilterKind::flate &&
-                           steps[0].params.predictor == 1;
-  std::uint8_t* plain = nullptr;
-  std::size_t plainSize = 0;
-  if (singleFlate) {
+  out.kind = Decoded::Kind::decoded;
+  out.singleFlate = filter->GetType() == pdfName && steps[0].kind == filters::FilterKind::flate &&
+                    steps[0].params.predictor == 1;
+  if (out.singleFlate) {
     flate::Result r =
         flate::Inflate(data_, static_cast<std::size_t>(length_), filters::MaxInflatedStreamSize());
     if (r.status == flate::Status::initFailed)
       throw PdfExcpt(kInflate, "Failed to initialize filter");
     if (r.status == flate::Status::outOfMemory) throw std::bad_alloc();
     if (!r.Ok() || r.size == 0) throw PdfExcpt(kInflate, "Failed to inflate data");
-    plainSize = r.size;
-    plain = r.data.release();
+    out.size = r.size;
+    out.data = std::move(r.data);
   } else {
     filters::DecodeResult r = filters::DecodeChain(data_, static_cast<std::size_t>(length_), steps,
                                                    filters::MaxInflatedStreamSize());
@@ -158,19 +153,41 @@ void CPdfStream::Inflate() {
       throw PdfExcpt(kInflate, "Failed to initialize filter");
     if (r.status == filters::DecodeStatus::outOfMemory) throw std::bad_alloc();
     if (r.status != filters::DecodeStatus::ok) throw PdfExcpt(kInflate, "Failed to inflate data");
-    plainSize = r.size;
-    plain = r.data.release();
+    out.size = r.size;
+    out.data = std::move(r.data);
+  }
+  return out;
+}
+
+void CPdfStream::AppendPlainData(std::vector<uint8_t>& out) const {
+  Decoded decoded = Decode();
+  if (decoded.kind == Decoded::Kind::decoded) {
+    out.insert(out.end(), decoded.data.get(), decoded.data.get() + decoded.size);
+  } else if (length_ > 0) {
+    out.insert(out.end(), data_, data_ + length_);
+  }
+}
+
+void CPdfStream::Inflate() {
+  if (length_ == 0) return;
+  if (inflated_) throw PdfExcpt(kInflate, "The stream is already uncompressed");
+  Decoded decoded = Decode();
+  if (decoded.kind == Decoded::Kind::unchanged) return;
+  if (decoded.kind == Decoded::Kind::unfiltered) {
+    // No filter: the data is plain already and is written back plain.
+    inflated_ = true;
+    recompress_ = false;
+    return;
   }
 
-  stored->data = data_;  // the stored form takes over the data as loaded
-  stored->length = length_;
-  data_ = nullptr;
-  ReplaceData(plain, static_cast<int>(plainSize));
+  auto stored = std::make_unique<StoredForm>(dictionary_, data_, length_);
+  data_ = nullptr;  // the stored form took over the data as loaded
+  ReplaceData(decoded.data.release(), static_cast<int>(decoded.size));
   stored_ = std::move(stored);
   RemoveFirst(dictionary_, "Filter");
   // A single Flate filter keeps its parameters as they were (they ask for nothing); after a
   // chain or a predictor they would no longer describe the data.
-  if (!singleFlate) RemoveFirst(dictionary_, "DecodeParms");
+  if (!decoded.singleFlate) RemoveFirst(dictionary_, "DecodeParms");
   inflated_ = true;
 }
 

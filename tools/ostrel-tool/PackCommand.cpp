@@ -80,7 +80,7 @@ bool IsProtected(const std::vector<uint8_t>& pdf) {
   return probe.asked;
 }
 
-// Loads the document as the program will (inflated, then searched for hyperlinks) and counts
+// Loads the document as the program will (then searched for hyperlinks) and counts
 // the hyperlinks in search order; nothing when the password does not open it. Errors of the
 // engine pass on.
 std::optional<size_t> CountHyperlinks(const std::vector<uint8_t>& pdf,
@@ -89,7 +89,6 @@ std::optional<size_t> CountHyperlinks(const std::vector<uint8_t>& pdf,
   if (pdf::LoadWithPassword(document, pdf.data(), static_cast<int>(pdf.size()), password) !=
       pdf::LoadResult::kLoaded)
     return std::nullopt;  // a refused password (nothing here refuses a progress report)
-  document.InflateAllStreams();
   pdf::CPdfSearchRequest request;
   request.requestType = pdf::kSearchHyperlinks;
   pdf::CPdfSearchResultList results;

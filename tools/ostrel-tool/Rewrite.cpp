@@ -31,7 +31,8 @@ RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::stri
     result.keyBits = protection->keyBits;
   }
 
-  document.InflateAllStreams();
+  // Nothing changes: the streams are saved as loaded (protected again as they were).
+  document.InflateStreamsIfDecrypted();
   document.DeflateAllStreams();
   pdf::ProtectAsLoaded(document, password);
   result.outcome = pdf::SaveToFile(document, outputPath) ? RewriteOutcome::kRewritten

@@ -109,6 +109,16 @@ TEST(PdfDocumentStreamsTest, HelperThreadsGiveTheSameDocumentAsOneThread) {
   }
 }
 
+// The streams DeflateAllStreams works on: the inflated ones with compressible data.
+int ToDeflate(const CPdfDocument& document) {
+  int count = 0;
+  for (const auto& object : document.GetObjects()) {
+    const auto* stream = dynamic_cast<const CPdfStream*>(object->GetObject());
+    if (stream != nullptr && !stream->IsCompressed() && stream->WillRecompress()) ++count;
+  }
+  return count;
+}
+
 TEST(PdfDocumentStreamsTest, CancellingStopsTheHandingOutAndLeavesEveryStreamWhole) {
   const std::string file = ManyStreams(400);
   const std::string finished = Loaded(file, 1, [](CPdfDocument& document) {
@@ -141,14 +151,16 @@ TEST(PdfDocumentStreamsTest, CancellingStopsTheHandingOutAndLeavesEveryStreamWho
     EXPECT_LT(lastInflated, kFirstStream + 40);
 
     // Cancelled at once, nothing starts; a later run completes the work as if uninterrupted.
-    EXPECT_FALSE(document.DeflateAllStreams([] { return true; }));
+    EXPECT_EQ(document.DeflateAllStreams([] { return true; }), ToDeflate(document) == 0);
     EXPECT_TRUE(document.InflateAllStreams());
+    const int toDeflate = ToDeflate(document);
     checks = 0;
     EXPECT_TRUE(document.DeflateAllStreams([&] {
       ++checks;
       return false;
     }));
-    EXPECT_GE(checks, 400);
+    EXPECT_GE(checks, toDeflate);
+    EXPECT_GT(toDeflate, 100);
     EXPECT_EQ(SaveToString(document), finished);
   }
 }
