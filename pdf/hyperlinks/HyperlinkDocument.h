@@ -6,7 +6,8 @@
 // The document is borrowed: it must outlive this object, stay loaded, and change only
 // through Replace while this object is used (text models made before another change would
 // be stale). Everything runs on the document's thread and reports progress through the
-// document's callback. Every failure is a PdfExcpt.
+// document's callback, except that MakePageModels (and so Search) makes page models on
+// helper threads. Every failure is a PdfExcpt.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +68,15 @@ class CHyperlinkDocument {
   CPdfContentStream& GetPageContentStream(int32_t pageNumber);
   // The pages whose content could not be read so far: they show no text to the search.
   const std::set<int32_t>& GetUndecodablePages() const { return undecodablePages_; }
+  // Makes the text models of those `pages` that have none yet, several at once on helper
+  // threads (as many as the document's stream helpers), and keeps them as
+  // GetPageContentStream does. Nothing else may use the document meanwhile. A page whose
+  // model fails is left without one: GetPageContentStream raises its error when asked.
+  // Other exceptions (out of memory) pass through once the helpers have ended.
+  void MakePageModels(const std::vector<int32_t>& pages);
+  bool HasPageModel(int32_t pageNumber) const { return pageStreams_.count(pageNumber) != 0; }
+  // Forgets the page's text model (a later GetPageContentStream makes it again).
+  void ReleasePageModel(int32_t pageNumber) { pageStreams_.erase(pageNumber); }
 
   // Appends to `results` (the caller owns them) the values the requests ask for, in the
   // classic order: text between brackets in page text, link-annotation targets, typed

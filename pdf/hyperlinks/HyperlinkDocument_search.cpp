@@ -95,6 +95,19 @@ class CHyperlinkSearch {
     return hyperlinks.GetPageContentStream(pageNumber);
   }
 
+  // Before page `pageNumber` of a walk through every page: when it has no model yet, the
+  // models of the pages from it on are made at once on helper threads, a window at a time,
+  // so that the walk finds them made and few are held at any time.
+  void MakeModelsFrom(int64_t pageNumber, int64_t pageCount) {
+    const int64_t window = 4 * static_cast<int64_t>(document.GetStreamThreads());
+    if (window <= 4) return;  // one thread: each model is made when it is used
+    if (hyperlinks.HasPageModel(static_cast<int32_t>(pageNumber))) return;
+    std::vector<int32_t> pages;
+    for (int64_t i = pageNumber; i <= pageCount && i < pageNumber + window; ++i)
+      pages.push_back(static_cast<int32_t>(i));
+    hyperlinks.MakePageModels(pages);
+  }
+
   void SearchAnnotations(int32_t pageNumber, const std::u16string& start,
                          const std::u16string& end) {
     CPdfDictionary* page = document.GetPage(pageNumber);
@@ -241,6 +254,7 @@ size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
       if (!ReportProgress(kTextStage, Share(33, k, n, i, pageCount)))
         return results.size() - before;
       if (r.page != 0 && r.page != i) continue;
+      if (r.page == 0) search.MakeModelsFrom(i, pageCount);
       search.Stream(static_cast<int32_t>(i)).SearchText(start, end, results);
     }
   }
@@ -261,6 +275,13 @@ size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
   }
 
   if (!ReportProgress(kAnnotationStage, 66)) return results.size() - before;
+  // The last walk through the page text lets each page's model go once it is read: Replace
+  // makes again the few it needs.
+  int64_t lastTextWalk = -1;
+  for (int64_t k = 0; k < n; ++k) {
+    const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
+    if (r.requestType == kSearchEverything || r.requestType == kSearchHyperlinks) lastTextWalk = k;
+  }
   for (int64_t k = 0; k < n; ++k) {
     const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
     if (r.requestType != kSearchEverything && r.requestType != kSearchHyperlinks) continue;
@@ -271,7 +292,9 @@ size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
       if (!ReportProgress(kPlainTextStage, 66 + Share(33, k, n, i, pageCount)))
         return results.size() - before;
       if (r.page != 0 && r.page != i) continue;
+      if (r.page == 0) search.MakeModelsFrom(i, pageCount);
       search.SearchPlainText(static_cast<int32_t>(i), start, end);
+      if (k == lastTextWalk) ReleasePageModel(static_cast<int32_t>(i));
     }
   }
 

@@ -269,5 +269,58 @@ TEST(CHyperlinkDocumentSearch, ARefusedReportEndsTheSearchWithWhatWasFound) {
   EXPECT_EQ(callback.reports.size(), 4u);
 }
 
+// Page models are made on helper threads a window of pages at a time: the results, and the
+// error of a page whose text cannot be mapped, are those of one thread, and the hyperlink
+// walk lets every model go.
+TEST(CHyperlinkDocumentSearch, HelperThreadsFindWhatOneThreadFinds) {
+  std::vector<CPageSpec> pages;
+  for (int i = 1; i <= 70; ++i) {
+    const std::string n = std::to_string(i);
+    pages.push_back({"BT (see www.page" + n + ".example and [tag" + n + "] and https://s" + n +
+                         ".example/x ) Tj ET",
+                     "<< >>"});
+  }
+  const std::string file = HyperlinkDocument(pages).Build();
+  const std::vector<CPdfSearchRequest> requests = {Request(2), Request(1, 0, "[", "]")};
+  const auto search = [&](const std::string& pdf, int threads, bool* released = nullptr) {
+    auto document = LoadDocument(pdf);
+    document.pdf->SetStreamThreads(threads);
+    CPdfSearchResultList results;
+    document.links->Search(results, requests);
+    if (released != nullptr) {
+      *released = true;
+      for (int32_t p = 1; p <= 70; ++p)
+        *released = *released && !document.links->HasPageModel(p);
+    }
+    return Describe(results);
+  };
+  bool released = false;
+  const Lines one = search(file, 1);
+  ASSERT_EQ(one.size(), 70u * 3);
+  for (int threads : {2, 4, 8}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(search(file, threads, &released), one);
+    EXPECT_TRUE(released);
+  }
+
+  // Page 40 shows a code its font's map lacks.
+  pages[39] = {"BT /F1 1 Tf <ff> Tj ET", "<< /Font << /F1 300 0 R >> >>"};
+  const std::string broken = HyperlinkDocument(pages)
+                                 .Object(300, "<< /Type /Font /ToUnicode 301 0 R >>")
+                                 .Stream(301, "", ShiftedCMap())
+                                 .Build();
+  const auto message = [&](int threads) {
+    try {
+      search(broken, threads);
+    } catch (const pdf::PdfExcpt& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  const std::string expected = message(1);
+  EXPECT_NE(expected, "no error");
+  EXPECT_EQ(message(4), expected);
+}
+
 }  // namespace
 }  // namespace ostrel::test
