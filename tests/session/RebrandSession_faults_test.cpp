@@ -244,9 +244,10 @@ std::string DeflatedZeros(size_t size) {
 }
 
 // Streams that each inflate to just under the bound of one stream, together more than a
-// 32-bit process can hold: the load ends with "Out of memory" instead of a crash. A 64-bit
-// build would really hold them all, so the case runs in 32-bit builds only.
-TEST_F(RebrandSessionFaultsTest, StreamsBeyondA32BitProcessEndInOutOfMemory) {
+// 32-bit process can hold: the load and the rebrand decode only the page content the search
+// reads, so both succeed and the other streams are saved as they were. A 64-bit build would
+// hold them all anyway, so the case runs in 32-bit builds only.
+TEST_F(RebrandSessionFaultsTest, StreamsBeyondA32BitProcessAreNeverAllInflated) {
   if (sizeof(void*) != 4) GTEST_SKIP() << "needs a 32-bit process";
   const size_t plain = pdf::filters::MaxInflatedStreamSize() - (1 << 20);
   if (plain < (size_t{256} << 20)) GTEST_SKIP() << "the stream bound is too small";
@@ -259,24 +260,21 @@ TEST_F(RebrandSessionFaultsTest, StreamsBeyondA32BitProcessEndInOutOfMemory) {
   builder.Object(3,
                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> "
                  "/Contents 4 0 R >>");
-  builder.Stream(4, "", "BT ET");
+  builder.Stream(4, "", "BT (see www.typed.test now) Tj ET");
   builder.Object(5, "<< /Producer (Ostrel tests) >>");
   for (size_t i = 0; i < streams; ++i)
     builder.Stream(10 + static_cast<int>(i), "/Filter /FlateDecode", data);
   builder.Trailer("/Root 1 0 R /Info 5 0 R");
-  bytes_ = testing::PackedExecutable({builder.Build(), {}});
+  bytes_ = testing::PackedExecutable({builder.Build(), {true}});
 
   CFolder folder;
-  const fs::path packed = folder.Path() / "packed.exe";
-  std::ofstream(packed, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes_.data()),
-             static_cast<std::streamsize>(bytes_.size()));
-  CRebrandSession& session = owner_.CreateSession();
-  ASSERT_TRUE(session.Start(packed.u16string()));
-  owner_.RunUntilIdle();
-  EXPECT_TRUE(owner_.Closed());
-  ASSERT_EQ(owner_.messages.size(), 1u);
-  EXPECT_EQ(owner_.messages[0].text, u"Out of memory");
+  CRebrandSession& session = Load(folder.Path() / "packed.exe");
+  EXPECT_FALSE(owner_.Closed());
+  EXPECT_TRUE(owner_.messages.empty());
+  const fs::path output = folder.Path() / "out.pdf";
+  EXPECT_EQ(Save(session, output, true), u"");
+  const std::string saved = testing::ReadFile(output);
+  EXPECT_NE(saved.find("stream\r\n" + data + "\r\nendstream"), std::string::npos);
 }
 
 }  // namespace
