@@ -40,6 +40,7 @@ void CPdfDocument::Clear() {
   ownerOpening_.reset();
   damagedStreams_ = 0;
   skippedJunk_.reset();
+  damagedTrailer_ = false;
   encrypted_ = false;
   encryptRef_ = CPdfIndirectRef();
   rootRef_ = CPdfIndirectRef();

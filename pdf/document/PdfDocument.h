@@ -206,6 +206,7 @@ class CPdfDocument {
   // leaves found below it where it says otherwise. Throws PdfExcpt ("Page tree processing"),
   // also for a /Kids entry that leads back to one of its ancestors, an intermediate node
   // reached twice, a tree deeper than kMaxPageTreeDepth or larger than kMaxPageTreeNodes.
+  // A kid held as a dictionary in /Kids becomes an object of its own that /Kids refers to.
   void BuildPageTree();
   PageTreeNode* GetPageTree() const { return pageTree_.get(); }
   // The number of leaves BuildPageTree found (whatever /Count said). Throws PdfExcpt
@@ -259,10 +260,15 @@ class CPdfDocument {
   void CheckEncryptable(std::string_view ownerPassword);
   void ApplyEncryption(const NewEncryption& fresh);
 
+  // Page tree steps (PdfDocument_pages.cpp).
+  const CPdfArray* MakeKidsIndirect(CPdfDictionary& node, const CPdfArray& kids);
+
   // Loading steps (PdfDocument_load.cpp).
   bool ScanFile(const uint8_t* data, int length, int& itemStart);
   void ScanItem(const uint8_t* data, int length, int pos, int& used);
   static int JunkLineLength(const uint8_t* data, int length, int pos);
+  static int DamagedTrailerLength(const uint8_t* data, int length, int pos);
+  bool FindCatalogWithoutTrailer();
   bool IsStreamMode() const;
   void MakeEncryptDictionaryIndirect();
   void ReadTrailerKeys(bool streamMode);
@@ -335,6 +341,8 @@ class CPdfDocument {
   std::atomic<int> damagedStreams_{0};
   // The error of the first line of junk the scan passed over (JunkLineLength).
   std::optional<PdfExcpt> skippedJunk_;
+  // A trailer was passed over because its dictionary did not parse.
+  bool damagedTrailer_ = false;
 
   // Where in objects_ the last object of each number (and generation) is.
   CObjectIndex index_;

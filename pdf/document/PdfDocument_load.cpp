@@ -149,6 +149,7 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
       ScanItem(data, length, pos, used);
     } catch (const PdfExcpt& error) {
       used = JunkLineLength(data, length, pos);
+      if (used == 0 && (used = DamagedTrailerLength(data, length, pos)) > 0) damagedTrailer_ = true;
       if (used == 0) throw;
       // Told only should the document turn out to lack what the junk may have held.
       if (!skippedJunk_) {
@@ -181,6 +182,37 @@ int CPdfDocument::JunkLineLength(const uint8_t* data, int length, int pos) {
   for (const std::string_view word : {"obj", "stream", "<<", ">>", "trailer"})
     if (line.find(word) != std::string_view::npos) return 0;
   return end - pos;
+}
+
+// A "trailer" whose dictionary does not parse, up to the "startxref" that follows it, when
+// no object lies between; 0 otherwise. The catalog is then looked for among the objects.
+int CPdfDocument::DamagedTrailerLength(const uint8_t* data, int length, int pos) {
+  const std::string_view rest(reinterpret_cast<const char*>(data + pos),
+                              static_cast<size_t>(length - pos));
+  if (!rest.starts_with("trailer")) return 0;
+  const size_t end = rest.find("startxref");
+  if (end == std::string_view::npos || rest.substr(0, end).find("obj") != std::string_view::npos)
+    return 0;
+  return static_cast<int>(end);
+}
+
+// The catalog of a file whose trailer was damaged: the last dictionary with /Type /Catalog,
+// unless an object looks like an encryption dictionary, whose reference went with the
+// trailer (the document could not be decrypted). False when there is none.
+bool CPdfDocument::FindCatalogWithoutTrailer() {
+  if (!damagedTrailer_) return false;
+  const CPdfIndirect* catalog = nullptr;
+  for (const auto& object : objects_) {
+    const auto* dictionary = dynamic_cast<const CPdfDictionary*>(object->GetObject());
+    if (dictionary == nullptr) continue;
+    if (dictionary->Get("Filter") != nullptr &&
+        (dictionary->Get("O") != nullptr || dictionary->Get("U") != nullptr))
+      return false;
+    if (HasName(*dictionary, "Type", "Catalog")) catalog = object.get();
+  }
+  if (catalog == nullptr) return false;
+  rootRef_ = CPdfIndirectRef(catalog->GetObjNum(), catalog->GetGenNum());
+  return true;
 }
 
 // One item at `pos`: an indirect object, an "xref" section, a "trailer" dictionary or the
@@ -274,8 +306,10 @@ void CPdfDocument::ReadTrailerKeys(bool streamMode) {
   };
   if (!streamMode || unset(rootRef_)) {
     const CPdfIndirectRef* root = GetTrailerRoot();
-    if (root == nullptr) fail();
-    rootRef_ = *root;
+    if (root != nullptr)
+      rootRef_ = *root;
+    else if (!FindCatalogWithoutTrailer())
+      fail();
   }
   // /Info is optional (and deprecated in PDF 2.0): without one the document has none.
   if (!streamMode || unset(infoRef_))

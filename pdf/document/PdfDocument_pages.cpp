@@ -22,6 +22,30 @@ constexpr const char* kReplacement = "Content replacement";
 
 }  // namespace
 
+// Kids held as dictionaries in /Kids itself, which readers accept though the format wants
+// references: each becomes an object of its own under a new number and /Kids refers to it,
+// so that the tree, the search and saving treat it as any other page. The /Kids to use.
+const CPdfArray* CPdfDocument::MakeKidsIndirect(CPdfDictionary& node, const CPdfArray& kids) {
+  bool direct = false;
+  for (int i = 0; i < kids.GetCount() && !direct; ++i)
+    direct = dynamic_cast<const CPdfDictionary*>(kids.GetAt(i)) != nullptr;
+  if (!direct) return &kids;
+  auto referring = std::make_unique<CPdfArray>();
+  for (int i = 0; i < kids.GetCount(); ++i) {
+    const IPdfObject* kid = kids.GetAt(i);
+    if (dynamic_cast<const CPdfDictionary*>(kid) == nullptr) {
+      referring->Add(kid->Clone());
+      continue;
+    }
+    const int number = GetMaxObjectNumber() + 1;
+    AddObject(std::make_unique<CPdfIndirect>(number, 0, kid->Clone()));
+    referring->Add(std::make_unique<CPdfIndirectRef>(number, 0));
+  }
+  const CPdfArray* result = referring.get();
+  node.SetOwned("Kids", std::move(referring));
+  return result;
+}
+
 void CPdfDocument::BuildPageTree() {
   pageWalk_.reset();
   pageTree_.reset();
@@ -57,6 +81,7 @@ void CPdfDocument::BuildPageTree() {
     if (intermediate) {
       const auto* kids = dynamic_cast<const CPdfArray*>(node->dictionary->Get("Kids"));
       if (kids == nullptr) throw PdfExcpt(kTreeProcessing, "Invalid kids record");
+      kids = MakeKidsIndirect(*node->dictionary, *kids);
       if (path.size() >= static_cast<size_t>(kMaxPageTreeDepth))
         throw PdfExcpt(kTreeProcessing, "Page tree is deeper than the limit of " +
                                             std::to_string(kMaxPageTreeDepth) + " levels");

@@ -60,10 +60,13 @@ std::unique_ptr<CPdfName> CPdfName::ParseFromBuf(const uint8_t* buffer, int leng
   while (pos < length) {
     uint8_t c = buffer[pos];
     if (syntax::IsWhitespace(c) || syntax::IsDelimiter(c)) break;
-    if (c == '#') {
-      if (length - pos < 3 || !syntax::IsHexDigit(buffer[pos + 1]) ||
-          !syntax::IsHexDigit(buffer[pos + 2]))
-        throw PdfExcpt(kParseFunction, "Invalid hex digit after '#' sign");
+    if (c == '#' && (length - pos < 3 || !syntax::IsHexDigit(buffer[pos + 1]) ||
+                     !syntax::IsHexDigit(buffer[pos + 2]))) {
+      // A "#" that starts no escape is the character itself, as names were written before
+      // PDF 1.2 and readers still take them (it is written back escaped, the same name).
+      name += '#';
+      ++pos;
+    } else if (c == '#') {
       int value = syntax::HexValue(buffer[pos + 1]) * 16 + syntax::HexValue(buffer[pos + 2]);
       if (value == 0) throw PdfExcpt(kParseFunction, "Failed to convert number after '#' sign");
       name += static_cast<char>(value);

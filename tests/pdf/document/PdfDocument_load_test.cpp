@@ -318,6 +318,29 @@ TEST(PdfDocumentLoadTest, JunkBetweenTheItemsIsPassedOver) {
   }
 }
 
+// A trailer whose dictionary does not parse: the catalog is the dictionary of /Type /Catalog,
+// unless an object looks like an encryption dictionary whose reference went with it.
+TEST(PdfDocumentLoadTest, ADamagedTrailerLeavesTheCatalogToBeFound) {
+  const std::string good = SimpleDocument({"BT (kept) Tj ET"}).Build();
+  const size_t trailer = good.find("trailer");
+  const std::string damaged = good.substr(0, trailer) +
+                              "trailer\n<< /Size 6 /Root 1 0 R /Odd { >>\n" +
+                              good.substr(good.find("startxref"));
+  CPdfDocument document;
+  ASSERT_EQ(LoadString(document, damaged), LoadResult::kLoaded);
+  EXPECT_EQ(document.GetRootRef().GetObjNum(), 1);
+  EXPECT_EQ(document.GetPageCount(), 1);
+
+  CPdfBuilder protectedLooking = SimpleDocument({"BT ET"});
+  protectedLooking.Object(9, "<< /Filter /Standard /V 1 /R 2 /O (o) /U (u) /P -4 >>");
+  std::string encrypted = protectedLooking.Build();
+  encrypted = encrypted.substr(0, encrypted.find("trailer")) + "trailer\n<< /Encrypt 9 0 R { >>\n" +
+              encrypted.substr(encrypted.find("startxref"));
+  CPdfDocument refused;
+  EXPECT_EQ(ErrorOf([&] { LoadString(refused, encrypted); }).second,
+            "Unexpected delimiter in dictionary object");
+}
+
 // Without a /Length to go by, the data runs to the "endstream" that "endobj" follows: data
 // may hold the keyword itself.
 TEST(PdfDocumentLoadTest, StreamDataMayHoldTheEndKeyword) {

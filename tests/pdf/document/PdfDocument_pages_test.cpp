@@ -174,6 +174,22 @@ TEST(PdfDocumentPagesTest, ThePagesAreTheLeavesFound) {
   }
 }
 
+// A page held as a dictionary in /Kids becomes an object of its own that /Kids refers to.
+TEST(PdfDocumentPagesTest, KidsHeldDirectlyBecomeObjects) {
+  CPdfDocument document;
+  ASSERT_EQ(LoadString(document, FivePageTree({{3,
+                                                "<< /Type /Pages /Parent 2 0 R /Kids [10 0 R "
+                                                "<< /Type /Page /Rotate 90 >>] /Count 2 >>"}})),
+            LoadResult::kLoaded);
+  EXPECT_EQ(document.GetPageCount(), 5);
+  EXPECT_EQ(Rotation(document.GetPage(2)), 90);
+  CPdfDocument saved;
+  ASSERT_EQ(LoadString(saved, SaveToString(document)), LoadResult::kLoaded);
+  EXPECT_EQ(Rotation(saved.GetPage(2)), 90);
+  EXPECT_EQ(RenderText(dynamic_cast<CPdfDictionary*>(saved.FindObject(3, 0))->Get("Kids")),
+            "[ 10 0 R 15 0 R]");
+}
+
 TEST(PdfDocumentPagesTest, PagesReachedTwiceCountTwiceButSharedSubtreesAreRefused) {
   // A page reached twice through /Kids is two pages, as a search counts leaves.
   CPdfDocument document;

@@ -108,7 +108,7 @@ TEST(CPdfDictionary, ParseErrors) {
       {"<</A <4G>>>", "CPdfString::ParseFromBuf()",
        "Invalid character in hex string - not hex digit"},
       {"<</A [1 )]>>", "CPdfArray::ParseFromBuf()", "Unexpected delimiter in array"},
-      {"<</A#0 1>>", "CPdfName::ParseFromBuf()", "Invalid hex digit after '#' sign"},
+      {"<</A#00 1>>", "CPdfName::ParseFromBuf()", "Failed to convert number after '#' sign"},
       {"<</A tru>>", "CPdfBoolean::ParseFromBuf()", "Failed to parse"},
       {"<</A nul>>", "CPdfNull::ParseFromBuf()", "Not null object"},
   };

@@ -19,9 +19,18 @@ TEST(CPdfName, Parses) {
     std::string name;
     int consumed;
   } cases[] = {
-      {"/Type/Page", "Type", 5}, {"/A#20B ", "A B", 6},    {"/", "", 1}, {"/ x", "", 1},
-      {"/a\xe9z", "a\xe9z", 4},                             // bytes above 127 are kept
-      {"/x#2F#2fy", "x//y", 9},  {"/Name\x0c", "Name", 5},  // form feed is white space
+      {"/Type/Page", "Type", 5},
+      {"/A#20B ", "A B", 6},
+      {"/", "", 1},
+      {"/ x", "", 1},
+      {"/a\xe9z", "a\xe9z", 4},  // bytes above 127 are kept
+      {"/x#2F#2fy", "x//y", 9},
+      {"/Name\x0c", "Name", 5},  // form feed is white space
+      // A "#" that starts no escape is itself, as before PDF 1.2.
+      {"/A#2", "A#2", 4},
+      {"/A#", "A#", 3},
+      {"/A#G0 ", "A#G0", 5},
+      {"/##", "##", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -40,9 +49,6 @@ TEST(CPdfName, ParseErrors) {
   } cases[] = {
       {"Type", "Failed to parse"},
       {"", "Failed to parse"},
-      {"/A#2", "Invalid hex digit after '#' sign"},
-      {"/A#", "Invalid hex digit after '#' sign"},
-      {"/A#G0", "Invalid hex digit after '#' sign"},
       {"/A#00", "Failed to convert number after '#' sign"},
   };
   for (const Case& c : cases) {
