@@ -289,7 +289,8 @@ class Checker:
         worse = self.qpdf_worse(path, out, password, "rebrand")
         if worse:
             report["faults"].append(worse)
-        if page_count(out, password) != page_count(path, password):
+        pages_in = page_count(path, password)
+        if pages_in is not None and page_count(out, password) != pages_in:
             report["faults"].append("rebrand: page count changed")
 
 

@@ -159,12 +159,12 @@ TEST(CPdfContentStream, ParsingRules) {
 }
 
 TEST(CPdfContentStream, StringsThatDoNotParseFailTheParse) {
-  for (const char* content : {"BT (abc", "BT <4G> Tj ET", "BT /A#2 1 Tf", "BT <"}) {
+  for (const char* content : {"BT (abc", "BT <4G> Tj ET", "BT /A#00 1 Tf", "BT <"}) {
     SCOPED_TRACE(content);
     EXPECT_THROW(Parse(content), PdfExcpt);
   }
   // Outside text objects they are bytes like any other.
-  for (const char* content : {"(abc", "<4G> Tj", "/A#2 1 Tf", "BT /A#2 gs ET", "q <"}) {
+  for (const char* content : {"(abc", "<4G> Tj", "/A#00 1 Tf", "BT /A#00 gs ET", "q <"}) {
     SCOPED_TRACE(content);
     EXPECT_EQ(Pieces(*Parse(content)), (std::vector<PieceView>{{false, content, ""}}));
   }
