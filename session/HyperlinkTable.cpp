@@ -222,8 +222,12 @@ bool CHyperlinkTable::UsesFallbackFont(int row) const {
 std::u16string CHyperlinkTable::UnwritableCharacters(int row) const {
   std::u16string characters;
   for (int member : RowsShownBy(row)) {
-    for (char16_t c : rows_[member].UnwritableCharacters())
-      if (characters.find(c) == std::u16string::npos) characters += c;
+    const std::u16string unwritable = rows_[member].UnwritableCharacters();
+    for (std::size_t at = 0; at < unwritable.size();) {
+      const std::size_t length = pdf::CharacterLength(unwritable, at);
+      pdf::AppendCharacterOnce(characters, std::u16string_view(unwritable).substr(at, length));
+      at += length;
+    }
   }
   return characters;
 }

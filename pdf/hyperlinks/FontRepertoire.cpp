@@ -55,19 +55,41 @@ bool CFontRepertoire::CanWrite(std::u16string_view text) const {
 
 std::u16string CFontRepertoire::Missing(std::u16string_view text) const {
   std::u16string missing;
-  for (const char16_t unit : text)
-    if (!CanWrite(unit) && missing.find(unit) == std::u16string::npos) missing.push_back(unit);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::u16string_view character = text.substr(at, CharacterLength(text, at));
+    at += character.size();
+    if (!CanWrite(character)) AppendCharacterOnce(missing, character);
+  }
   return missing;
 }
 
 std::string NameCharacters(std::u16string_view characters) {
   std::string out;
-  for (const char16_t unit : characters) {
+  for (std::size_t at = 0; at < characters.size();) {
+    const std::size_t length = CharacterLength(characters, at);
+    char32_t code = characters[at];
+    if (length == 2) code = 0x10000 + ((code - 0xD800) << 10) + (characters[at + 1] - 0xDC00);
+    at += length;
     char name[12];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(unit));
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
     out += (out.empty() ? "" : " ") + std::string(name);
   }
   return out;
+}
+
+std::size_t CharacterLength(std::u16string_view text, std::size_t at) {
+  const bool pair = text[at] >= 0xD800 && text[at] <= 0xDBFF && at + 1 < text.size() &&
+                    text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+  return pair ? 2 : 1;
+}
+
+void AppendCharacterOnce(std::u16string& characters, std::u16string_view character) {
+  for (std::size_t at = 0; at < characters.size();) {
+    const std::size_t length = CharacterLength(characters, at);
+    if (characters.substr(at, length) == character) return;
+    at += length;
+  }
+  characters += character;
 }
 
 }  // namespace pdf

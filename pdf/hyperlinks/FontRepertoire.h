@@ -25,7 +25,8 @@ class CFontRepertoire {
 
   bool CanWrite(char16_t unit) const;
   bool CanWrite(std::u16string_view text) const;
-  // The distinct characters of `text` it cannot write, in the order they first occur.
+  // The distinct characters of `text` it cannot write, in the order they first occur (a
+  // surrogate pair counts as one character, missing when either unit is).
   std::u16string Missing(std::u16string_view text) const;
 
  private:
@@ -36,7 +37,13 @@ class CFontRepertoire {
   bool within_ = false;  // a map's characters only where characters_ has them
 };
 
-// "U+4F8B U+00FC": characters named so that an 8-bit message can carry them.
+// "U+4F8B U+1F600": characters named so that an 8-bit message can carry them; a surrogate
+// pair is one character.
 std::string NameCharacters(std::u16string_view characters);
+
+// The units of the character at `at`: 2 for a surrogate pair, else 1.
+std::size_t CharacterLength(std::u16string_view text, std::size_t at);
+// Appends `character` (its one or two units) unless `characters` already holds it.
+void AppendCharacterOnce(std::u16string& characters, std::u16string_view character);
 
 }  // namespace pdf

@@ -8,9 +8,14 @@ CPlainTextHyperlink::Writing CPlainTextHyperlink::HowWritten(const std::u16strin
 }
 
 std::u16string CPlainTextHyperlink::Unwritable(const std::u16string& value) const {
+  const std::u16string missing = CFontRepertoire::CodePage1252().Missing(value);
   std::u16string unwritable;
-  for (const char16_t unit : CFontRepertoire::CodePage1252().Missing(value))
-    if (!repertoire.CanWrite(unit)) unwritable.push_back(unit);
+  for (std::size_t at = 0; at < missing.size();) {
+    const std::u16string_view character =
+        std::u16string_view(missing).substr(at, CharacterLength(missing, at));
+    at += character.size();
+    if (!repertoire.CanWrite(character)) unwritable += character;
+  }
   return unwritable;
 }
 
