@@ -3,7 +3,7 @@
 # cmake -DOBJDUMP=<objdump> -DEXE=<file.exe> -P CheckImports.cmake
 set(system_dlls
     kernel32 user32 gdi32 comctl32 comdlg32 shell32 ole32 oleaut32 advapi32 bcrypt msvcrt
-    msimg32 shlwapi uxtheme version normaliz)
+    msimg32 shlwapi uxtheme version)
 
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
