@@ -5,6 +5,9 @@
 
 namespace ostrel::platform {
 
+// Appends the UTF-8 form of the code point `c` (at most U+10FFFF) to `out`.
+void AppendUtf8(std::string& out, char32_t c);
+
 // UTF-16 to UTF-8. An unpaired surrogate becomes U+FFFD. Never throws except on allocation.
 std::string Utf16ToUtf8(std::u16string_view text);
 

@@ -6,6 +6,7 @@
 
 #include "pdf/document/LeftToRightCharacters.h"
 #include "platform/Unicode.h"
+#include "platform/Utf8.h"
 
 namespace pdf {
 namespace {
@@ -73,24 +74,6 @@ bool Decode(std::string_view text, std::vector<char32_t>& out) {
   return true;
 }
 
-void Encode(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // At most 127 bytes, ending on a whole character when the text is UTF-8.
 std::string Cut(std::string text) {
   if (text.size() <= kMaxBytes) return text;
@@ -112,7 +95,7 @@ bool Prepare(std::string_view typed, std::string& out) {
     else if (InRanges(c, kMappedToNothing))
       continue;
     ascii = ascii && c < 0x80;
-    Encode(c, mapped);
+    ostrel::platform::AppendUtf8(mapped, c);
   }
   // ASCII text is its own normal form.
   std::string normalized;
