@@ -52,6 +52,7 @@ class ToolTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override {
+    platform::ResetInterrupt();  // a test's Ctrl-C ends with the test
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
