@@ -15,6 +15,7 @@
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/hyperlinks/LinkTargets.h"
 #include "pdf/hyperlinks/StringBytes.h"
+#include "pdf/hyperlinks/TargetHolders.h"
 #include "pdf/hyperlinks/UrlDecode.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
@@ -179,6 +180,7 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
   }
 
   // Link-target replacements.
+  std::optional<CTargetHolders> holders;
   for (int64_t k = 0; k < n; ++k) {
     CPdfReplacementRequest& r = work[static_cast<std::size_t>(k)];
     if (r.GetType() != kResultHyperlink || !r.IsAnnotated()) continue;
@@ -186,8 +188,7 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
       const int64_t share = std::min<int64_t>(33, 33 * (k * pageCount + i) / (n * pageCount));
       if (!ReportProgress(kAnnotationStage, 66 + share)) return;
       if (i != r.GetPage() || r.GetIds().empty()) continue;
-      for (const CLinkTarget& link :
-           FindLinkTargets(document_, document_.GetPage(r.GetPage()), kWhere)) {
+      for (CLinkTarget& link : FindLinkTargets(document_, document_.GetPage(r.GetPage()), kWhere)) {
         if (link.id != r.GetIds().front()) continue;
         const CDecodedTarget& target = urlTargets_.Get(*link.uri);
         if (target.Text().empty()) continue;
@@ -198,7 +199,8 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
         // Only a target a replacement changed is written; what did not change keeps its bytes.
         if (std::optional<std::string> changed =
                 ReplacedTarget(target, search, replacement, position)) {
-          SetStringBytes(*link.uri, *changed);
+          if (!holders) holders.emplace(document_, kWhere);
+          SetStringBytes(holders->OwnTarget(link), *changed);
         }
         if (!twoIds) continue;
         const int64_t shift =

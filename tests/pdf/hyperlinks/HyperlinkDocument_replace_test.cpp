@@ -191,6 +191,36 @@ TEST(CHyperlinkDocumentReplace, LinkTargets) {
   EXPECT_EQ(uri(22), "http://%E4%BE%8B.example/%C3%BC");
 }
 
+// Producers share one action, or one /URI string, among the links to one address: a value
+// typed for one link changes that link only.
+TEST(CHyperlinkDocumentReplace, ASharedTargetChangesForItsOwnLinkOnly) {
+  const auto link = [](int y, const std::string& action) {
+    return "<< /Type /Annot /Subtype /Link /Rect [0 " + std::to_string(y) + " 100 " +
+           std::to_string(y + 12) + "] /A " + action + " >>";
+  };
+  std::string file = ShiftedDocument({"no text "}, "[20 0 R 21 0 R 22 0 R 23 0 R 24 0 R]")
+                         .Object(20, link(700, "40 0 R"))  // one action for 20 and 21
+                         .Object(21, link(600, "40 0 R"))
+                         .Object(22, link(500, "<< /S /URI /URI 41 0 R >>"))  // one string
+                         .Object(23, link(400, "<< /S /URI /URI 41 0 R >>"))  // for 22-24
+                         .Object(24, link(300, "42 0 R"))
+                         .Object(40, "<< /S /URI /URI (http://a.example/) >>")
+                         .Object(41, "(http://b.example/)")
+                         .Object(42, "<< /S /URI /URI 41 0 R >>")
+                         .Build();
+  auto document = LoadDocument(file);
+  document.links->Replace({Linked(2, 1, {21}, u"http://a.example/", u"http://x.example/"),
+                           Linked(2, 1, {23}, u"http://b.example/", u"http://y.example/"),
+                           Linked(2, 1, {24}, u"http://b.example/", u"http://z.example/")});
+  // A link whose own action now holds its /URI directly is listed among the classic ones.
+  const std::vector<std::u16string> expected = {u"http://a.example/", u"http://x.example/",
+                                                u"http://y.example/", u"http://z.example/",
+                                                u"http://b.example/"};
+  EXPECT_EQ(Values(*document.links), expected);
+  auto reloaded = LoadDocument(SaveToBytes(*document.pdf));
+  EXPECT_EQ(Values(*reloaded.links), expected);
+}
+
 TEST(CHyperlinkDocumentReplace, ProgressAndCancellation) {
   std::string file = ShiftedDocument({"http://a.example/ ", "http://b.example/ "}, "[20 0 R]")
                          .Object(20, LinkAnnotation(0, 700, "(http://c.example/)"))
