@@ -15,6 +15,10 @@ The corpus figure: of the corpus files qpdf --check accepts, how many rewrite cl
 --check accepts the copy, the same pages, pdftoppm renders it pixel for pixel the same); each
 file that does not is listed with the reason.
 
+Every run of the tool that hangs, dies of a signal, exits with another code than 0 or 1, fails
+without a message or prints a sanitizer report is a fault: ctest runs this with each build's
+own tool, so under the asan preset it checks the corpus under AddressSanitizer and UBSan.
+
 Exits 77 (skipped) when the corpus or the peer programs are absent.
 """
 import argparse
@@ -33,6 +37,7 @@ TIMEOUT = 120  # seconds for one program run; longer counts as hung
 PAGES = 4  # pages rendered per document
 RESOLUTION = "20"
 NEW_TARGET = "https://ostrel.example/replaced?by=round-trip"
+SANITIZER = re.compile(r"Sanitizer|runtime error:")
 
 
 def corpus_folder(source):
@@ -134,8 +139,15 @@ class Checker:
         self.base_exe = base_exe
         self.scratch = scratch
 
-    def ostrel(self, *args):
-        return run([self.tool] + list(args))
+    def ostrel(self, report, *args):
+        """Runs the tool; a hang, a signal, an exit code other than 0 and 1, a failure without
+        a message or a sanitizer report (the asan build's tools) is a fault of the report."""
+        code, out, err = run([self.tool] + list(args))
+        if code is None:
+            report["faults"].append("%s hung" % args[0])
+        elif code not in (0, 1) or (code == 1 and not err.strip()) or SANITIZER.search(err):
+            report["faults"].append("%s exit %d: %s" % (args[0], code, err.strip()[-2000:]))
+        return code, out, err
 
     def qpdf_worse(self, original, copy, password, what):
         """A fault when qpdf likes `copy` less than `original`, else None."""
@@ -198,24 +210,20 @@ class Checker:
                   "clean": False, "reason": None}
         try:
             out = os.path.join(work, "rewritten.pdf")
-            code, _, err = self.ostrel("rewrite", path, out, "--password", password)
+            code, _, err = self.ostrel(report, "rewrite", path, out, "--password", password)
             if code is None:
-                report["faults"].append("rewrite hung")
                 return report
             if code != 0:
+                # A refusal is exit 1 with the engine's message (anything else is a fault).
                 report["refusal"] = err.strip().split(": ", 1)[-1] or "exit %d" % code
                 report["reason"] = "refused: " + report["refusal"].splitlines()[0]
-                # A refusal is exit 1 with the engine's message; a signal, another code or a
-                # sanitizer report is a fault.
-                if code != 1 or not err.strip() or "Sanitizer" in err:
-                    report["faults"].append("rewrite exit %d: %s" % (code, err.strip()[-2000:]))
                 return report
             report["loaded"] = True
             faults, notes = self.same_document(path, out, password, work, "rewrite", report)
             report["faults"] += faults
             report["notes"] += notes
 
-            code, links, _ = self.ostrel("links", path, "--password", password, "--json")
+            code, links, _ = self.ostrel(report, "links", path, "--password", password, "--json")
             results = json.loads(links) if code == 0 else []
             annotations = [r for r in results if r["kind"] == "link"]
             if annotations:
@@ -229,10 +237,11 @@ class Checker:
     def check_replace(self, path, password, link, work, report):
         report["replaced"] = True
         out = os.path.join(work, "replaced.pdf")
-        code, _, err = self.ostrel("replace", path, out, "--password", password,
+        code, _, err = self.ostrel(report, "replace", path, out, "--password", password,
                                    "--set", "%d=%s" % (link["index"], NEW_TARGET))
         if code != 0:
-            report["faults"].append("replace exit %s: %s" % (code, err.strip()))
+            if code == 1:
+                report["faults"].append("replace refused: %s" % err.strip())
             return
         before, after = uri_values(path, password), uri_values(out, password)
         if before is None or after is None:
@@ -256,15 +265,16 @@ class Checker:
         args = ["pack", "--exe", self.base_exe, "--pdf", path, "-o", packed]
         if password:
             args += ["--password", password]
-        code, _, err = self.ostrel(*args)
+        code, _, err = self.ostrel(report, *args)
         if code != 0:
             report["notes"].append("pack refused: " + err.strip())
             return
         report["previewed"] = True
         out = os.path.join(work, "preview.pdf")
-        code, _, err = self.ostrel("preview", packed, out)
+        code, _, err = self.ostrel(report, "preview", packed, out)
         if code != 0:
-            report["faults"].append("preview exit %s: %s" % (code, err.strip()))
+            if code == 1:
+                report["faults"].append("preview refused: %s" % err.strip())
             return
         faults, notes = self.same_document(path, out, password, work, "preview")
         report["faults"] += faults
@@ -274,14 +284,12 @@ class Checker:
     def check_rebrand(self, path, password, packed, work, report):
         """The first row of the packed document's table gets a new value; the copy may not
         fare worse with qpdf than the original and keeps its pages."""
-        code, _, err = self.ostrel("rebrand", packed, os.path.join(work, "rebranded.pdf"),
+        code, _, err = self.ostrel(report, "rebrand", packed, os.path.join(work, "rebranded.pdf"),
                                    "--set", "0=" + NEW_TARGET)
         if code != 0:
-            # A value the document's fonts cannot show is refused with a message; anything
-            # else (a signal, another code, a sanitizer report) is a fault.
-            if code != 1 or not err.strip() or "Sanitizer" in err:
-                report["faults"].append("rebrand exit %s: %s" % (code, err.strip()[-2000:]))
-            else:
+            # A value the document's fonts cannot show is refused with a message (anything
+            # else is a fault).
+            if code == 1:
                 report["notes"].append("rebrand refused: " + err.strip())
             return
         report["rebranded"] = True
