@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,9 @@ class CRebrandSession {
   // The hyperlink table, built after a successful load.
   CHyperlinkTable& Table() { return table_; }
   const CHyperlinkTable& Table() const { return table_; }
+  // The pages whose content the load's search could not decode (their text was not searched;
+  // the document keeps them as they are): read after the load's completion handler ran.
+  const std::set<int32_t>& UndecodablePages() const { return undecodablePages_; }
 
   // Result of the last job: read after its completion handler ran. The error text is the
   // message shown first (the engine's message as worded, or the job's default text); the
@@ -171,6 +176,7 @@ class CRebrandSession {
   // Job data.
   int sortMode_ = 0;
   std::vector<std::unique_ptr<pdf::CPdfSearchResult>> results_;
+  std::set<int32_t> undecodablePages_;
   CHyperlinkTable table_;
 };
 

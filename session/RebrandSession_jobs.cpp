@@ -49,6 +49,7 @@ void CRebrandSession::CatchJobException() {
 
 void CRebrandSession::ClearResults() {
   results_.clear();
+  undecodablePages_.clear();
 }
 
 bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
@@ -96,7 +97,9 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     ClearResults();
     pdf::CPdfSearchRequest request;
     request.requestType = pdf::kSearchHyperlinks;
-    const size_t classic = pdf::CHyperlinkDocument(document).Search(results_, {request});
+    pdf::CHyperlinkDocument hyperlinks(document);
+    const size_t classic = hyperlinks.Search(results_, {request});
+    undecodablePages_ = hyperlinks.GetUndecodablePages();
     // A package packed before the search found more than the classic results has a mask of
     // their number: it applies to them, and the results after them are withheld.
     if (mask.size() == classic) results_.resize(classic);

@@ -38,6 +38,7 @@ int RunLinks(CToolContext& context, CArguments& arguments) {
   COpenedDocument opened = OpenForHyperlinks(paths[0], password, &progress);
   const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.hyperlinks);
   progress.Finish();
+  WarnOfUndecodablePages(context, "links", opened.hyperlinks->GetUndecodablePages());
   if (json) {
     PrintJson(context.out, ToJson(results));
     return kExitSuccess;

@@ -15,6 +15,7 @@ int RunList(CToolContext& context, CArguments& arguments) {
   CToolSessionOwner owner(context);
   CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(packed); code != kExitSuccess) return code;
+  WarnOfUndecodablePages(context, "list", session.UndecodablePages());
   CHyperlinkTable& table = session.Table();
   table.SetHideDuplicates(hideDuplicates);
 

@@ -187,8 +187,9 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   if (!file.Open(*out) || !file.Write(packed.file.data(), packed.file.size()))
     throw CToolError{"cannot write " + file.Error().Describe()};
   CToolSessionOwner owner(context);
-  owner.CreateSession();
+  const CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(file.TemporaryPath()); code != kExitSuccess) return code;
+  WarnOfUndecodablePages(context, "pack", session.UndecodablePages());
   switch (file.Commit()) {
     case platform::FileWriteResult::kOk:
       break;

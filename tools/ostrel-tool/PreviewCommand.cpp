@@ -11,6 +11,7 @@ int RunPreview(CToolContext& context, CArguments& arguments) {
   CToolSessionOwner owner(context);
   CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(paths[0]); code != kExitSuccess) return code;
+  WarnOfUndecodablePages(context, "preview", session.UndecodablePages());
   if (platform::InterruptRequested()) return kExitInterrupted;
   if (!session.StartPreview(paths[1])) throw CToolError{"the extract job could not be started"};
   return owner.Finish();

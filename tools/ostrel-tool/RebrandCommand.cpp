@@ -52,6 +52,7 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
   CToolSessionOwner owner(context);
   CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(paths[0]); code != kExitSuccess) return code;
+  WarnOfUndecodablePages(context, "rebrand", session.UndecodablePages());
   CHyperlinkTable& table = session.Table();
   table.SetHideDuplicates(hideDuplicates);
   for (const std::u16string& argument : maps)

@@ -26,6 +26,8 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
   CProgressPrinter progress(context);
   COpenedDocument opened = OpenForHyperlinks(paths[0], password, &progress);
   const pdf::CPdfSearchResultList results = SearchHyperlinks(*opened.hyperlinks);
+  progress.Finish();  // the warnings below it, the save's progress on a line of its own
+  WarnOfUndecodablePages(context, "replace", opened.hyperlinks->GetUndecodablePages());
   std::vector<pdf::CPdfReplacementRequest> requests;
   for (const auto& [index, value] : values) {
     if (index >= results.size()) {

@@ -163,6 +163,24 @@ std::string WrongPasswordMessage(const std::u16string& path, bool passwordGiven)
          platform::DisplayPath(path);
 }
 
+void WarnOfUndecodablePages(CToolContext& context, std::string_view command,
+                            const std::set<int32_t>& pages) {
+  constexpr size_t kNamed = 10;
+  const std::string prefix = "ostrel-tool " + std::string(command) + ": warning: ";
+  size_t named = 0;
+  for (const int32_t page : pages) {
+    if (named++ == kNamed) break;
+    context.err << prefix << "page " << page
+                << ": its content cannot be decoded; its text is not searched and is kept as it "
+                   "is\n";
+  }
+  if (pages.size() > kNamed) {
+    context.err << prefix << (pages.size() - kNamed)
+                << " more pages cannot be decoded; their text is not searched and is kept as it "
+                   "is\n";
+  }
+}
+
 bool CProgressPrinter::ReportProgress(std::string_view stage, int percent) {
   if (platform::InterruptRequested()) return false;
   if (!context_.progress || (stage == stage_ && percent == percent_)) return true;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,12 @@ std::optional<std::string> TakePassword(CArguments& arguments);
 // What the tool says when the document at `path` did not open: the password given is neither
 // its user nor its owner password, or none was given for a protected document.
 std::string WrongPasswordMessage(const std::u16string& path, bool passwordGiven);
+
+// Warns on the error stream, as "ostrel-tool COMMAND: warning: page N: ...", of the pages whose
+// content cannot be decoded: their text is not searched and they are saved as they are. The
+// first ten are named one to a line, the others counted on one more line.
+void WarnOfUndecodablePages(CToolContext& context, std::string_view command,
+                            const std::set<int32_t>& pages);
 
 // Draws "stage: NN%" on one line of the error stream while a document works (only when the
 // context allows it); refuses every password request, and every progress report once Ctrl-C

@@ -68,23 +68,41 @@ TEST_F(RebrandCommandTest, AwkwardPagesRebrandAndKeepWhatCannotBeDecoded) {
         .Trailer("/Root 1 0 R");
     return builder.Build();
   };
+  // The pages that cannot be decoded are warned of by every command that loads the package.
+  const std::string warnings =
+      "warning: page 2: its content cannot be decoded; its text is not searched and is kept as "
+      "it is\n"
+      "ostrel-tool %s: warning: page 3: its content cannot be decoded; its text is not searched "
+      "and is kept as it is\n";
+  const auto warned = [&](const char* command) {
+    std::string text = "ostrel-tool " + std::string(command) + ": " + warnings;
+    return text.replace(text.find("%s"), 2, command);
+  };
   struct Case {
     const char* name;
     std::string pdf;
     int pages;
+    bool undecodable;
   } cases[] = {
-      {"contents through a reference to an array", document("", "5 0 R", ""), 1},
+      {"contents through a reference to an array", document("", "5 0 R", ""), 1, false},
       {"undecodable pages and a damaged map around it",
-       document(" 9 0 R 11 0 R", "8 0 R", " /ToUnicode 13 0 R"), 3},
+       document(" 9 0 R 11 0 R", "8 0 R", " /ToUnicode 13 0 R"), 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText("awkward.pdf", c.pdf);
     ASSERT_EQ(Pack({}, u"awkward.pdf"), kExitSuccess) << err_.str();
+    EXPECT_EQ(err_.str(), c.undecodable ? warned("pack") : "");
+    ASSERT_EQ(Run({u"list", Path("packed.exe")}), kExitSuccess);
+    EXPECT_EQ(out_.str(), "0\ttext\t1\thttp://typed.ostrel.test/a\n");
+    EXPECT_EQ(err_.str(), c.undecodable ? warned("list") : "");
+    ASSERT_EQ(Run({u"preview", Path("packed.exe"), Path("preview.pdf")}), kExitSuccess);
+    EXPECT_EQ(err_.str(), c.undecodable ? warned("preview") : "");
     ASSERT_EQ(Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set",
                    u"0=http://mine.ostrel.test/b"}),
               kExitSuccess)
         << err_.str();
+    EXPECT_EQ(err_.str(), c.undecodable ? warned("rebrand") : "");
     const std::string out = Read("out.pdf");
     EXPECT_EQ(testing::Search(out, "").values,
               (std::vector<std::u16string>{u"http://mine.ostrel.test/b"}));
