@@ -273,6 +273,7 @@ class CPdfDocument {
   void MakeEncryptDictionaryIndirect();
   void ReadTrailerKeys(bool streamMode);
   void FindEncryptionAndId(bool streamMode);
+  void GenerateId();
   LoadResult AskForPasswordAndDecrypt();
   void ExpandObjectStreams();
   void DropSupersededRevisions();

@@ -213,14 +213,14 @@ void CPdfDocument::DropEncryptionDictionary() {
 }
 
 FileId CPdfDocument::ReadFileId(const char* function) {
+  // An encrypted file that holds no /ID was keyed with an empty one, as readers take it.
+  if (id_.GetCount() == 0) return {};
   auto* first = dynamic_cast<CPdfString*>(id_.GetAt(0));
   if (first == nullptr) throw PdfExcpt(function, "Document ID error");
   first->Decode();
-  FileId fileId{};
-  if (first->GetLength() != static_cast<int>(fileId.size()))
-    throw PdfExcpt(function, "Document ID error (wrong length)");
-  std::memcpy(fileId.data(), first->GetData(), fileId.size());
-  return fileId;
+  constexpr int kIdBytes = 16;
+  if (first->GetLength() != kIdBytes) throw PdfExcpt(function, "Document ID error (wrong length)");
+  return FileId(first->GetData(), first->GetData() + kIdBytes);
 }
 
 }  // namespace pdf

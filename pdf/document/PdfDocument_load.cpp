@@ -100,6 +100,7 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
       Clear();
       return decrypted;
     }
+    if (id_.GetCount() == 0) GenerateId();
   }
   ExpandObjectStreams();
   DropSupersededRevisions();
@@ -332,11 +333,14 @@ void CPdfDocument::FindEncryptionAndId(bool streamMode) {
   } else {
     encrypted_ = encryptRef_.GetObjNum() != 0;
   }
-  if (id_.GetCount() > 0) return;
-  if (encrypted_) throw PdfExcpt(kLoad, "Document is encrypted but ID is missing");
+  // An encrypted file without one was keyed with an empty identifier: it gets its own only
+  // once decrypted.
+  if (id_.GetCount() == 0 && !encrypted_) GenerateId();
+}
 
-  // A generated identifier: 16 random bytes, the same in both strings. Nothing depends on
-  // the values, but identifiers of different files must not repeat.
+// A generated identifier: 16 random bytes, the same in both strings. Nothing depends on the
+// values, but identifiers of different files must not repeat.
+void CPdfDocument::GenerateId() {
   uint8_t bytes[16] = {};
   if (!ostrel::platform::FillRandomBytes(bytes, sizeof bytes))
     throw PdfExcpt(kLoad, "Random number source unavailable");

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "pdf/document/PasswordEncoding.h"
 #include "pdf/document/StandardSecurity.h"
@@ -65,6 +66,7 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
   params.keyBits = 40;
   if (const auto* length = dynamic_cast<const CPdfNumeric*>(dictionary->Get("Length"))) {
     params.keyBits = NumberValue(*length);
+    params.keyBitsGiven = true;
     if (params.keyBits < kMinKeyBits || params.keyBits > kMaxKeyBits)
       throw PdfExcpt(PdfErrorCode::kUnsupported, kVerification,
                      "Incorrect or unsupported key length");
@@ -91,18 +93,31 @@ EncryptionParameters CPdfDocument::ReadEncryptionParameters() {
 
 namespace {
 
-// The file key for a typed password, trying each form of it the revision may hold;
-// `matched` (may be null) receives the form that opened it.
+// The key lengths a dictionary may have been made with: its /Length, or without one the
+// default of 40 bits and then the 128 that revision 3 writers use and some leave unsaid.
+std::vector<int> KeyLengthsToTry(const EncryptionParameters& params) {
+  if (params.keyBitsGiven || params.revision != 3) return {params.keyBits};
+  return {params.keyBits, kMaxKeyBits};
+}
+
+// The file key for a typed password, trying each form of it the revision may hold and each
+// key length the dictionary allows; `params` keeps the length that opened it, `matched` (may be
+// null) the form.
 std::optional<FileKey> AuthenticateTyped(std::string_view typed, bool asUser,
-                                         const EncryptionParameters& params,
+                                         EncryptionParameters& params,
                                          std::string* matched = nullptr) {
-  for (const std::string& bytes : PasswordCandidates(typed, params.revision)) {
-    std::optional<FileKey> key =
-        asUser ? AuthenticateUserPassword(bytes, params) : AuthenticateOwnerPassword(bytes, params);
-    if (!key) continue;
-    if (matched != nullptr) *matched = bytes;
-    return key;
+  const int declared = params.keyBits;
+  for (const int keyBits : KeyLengthsToTry(params)) {
+    params.keyBits = keyBits;
+    for (const std::string& bytes : PasswordCandidates(typed, params.revision)) {
+      std::optional<FileKey> key = asUser ? AuthenticateUserPassword(bytes, params)
+                                          : AuthenticateOwnerPassword(bytes, params);
+      if (!key) continue;
+      if (matched != nullptr) *matched = bytes;
+      return key;
+    }
   }
+  params.keyBits = declared;
   return std::nullopt;
 }
 
@@ -111,13 +126,15 @@ std::optional<FileKey> AuthenticateTyped(std::string_view typed, bool asUser,
 bool CPdfDocument::CheckUserPassword(std::string_view password) {
   PdfProtection protection;
   if (UsesCryptFilters()) return AuthenticateCryptFilters(password, true, protection).has_value();
-  return AuthenticateTyped(password, true, ReadEncryptionParameters()).has_value();
+  EncryptionParameters params = ReadEncryptionParameters();
+  return AuthenticateTyped(password, true, params).has_value();
 }
 
 bool CPdfDocument::CheckOwnerPassword(std::string_view password) {
   PdfProtection protection;
   if (UsesCryptFilters()) return AuthenticateCryptFilters(password, false, protection).has_value();
-  return AuthenticateTyped(password, false, ReadEncryptionParameters()).has_value();
+  EncryptionParameters params = ReadEncryptionParameters();
+  return AuthenticateTyped(password, false, params).has_value();
 }
 
 void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
@@ -126,7 +143,7 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
     DecryptCryptFilters(password, password.empty() || asUser);
     return;
   }
-  const EncryptionParameters params = ReadEncryptionParameters();
+  EncryptionParameters params = ReadEncryptionParameters();
   keyLength_ = params.keyBits;
 
   const bool asOwner = !password.empty() && !asUser;
@@ -134,6 +151,7 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
   const std::optional<FileKey> key = AuthenticateTyped(password, !asOwner, params, &matched);
   if (!key)
     throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
+  keyLength_ = params.keyBits;
 
   // The encryption dictionary itself is not encrypted.
   for (const auto& object : objects_) {

@@ -69,18 +69,18 @@ PaddedPassword PadPassword(std::string_view password) {
 
 FileKey ComputeFileKey(const PaddedPassword& paddedUserPassword,
                        const EncryptionParameters& params) {
-  // 32 + 32 + 4 + 16 bytes hashed at once.
-  std::array<std::uint8_t, 84> input;
-  std::uint8_t* at = input.data();
-  at = std::copy(paddedUserPassword.begin(), paddedUserPassword.end(), at);
-  at = std::copy(params.ownerValue.begin(), params.ownerValue.end(), at);
+  CMd5 md5;
+  md5.Update(paddedUserPassword.data(), paddedUserPassword.size());
+  md5.Update(params.ownerValue.data(), params.ownerValue.size());
   const std::uint32_t p = static_cast<std::uint32_t>(params.permissions);
-  for (int shift = 0; shift < 32; shift += 8)
-    *at++ = static_cast<std::uint8_t>(p >> shift);
-  std::copy(params.fileId.begin(), params.fileId.end(), at);
+  const std::uint8_t pBytes[4] = {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                                  static_cast<std::uint8_t>(p >> 16),
+                                  static_cast<std::uint8_t>(p >> 24)};
+  md5.Update(pBytes, sizeof pBytes);
+  md5.Update(params.fileId.data(), params.fileId.size());
 
   const int n = params.KeyLength();
-  Md5Bytes digest = Md5Of(input.data(), input.size());
+  Md5Bytes digest = md5.Finish();
   if (params.revision >= 3) {
     for (int i = 0; i < kRehashRounds; ++i)
       digest = Md5Of(digest.data(), n);
@@ -110,10 +110,10 @@ SecurityDigest ComputeUserValue(const FileKey& fileKey, int revision, const File
     Rc4WithKeyXor(fileKey, 0, value.data(), value.size());
     return value;
   }
-  std::array<std::uint8_t, 48> input;
-  std::copy(kPasswordPadding.begin(), kPasswordPadding.end(), input.begin());
-  std::copy(fileId.begin(), fileId.end(), input.begin() + 32);
-  Md5Bytes digest = Md5Of(input.data(), input.size());
+  CMd5 md5;
+  md5.Update(kPasswordPadding.data(), kPasswordPadding.size());
+  md5.Update(fileId.data(), fileId.size());
+  Md5Bytes digest = md5.Finish();
   for (int round = 0; round <= kExtraRc4Rounds; ++round)
     Rc4WithKeyXor(fileKey, round, digest.data(), digest.size());
   std::copy(digest.begin(), digest.end(), value.begin());

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/document/PdfPermissions.h"
 #include "pdf/document/PdfProtection.h"
@@ -22,7 +23,8 @@ inline constexpr int kMaxKeyBits = 128;
 
 using PaddedPassword = std::array<std::uint8_t, 32>;
 using SecurityDigest = std::array<std::uint8_t, 32>;  // an /O or /U value
-using FileId = std::array<std::uint8_t, 16>;          // the first element of the document's /ID
+// The first element of the document's /ID, hashed as it stands; empty for a file without one.
+using FileId = std::vector<std::uint8_t>;
 
 // The 32-byte padding string of the standard security handler.
 inline constexpr PaddedPassword kPasswordPadding = {
@@ -34,6 +36,7 @@ struct EncryptionParameters {
   std::int32_t revision = 0;     // /R
   std::int32_t version = 0;      // /V
   std::int32_t keyBits = 40;     // /Length, 40 when absent
+  bool keyBitsGiven = false;     // /Length was there
   std::int32_t permissions = 0;  // /P
   SecurityDigest ownerValue{};   // /O
   SecurityDigest userValue{};    // /U

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/document/ProtectionPolicy.h"
+#include "pdf/document/StandardSecurity.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfString.h"
@@ -421,10 +422,94 @@ TEST(PdfDocumentSecurityTest, EncryptionDictionaryErrors) {
     EXPECT_EQ(error->GetCode(), unsupported.count(c.name) != 0 ? PdfErrorCode::kUnsupported
                                                                : PdfErrorCode::kMalformed);
   }
+}
 
+template <typename ByteRange>
+std::string Hex(const ByteRange& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (const std::uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+// A document protected by hand with the user password "user pw", keyed with `fileId` and
+// written with that /ID (none when empty) and, when `writeLength` is false, with no /Length
+// in its encryption dictionary: what some writers leave out.
+std::string ProtectedByHand(const std::string& content, const PdfProtection& protection,
+                            const FileId& fileId, bool writeLength) {
   CPdfDocument document;
-  EXPECT_EQ(ErrorOf([&] { LoadString(document, WithEncryption(good, "")); }).second,
-            "Document is encrypted but ID is missing");
+  EXPECT_EQ(LoadString(document, SimpleDocument({content}).Build()), LoadResult::kLoaded);
+  const NewEncryption e = ComputeNewEncryption("owner pw", "user pw", protection, fileId);
+  for (const auto& object : document.GetObjects())
+    object->Crypt(e.fileKey.data(), e.fileKey.size());
+  std::string saved = SaveToString(document);
+  const size_t trailer = saved.rfind("trailer");
+  const size_t id = saved.find("/ID [", trailer);
+  saved.erase(id, saved.find(']', id) + 1 - id);
+  if (!fileId.empty()) saved.insert(id, "/ID [<" + Hex(fileId) + "> <00>]");
+  saved.insert(saved.find(">>", trailer), " /Encrypt 99 0 R ");
+  const std::string length =
+      writeLength ? " /Length " + std::to_string(protection.keyBits) : std::string();
+  saved.insert(saved.rfind("\r\nxref\r\n") + 2,
+               "99 0 obj\r\n<< /Filter /Standard /V " + std::to_string(protection.version) +
+                   " /R " + std::to_string(protection.revision) + length + " /P " +
+                   std::to_string(protection.permissions) + " /O <" + Hex(e.params.ownerValue) +
+                   "> /U <" + Hex(e.params.userValue) + "> >>\r\nendobj\r\n");
+  return saved;
+}
+
+// Files readers open though the encryption dictionary or the trailer leaves something out: an
+// /ID (the key is made with an empty one, and the copy gets an identifier of its own) or the
+// /Length of a 128-bit key (the default of 40 bits is tried first).
+TEST(PdfDocumentSecurityTest, EncryptionWithoutAnIdOrAKeyLengthOpensAsReadersOpenIt) {
+  const std::string content = "BT /F1 12 Tf (secret words) Tj ET";
+  const FileId id(16, 0xab);
+  struct Case {
+    const char* name;
+    PdfProtection protection;
+    FileId fileId;
+    bool writeLength;
+  };
+  const Case cases[] = {
+      {"no /ID", {.version = 2, .revision = 3, .keyBits = 128, .permissions = -4}, {}, true},
+      {"no /ID, 40 bits",
+       {.version = 1, .revision = 2, .keyBits = 40, .permissions = -4},
+       {},
+       false},
+      {"no /Length, 128 bits",
+       {.version = 2, .revision = 3, .keyBits = 128, .permissions = -4},
+       id,
+       false},
+      {"no /Length, 40 bits",
+       {.version = 2, .revision = 3, .keyBits = 40, .permissions = -4},
+       id,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = ProtectedByHand(content, c.protection, c.fileId, c.writeLength);
+    ASSERT_EQ(file.find("/ID [") == std::string::npos, c.fileId.empty());
+    CPdfDocument wrong;
+    EXPECT_EQ(LoadWithPassword(wrong, Bytes(file), Length(file), "other", true),
+              LoadResult::kWrongPassword);
+    CPdfDocument document;
+    ASSERT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "user pw", true),
+              LoadResult::kLoaded);
+    EXPECT_EQ(document.GetKeyLength(), c.protection.keyBits);
+    EXPECT_EQ(FirstPageContent(document), content);
+
+    ProtectAsLoaded(document, "user pw");
+    const std::string saved = SaveToString(document);
+    EXPECT_NE(saved.find("/Length " + std::to_string(c.protection.keyBits)), std::string::npos);
+    EXPECT_NE(saved.find("/ID [", saved.rfind("trailer")), std::string::npos);
+    CPdfDocument reloaded;
+    ASSERT_EQ(LoadWithPassword(reloaded, Bytes(saved), Length(saved), "user pw", true),
+              LoadResult::kLoaded);
+    EXPECT_EQ(FirstPageContent(reloaded), content);
+  }
 }
 
 TEST(PdfDocumentSecurityTest, Revision2WithA128BitKeyNeverAuthenticates) {

@@ -90,7 +90,7 @@ EncryptionParameters ParamsOf(const QpdfFixture& f) {
   p.permissions = f.p;
   p.ownerValue = HexArray<32>(f.o);
   p.userValue = HexArray<32>(f.u);
-  p.fileId = HexArray<16>(kFileId);
+  p.fileId = FromHex(kFileId);
   return p;
 }
 
@@ -242,7 +242,7 @@ PdfPermissions AllPermissions() {
 TEST(StandardSecurity, NewEncryptionMatchesQpdfAndAuthenticatesBack) {
   // Protecting the fixture file's identifier with qpdf's passwords and all permissions gives
   // qpdf's own values.
-  const FileId id = HexArray<16>(kFileId);
+  const FileId id = FromHex(kFileId);
   const NewEncryption r3 = ComputeNewEncryption("owner", "user", 128, AllPermissions(), id);
   const EncryptionParameters expected = ParamsOf(kFixtures[3]);
   EXPECT_EQ(r3.params.permissions, -4);
