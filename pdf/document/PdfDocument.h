@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -275,6 +276,8 @@ class CPdfDocument {
   void FindEncryptionAndId(bool streamMode);
   void GenerateId();
   LoadResult AskForPasswordAndDecrypt();
+  std::set<int32_t> ObjectStreamsNamedByXrefStreams() const;
+  void MarkNamedObjectStreams(const std::set<int32_t>& named);
   void ExpandObjectStreams();
   void DropSupersededRevisions();
   void DropContainerObjects();

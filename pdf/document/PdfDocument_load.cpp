@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "pdf/objects/PdfStream.h"
 #include "pdf/objects/PdfString.h"
 #include "pdf/objects/PdfSyntax.h"
+#include "pdf/objects/XrefStreamEntries.h"
 #include "platform/Random.h"
 
 namespace pdf {
@@ -91,6 +93,8 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
     return LoadResult::kCancelled;
   }
   const bool streamMode = IsStreamMode();
+  // Read before decryption, which cross-reference streams are exempt from.
+  const std::set<int32_t> namedObjectStreams = ObjectStreamsNamedByXrefStreams();
   MakeEncryptDictionaryIndirect();
   ReadTrailerKeys(streamMode);
   FindEncryptionAndId(streamMode);
@@ -102,6 +106,7 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
     }
     if (id_.GetCount() == 0) GenerateId();
   }
+  MarkNamedObjectStreams(namedObjectStreams);
   ExpandObjectStreams();
   DropSupersededRevisions();
   DropContainerObjects();
@@ -367,6 +372,33 @@ LoadResult CPdfDocument::AskForPasswordAndDecrypt() {
       }
     }
     refused = true;
+  }
+}
+
+// The object streams that the entries of the cross-reference streams name.
+std::set<int32_t> CPdfDocument::ObjectStreamsNamedByXrefStreams() const {
+  std::set<int32_t> named;
+  for (const auto& object : objects_) {
+    const CPdfStream* stream = ContainerStream(*object, false);
+    if (stream != nullptr && HasName(stream->GetDictionary(), "Type", "XRef"))
+      named.merge(NamedObjectStreams(*stream));
+  }
+  return named;
+}
+
+// Readers find compressed objects through the cross-reference entries, not by the /Type of
+// their stream: a stream they name that has the object stream's /N and /First is one, whatever
+// /Type it was given, and gets the right one.
+void CPdfDocument::MarkNamedObjectStreams(const std::set<int32_t>& named) {
+  for (const auto& object : objects_) {
+    if (named.count(object->GetObjNum()) == 0) continue;
+    auto* stream = dynamic_cast<CPdfStream*>(object->GetObject());
+    if (stream == nullptr || ContainerStream(*object, false) != nullptr) continue;
+    CPdfDictionary& dictionary = stream->GetDictionary();
+    if (dynamic_cast<const CPdfNumeric*>(dictionary.Get("N")) == nullptr ||
+        dynamic_cast<const CPdfNumeric*>(dictionary.Get("First")) == nullptr)
+      continue;
+    dictionary.SetOwned("Type", std::make_unique<CPdfName>("ObjStm"));
   }
 }
 

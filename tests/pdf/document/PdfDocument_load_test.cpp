@@ -1,5 +1,6 @@
 #include "pdf/document/PdfDocument.h"
 
+#include <array>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -422,6 +423,79 @@ TEST(PdfDocumentLoadTest, ExpandsObjectStreamsAndDropsContainersAndLinearization
   EXPECT_EQ(RenderText(document.FindObject(5, 0)), "[ 1 2 <78>]");
   EXPECT_EQ(IntOf(document.FindObject(9, 0)), 42);
   EXPECT_EQ(document.GetMaxObjectNumber(), 9);
+}
+
+// Rows of a cross-reference stream with /W [1 2 1]: each object number's type, second and
+// third field.
+std::string XrefRows(const std::vector<std::array<int, 3>>& rows) {
+  std::string data;
+  for (const auto& [type, second, third] : rows) {
+    data += static_cast<char>(type);
+    data += static_cast<char>(second >> 8);
+    data += static_cast<char>(second & 0xff);
+    data += static_cast<char>(third);
+  }
+  return data;
+}
+
+// Readers find compressed objects through the cross-reference entries: a stream they name as
+// the holder of objects is read as an object stream whatever its /Type, as long as it has the
+// /N and /First of one; a stream without them stays what it is.
+TEST(PdfDocumentLoadTest, AStreamTheCrossReferenceEntriesNameHoldsObjects) {
+  const auto [data, first] =
+      ObjectStreamData({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                        {2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>"},
+                        {4, "<< /Type /Page /Parent 2 0 R /Resources << >> /Contents 6 0 R >>"}});
+  const std::string rows = XrefRows({{0, 0, 255},
+                                     {2, 7, 0},
+                                     {2, 7, 1},
+                                     {1, 0, 0},
+                                     {2, 7, 2},
+                                     {1, 0, 0},
+                                     {1, 0, 0},
+                                     {1, 0, 0},
+                                     {1, 0, 0}});
+  struct Case {
+    const char* name;
+    std::string type;
+    std::string xrefEntries;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"another /Type", "/Type /Potato", "/W [1 2 1] /Size 9", true},
+      {"no /Type", "", "/W [1 2 1] /Index [0 9]", true},
+      {"not named", "/Type /Potato", "/W [1 2 1] /Index [0 1]", false},
+      {"entries too wide", "/Type /Potato", "/W [1 9 1] /Size 9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfBuilder builder("PDF-1.5");
+    builder.Object(3, "<< /Producer (p) >>")
+        .Stream(6, "", "BT ET")
+        .Stream(7, c.type + " /N 3 /First " + std::to_string(first) + " /Filter /FlateDecode",
+                Compress(data))
+        .Stream(8, "/Type /XRef /Root 1 0 R /Info 3 0 R " + c.xrefEntries, rows)
+        .WithoutClassicXref(8);
+    CPdfDocument document;
+    const auto error = CaughtError([&] { LoadString(document, builder.Build()); });
+    if (!c.opens) {
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->GetMessage(), "Catalog object error");
+      continue;
+    }
+    ASSERT_FALSE(error) << error->GetMessage();
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_EQ(document.FindObject(7, 0), nullptr) << "the holder is dropped like any other";
+    EXPECT_NE(document.GetPage(1), nullptr);
+  }
+
+  // A content stream the entries name by mistake keeps its data.
+  CPdfBuilder builder = SimpleDocument({"BT ET"}, "PDF-1.5");
+  builder.Stream(8, "/Type /XRef /Root 1 0 R /Info 3 0 R /W [1 2 1] /Size 6",
+                 XrefRows({{0, 0, 255}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {2, 5, 0}}));
+  CPdfDocument document;
+  LoadString(document, builder.Build());
+  EXPECT_NE(dynamic_cast<CPdfStream*>(document.FindObject(5, 0)), nullptr);
 }
 
 TEST(PdfDocumentLoadTest, ObjectStreamErrors) {
