@@ -41,12 +41,14 @@ int RunLinks(CToolContext& context, CArguments& arguments) {
   WarnOfUndecodablePages(context, "links", opened.hyperlinks->GetUndecodablePages());
   if (json) {
     PrintJson(context.out, ToJson(results));
-    return kExitSuccess;
+  } else {
+    for (size_t i = 0; i < results.size(); ++i) {
+      context.out << i << "\t" << KindOf(*results[i]) << "\t" << results[i]->GetPage() << "\t"
+                  << OneLine(results[i]->GetValue()) << "\n";
+    }
   }
-  for (size_t i = 0; i < results.size(); ++i) {
-    context.out << i << "\t" << KindOf(*results[i]) << "\t" << results[i]->GetPage() << "\t"
-                << OneLine(results[i]->GetValue()) << "\n";
-  }
+  LeaveForExit(context, std::move(opened.hyperlinks));
+  LeaveForExit(context, std::move(opened.document));
   return kExitSuccess;
 }
 

@@ -46,6 +46,8 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
   }
   const bool saved = SaveProtectedAsOpened(opened, paths[1]);
   progress.Finish();
+  LeaveForExit(context, std::move(opened.hyperlinks));
+  LeaveForExit(context, std::move(opened.document));
   if (!saved) throw CToolError{"cancelled"};
   return kExitSuccess;
 }

@@ -12,10 +12,15 @@ namespace ostrel::tool {
 RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& password,
                               const std::u16string& outputPath,
                               pdf::IPdfDocumentCallback* progress) {
+  pdf::CPdfDocument document(progress);
+  return RewriteDocument(document, input, password, outputPath);
+}
+
+RewriteResult RewriteDocument(pdf::CPdfDocument& document, const std::vector<uint8_t>& input,
+                              const std::string& password, const std::u16string& outputPath) {
   if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw pdf::PdfExcpt("CPdfDocument::Load()", "File is too large");
   RewriteResult result;
-  pdf::CPdfDocument document(progress);
   switch (pdf::LoadWithPassword(document, input.data(), static_cast<int>(input.size()), password)) {
     case pdf::LoadResult::kLoaded:
       break;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/document/PdfDocument.h"
 #include "pdf/document/PdfDocumentCallback.h"
 
 namespace ostrel::tool {
@@ -31,5 +32,8 @@ struct RewriteResult {
 RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& password,
                               const std::u16string& outputPath,
                               pdf::IPdfDocumentCallback* progress);
+// The same in `document` (empty; its callback reports the progress), which the caller keeps.
+RewriteResult RewriteDocument(pdf::CPdfDocument& document, const std::vector<uint8_t>& input,
+                              const std::string& password, const std::u16string& outputPath);
 
 }  // namespace ostrel::tool

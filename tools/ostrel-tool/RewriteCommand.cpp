@@ -1,4 +1,6 @@
 // ostrel-tool rewrite IN.pdf OUT.pdf [--password PW | --password-file FILE]
+#include <memory>
+
 #include "platform/File.h"
 #include "tools/ostrel-tool/Rewrite.h"
 #include "tools/ostrel-tool/ToolSupport.h"
@@ -13,9 +15,11 @@ int RunRewrite(CToolContext& context, CArguments& arguments) {
   const std::vector<uint8_t> input = ReadInputFile(paths[0]);
 
   CProgressPrinter progress(context);
+  auto document = std::make_unique<pdf::CPdfDocument>(&progress);
   const RewriteResult result =
-      RewriteDocument(input, password.value_or(std::string()), paths[1], &progress);
+      RewriteDocument(*document, input, password.value_or(std::string()), paths[1]);
   progress.Finish();
+  LeaveForExit(context, std::move(document));
   switch (result.outcome) {
     case RewriteOutcome::kRewritten:
       return kExitSuccess;

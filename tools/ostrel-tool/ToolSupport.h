@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -28,7 +29,19 @@ struct CToolContext {
   std::ostream& out;
   std::ostream& err;
   bool progress = false;
+  // The process ends when the command returns (set by the program's main, never for commands
+  // run in-process): what a command leaves to LeaveForExit is then not freed.
+  bool endsWithCommand = false;
 };
+
+// Frees `object` now, or, when the process ends with the command, leaves it to the system,
+// which takes the whole heap back at once: freeing a document block by block costs a third
+// of the rewrite of one with 200,000 small objects. Call it only once the command's outputs
+// are written and closed.
+template <typename T>
+void LeaveForExit(const CToolContext& context, std::unique_ptr<T> object) {
+  if (context.endsWithCommand) static_cast<void>(object.release());
+}
 
 // A wrong command line; RunTool prints the message and the subcommand's usage, exit 2.
 struct CUsageError {
