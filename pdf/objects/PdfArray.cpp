@@ -66,6 +66,7 @@ std::unique_ptr<CPdfArray> CPdfArray::ParseFromBuf(const uint8_t* buffer, int le
   while (lexer.SkipWhitespace(), !lexer.AtEnd()) {
     if (lexer.Peek() == ']') {
       consumed = lexer.GetPosition() + 1;
+      array->elements_.shrink_to_fit();  // as for dictionaries: no slack
       return array;
     }
     const int pos = lexer.GetPosition();

@@ -1,5 +1,7 @@
 #include "pdf/objects/PdfDictionary.h"
 
+#include <optional>
+
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfObjectParser.h"
@@ -39,8 +41,7 @@ CPdfDictionaryEntry* CPdfDictionary::GetEntryAt(int index) const {
 
 int CPdfDictionary::Find(std::string_view key) const {
   for (int index = 0; index < GetCount(); ++index) {
-    const CPdfName* name = GetEntryAt(index)->key.get();
-    if (name != nullptr && name->GetName() == key) return index;
+    if (GetEntryAt(index)->key.GetName() == key) return index;
   }
   return -1;
 }
@@ -72,8 +73,7 @@ void CPdfDictionary::SetOwned(std::string_view key, std::unique_ptr<IPdfObject> 
     GetEntryAt(index)->value = std::move(value);
     return;
   }
-  Add(std::make_unique<CPdfDictionaryEntry>(std::make_unique<CPdfName>(std::string(key)),
-                                            std::move(value)));
+  Add(std::make_unique<CPdfDictionaryEntry>(CPdfName(std::string(key)), std::move(value)));
 }
 
 std::unique_ptr<IPdfObject> CPdfDictionary::Clone() const {
@@ -90,7 +90,7 @@ int CPdfDictionary::GetRenderSize() const {
   int sum = 8;
   for (int index = 0; index < GetCount(); ++index) {
     const CPdfDictionaryEntry* entry = GetEntryAt(index);
-    sum = SaturatingAdd(sum, RenderSizeOf(entry->key.get()), 1);
+    sum = SaturatingAdd(sum, entry->key.GetRenderSize(), 1);
     sum = SaturatingAdd(sum, RenderSizeOf(entry->value.get()), 2);
   }
   return SaturatingAdd(sum, sum);
@@ -106,7 +106,7 @@ void CPdfDictionary::AppendTo(CPdfRenderBuffer& out) const {
   out.Append("<<\r\n");
   for (int index = 0; index < GetCount(); ++index) {
     const CPdfDictionaryEntry* entry = GetEntryAt(index);
-    out.AppendObject(entry->key.get());
+    entry->key.AppendTo(out);
     out.Append(" ");
     out.AppendObject(entry->value.get());
     out.Append("\r\n");
@@ -121,7 +121,7 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
     throw PdfExcpt(kParseFunction, "Incorrect open bracket");
   CheckNestingDepth(depth, kParseFunction);
   auto dictionary = std::make_unique<CPdfDictionary>();
-  std::unique_ptr<CPdfName> pendingKey;
+  std::optional<CPdfName> pendingKey;
   CPdfLexer lexer(buffer, length, 2);
   while (lexer.SkipWhitespace(), !lexer.AtEnd()) {
     const int pos = lexer.GetPosition();
@@ -129,17 +129,19 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
     int used = 0;
     std::unique_ptr<IPdfObject> value;
     if (c == '/') {
-      auto name = CPdfName::ParseFromBuf(buffer + pos, length - pos, used);
+      CPdfName name = CPdfName::ParseValue(buffer + pos, length - pos, used);
       lexer.SetPosition(pos + used);
       if (!pendingKey) {
         pendingKey = std::move(name);
         continue;
       }
-      value = std::move(name);
+      value = std::make_unique<CPdfName>(std::move(name));
     } else if (c == '>') {
       if (!lexer.Has(2)) throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
       if (lexer.Peek(1) == '>') {
         consumed = pos + 2;
+        // Parsed dictionaries are many and small (200,000 in some files): no slack is kept.
+        dictionary->elements_.shrink_to_fit();
         return dictionary;  // a key still pending is dropped
       }
       lexer.SetPosition(pos + 1);
@@ -153,7 +155,8 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
       lexer.SetPosition(pos + used);
     }
     dictionary->CPdfBasicCollection::Add(
-        std::make_unique<CPdfDictionaryEntry>(std::move(pendingKey), std::move(value)));
+        std::make_unique<CPdfDictionaryEntry>(std::move(*pendingKey), std::move(value)));
+    pendingKey.reset();
   }
   throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
 }

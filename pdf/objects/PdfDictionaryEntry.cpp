@@ -3,13 +3,11 @@
 namespace pdf {
 
 CPdfDictionaryEntry::~CPdfDictionaryEntry() {
-  key.reset();
   value.reset();
 }
 
 std::unique_ptr<IPdfObject> CPdfDictionaryEntry::Clone() const {
-  return std::make_unique<CPdfDictionaryEntry>(key ? std::make_unique<CPdfName>(*key) : nullptr,
-                                               value ? value->Clone() : nullptr);
+  return std::make_unique<CPdfDictionaryEntry>(CPdfName(key), value ? value->Clone() : nullptr);
 }
 
 }  // namespace pdf

@@ -10,20 +10,26 @@ namespace pdf {
 // One key/value pair of a dictionary; owns both. Not renderable on its own.
 struct CPdfDictionaryEntry : public IPdfObject {
   CPdfDictionaryEntry() = default;
-  CPdfDictionaryEntry(std::unique_ptr<CPdfName> key, std::unique_ptr<IPdfObject> value)
+  CPdfDictionaryEntry(CPdfName key, std::unique_ptr<IPdfObject> value)
       : key(std::move(key)), value(std::move(value)) {}
+  // A null key is the empty name.
+  CPdfDictionaryEntry(std::unique_ptr<CPdfName> key, std::unique_ptr<IPdfObject> value)
+      : key(key ? std::move(*key) : CPdfName()), value(std::move(value)) {}
   CPdfDictionaryEntry(const CPdfDictionaryEntry&) = delete;
   CPdfDictionaryEntry& operator=(const CPdfDictionaryEntry&) = delete;
   // Deletes the key, then the value.
   ~CPdfDictionaryEntry() override;
 
-  CPdfName* GetKey() const { return key.get(); }
+  // Never null.
+  const CPdfName* GetKey() const { return &key; }
   IPdfObject* GetValue() const { return value.get(); }
 
   int GetType() const override { return pdfDictionaryEntry; }
   std::unique_ptr<IPdfObject> Clone() const override;
 
-  std::unique_ptr<CPdfName> key;
+  // Held in the entry: a document holds millions of keys, and a block of their own each
+  // would cost a third of their memory again.
+  CPdfName key;
   std::unique_ptr<IPdfObject> value;
 };
 

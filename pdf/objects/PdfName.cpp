@@ -54,6 +54,10 @@ void CPdfName::AppendTo(CPdfRenderBuffer& out) const {
 }
 
 std::unique_ptr<CPdfName> CPdfName::ParseFromBuf(const uint8_t* buffer, int length, int& consumed) {
+  return std::make_unique<CPdfName>(ParseValue(buffer, length, consumed));
+}
+
+CPdfName CPdfName::ParseValue(const uint8_t* buffer, int length, int& consumed) {
   if (length < 1 || buffer[0] != '/') throw PdfExcpt(kParseFunction, "Failed to parse");
   std::string name;
   int pos = 1;
@@ -77,7 +81,7 @@ std::unique_ptr<CPdfName> CPdfName::ParseFromBuf(const uint8_t* buffer, int leng
     }
   }
   consumed = pos;
-  return std::make_unique<CPdfName>(std::move(name));
+  return CPdfName(std::move(name));
 }
 
 }  // namespace pdf

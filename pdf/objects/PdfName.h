@@ -40,6 +40,8 @@ class CPdfName : public IPdfObject, public IPdfString, public IPdfRenderable {
   // "/" and a name up to the first whitespace or delimiter (or the end).
   // Throws PdfExcpt ("CPdfName::ParseFromBuf()").
   static std::unique_ptr<CPdfName> ParseFromBuf(const uint8_t* buffer, int length, int& consumed);
+  // The same name as a value (a dictionary holds its keys so).
+  static CPdfName ParseValue(const uint8_t* buffer, int length, int& consumed);
 
  private:
   std::string name_;

@@ -16,7 +16,7 @@ RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::stri
   return RewriteDocument(document, input, password, outputPath);
 }
 
-RewriteResult RewriteDocument(pdf::CPdfDocument& document, const std::vector<uint8_t>& input,
+RewriteResult RewriteDocument(pdf::CPdfDocument& document, std::vector<uint8_t> input,
                               const std::string& password, const std::u16string& outputPath) {
   if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw pdf::PdfExcpt("CPdfDocument::Load()", "File is too large");
@@ -30,6 +30,7 @@ RewriteResult RewriteDocument(pdf::CPdfDocument& document, const std::vector<uin
       result.outcome = RewriteOutcome::kWrongPassword;
       return result;
   }
+  std::vector<uint8_t>().swap(input);  // nothing points into it
   result.pageCount = document.GetPageCount();
   if (const std::optional<pdf::PdfProtection> protection = pdf::ProtectionForSaving(document)) {
     result.encrypted = true;

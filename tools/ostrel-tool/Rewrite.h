@@ -32,8 +32,9 @@ struct RewriteResult {
 RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& password,
                               const std::u16string& outputPath,
                               pdf::IPdfDocumentCallback* progress);
-// The same in `document` (empty; its callback reports the progress), which the caller keeps.
-RewriteResult RewriteDocument(pdf::CPdfDocument& document, const std::vector<uint8_t>& input,
+// The same in `document` (empty; its callback reports the progress), which the caller keeps;
+// `input` is freed once loaded, so that it and the saved copy are not in memory at once.
+RewriteResult RewriteDocument(pdf::CPdfDocument& document, std::vector<uint8_t> input,
                               const std::string& password, const std::u16string& outputPath);
 
 }  // namespace ostrel::tool

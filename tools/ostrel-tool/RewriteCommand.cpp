@@ -12,12 +12,12 @@ int RunRewrite(CToolContext& context, CArguments& arguments) {
   const std::vector<std::u16string> paths = arguments.Positionals(2);
 
   const platform::CProtectedInput guardInput(paths[0]);  // OUT may not be IN
-  const std::vector<uint8_t> input = ReadInputFile(paths[0]);
+  std::vector<uint8_t> input = ReadInputFile(paths[0]);
 
   CProgressPrinter progress(context);
   auto document = std::make_unique<pdf::CPdfDocument>(&progress);
   const RewriteResult result =
-      RewriteDocument(*document, input, password.value_or(std::string()), paths[1]);
+      RewriteDocument(*document, std::move(input), password.value_or(std::string()), paths[1]);
   progress.Finish();
   LeaveForExit(context, std::move(document));
   switch (result.outcome) {
