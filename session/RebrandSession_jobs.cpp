@@ -147,7 +147,7 @@ void CRebrandSession::PrepareRebrand() {
 void CRebrandSession::RebrandJob(CWorkerThread& worker) {
   const auto cancelled = [&worker] { return worker.IsCancelled(); };
   // Each engine step reports its own 0-100 %: each gets a share of the bar after the one
-  // before, about as long as it takes (loading 3, inflating 2, replacing 1, deflating 3,
+  // before, about as long as it takes (loading 3, checking the streams 2, replacing 1, deflating 3,
   // saving 1 of 10), so the bar only moves forward.
   SetPhases(10, 0, 0);
   ReportProgress("Starting", 0);
@@ -157,7 +157,7 @@ void CRebrandSession::RebrandJob(CWorkerThread& worker) {
     NextPhase(3);
     if (!LoadEntry(document) || worker.IsCancelled()) return;
     NextPhase(2);
-    if (!document.InflateStreamsIfDecrypted(cancelled) || worker.IsCancelled()) return;
+    if (!document.CheckStreamsIfDecrypted(cancelled) || worker.IsCancelled()) return;
     NextPhase(1);
     pdf::CHyperlinkDocument(document).Replace(table_.Requests());
     if (worker.IsCancelled()) return;

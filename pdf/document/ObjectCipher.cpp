@@ -37,9 +37,12 @@ uint8_t* MallocCopy(const std::vector<std::uint8_t>& bytes) {
 
 // IV and ciphertext to plain bytes. An incomplete last block is dropped (some writers leave a
 // line end after the data); padding that is not valid stays, as other readers keep it too.
+// `exact` tells whether neither happened: encrypting the plain bytes again with this key and
+// IV then gives `data` itself.
 std::vector<std::uint8_t> AesDecryptBytes(const std::vector<std::uint8_t>& key,
-                                          const std::uint8_t* data, std::size_t size) {
+                                          const std::uint8_t* data, std::size_t size, bool& exact) {
   std::vector<std::uint8_t> plain;
+  exact = false;
   if (size < 2 * kBlock) return plain;
   const std::size_t body = (size - kBlock) / kBlock * kBlock;
   if (!crypto::AesCbcDecrypt(key.data(), key.size(), data, data + kBlock, body,
@@ -47,16 +50,22 @@ std::vector<std::uint8_t> AesDecryptBytes(const std::vector<std::uint8_t>& key,
     throw PdfExcpt(kDecrypt, "Cryptography of the system failed");
   const std::uint8_t pad = plain.back();
   if (pad >= 1 && pad <= kBlock &&
-      std::all_of(plain.end() - pad, plain.end(), [pad](std::uint8_t b) { return b == pad; }))
+      std::all_of(plain.end() - pad, plain.end(), [pad](std::uint8_t b) { return b == pad; })) {
     plain.resize(plain.size() - pad);
+    exact = body == size - kBlock;
+  }
   return plain;
 }
 
-// A fresh random IV followed by the padded ciphertext.
+// The IV followed by the padded ciphertext: `keptIv` when given (the bytes are unchanged and
+// the key the same, so that they come out as they were stored), else a fresh random one.
 std::vector<std::uint8_t> AesEncryptBytes(const std::vector<std::uint8_t>& key,
-                                          const std::uint8_t* data, std::size_t size) {
+                                          const std::uint8_t* data, std::size_t size,
+                                          const std::uint8_t* keptIv) {
   std::uint8_t iv[kBlock];
-  if (!crypto::FillRandomBytes(iv, sizeof iv))
+  if (keptIv != nullptr)
+    std::memcpy(iv, keptIv, sizeof iv);
+  else if (!crypto::FillRandomBytes(iv, sizeof iv))
     throw PdfExcpt(kEncrypt, "Random number source unavailable");
   std::vector<std::uint8_t> cipher;
   if (!crypto::AesCbcEncrypt(key.data(), key.size(), iv, data, size, crypto::CbcPadding::Pkcs7,
@@ -95,8 +104,10 @@ void RemoveKey(CPdfDictionary& dictionary, std::string_view key) {
 }  // namespace
 
 CObjectCipher::CObjectCipher(const PdfProtection& settings, const std::uint8_t* fileKey,
-                             int keyLength)
-    : settings_(settings), fileKey_(fileKey, fileKey + std::max(keyLength, 0)) {}
+                             int keyLength, bool keyAsDecrypted)
+    : settings_(settings),
+      fileKey_(fileKey, fileKey + std::max(keyLength, 0)),
+      keyAsDecrypted_(keyAsDecrypted) {}
 
 std::vector<std::uint8_t> CObjectCipher::ObjectKey(const CPdfIndirect& object,
                                                    CryptMethod method) const {
@@ -175,9 +186,18 @@ void CObjectCipher::Apply(CPdfIndirect& object, bool encrypt) const {
         return;
       }
       const std::size_t size = static_cast<std::size_t>(text.GetLength());
-      const auto result = encrypt ? AesEncryptBytes(stringKey, text.GetData(), size)
-                                  : AesDecryptBytes(stringKey, text.GetData(), size);
+      if (encrypt) {
+        const auto result = AesEncryptBytes(stringKey, text.GetData(), size,
+                                            keyAsDecrypted_ ? text.GetKeptIv() : nullptr);
+        text.SetData(MallocCopy(result), static_cast<int>(result.size()), true);
+        return;
+      }
+      bool exact = false;
+      const auto result = AesDecryptBytes(stringKey, text.GetData(), size, exact);
+      std::uint8_t iv[kBlock];
+      if (exact) std::memcpy(iv, text.GetData(), sizeof iv);
       text.SetData(MallocCopy(result), static_cast<int>(result.size()), true);
+      if (exact) text.KeepIv(iv);
     });
   }
 
@@ -191,9 +211,18 @@ void CObjectCipher::Apply(CPdfIndirect& object, bool encrypt) const {
     Rc4Crypt(key.data(), key.size(), stream->GetMutableData(), size);
     return;
   }
-  const auto result = encrypt ? AesEncryptBytes(key, stream->GetData(), size)
-                              : AesDecryptBytes(key, stream->GetData(), size);
+  if (encrypt) {
+    const auto result = AesEncryptBytes(key, stream->GetData(), size,
+                                        keyAsDecrypted_ ? stream->GetKeptIv() : nullptr);
+    stream->SetData(MallocCopy(result), static_cast<int>(result.size()));
+    return;
+  }
+  bool exact = false;
+  const auto result = AesDecryptBytes(key, stream->GetData(), size, exact);
+  std::uint8_t iv[kBlock];
+  if (exact) std::memcpy(iv, stream->GetData(), sizeof iv);
   stream->SetData(MallocCopy(result), static_cast<int>(result.size()));
+  if (exact) stream->KeepIv(iv);
 }
 
 void CObjectCipher::Decrypt(CPdfIndirect& object) const {

@@ -38,6 +38,7 @@ void CPdfDocument::Clear() {
   keyLength_ = 0;
   loadedProtection_.reset();
   ownerOpening_.reset();
+  decryptionKey_.clear();
   damagedStreams_ = 0;
   skippedJunk_.reset();
   damagedTrailer_ = false;
@@ -147,8 +148,22 @@ bool CPdfDocument::InflateAllStreams(const std::function<bool()>& cancelled) {
       GetStreamThreads(), cancelled);
 }
 
-bool CPdfDocument::InflateStreamsIfDecrypted(const std::function<bool()>& cancelled) {
-  return !loadedProtection_ || InflateAllStreams(cancelled);
+bool CPdfDocument::CheckAllStreams(const std::function<bool()>& cancelled) {
+  return ForEachStream(
+      CollectStreams(),
+      [this](CPdfStream& stream) {
+        try {
+          stream.CheckDecodes();
+        } catch (const PdfExcpt&) {
+          if (stream.HasDecodableFilters()) damagedStreams_.fetch_add(1);
+          throw;
+        }
+      },
+      GetStreamThreads(), cancelled);
+}
+
+bool CPdfDocument::CheckStreamsIfDecrypted(const std::function<bool()>& cancelled) {
+  return !loadedProtection_ || CheckAllStreams(cancelled);
 }
 
 bool CPdfDocument::DeflateAllStreams(const std::function<bool()>& cancelled) {

@@ -84,11 +84,16 @@ class CPdfDocument {
   bool InflateAllStreams(const std::function<bool()>& cancelled = {});
   int GetDamagedStreamCount() const { return damagedStreams_.load(); }
   bool DeflateAllStreams(const std::function<bool()>& cancelled = {});
-  // Before a document is changed and saved: a decrypted one has every stream inflated
-  // (InflateAllStreams), which tells its streams that fail to decode; an unprotected one is
-  // left as loaded, since what is read is decoded where it is read and what nobody changes is
-  // saved as it was. Returns what InflateAllStreams returns, true when nothing was to do.
-  bool InflateStreamsIfDecrypted(const std::function<bool()>& cancelled = {});
+  // Decodes every stream into memory that is let go at once (CPdfStream::CheckDecodes), on
+  // the helper threads as InflateAllStreams, and counts those whose filters are all known and
+  // still fail into GetDamagedStreamCount. The streams stay as they are.
+  bool CheckAllStreams(const std::function<bool()>& cancelled = {});
+  // Before a document is changed and saved: a decrypted one has every stream checked
+  // (CheckAllStreams), which tells its streams that fail to decode, so that Save refuses it;
+  // an unprotected one is not. Either is left as loaded, since what is read is decoded where
+  // it is read and what nobody changes is saved as it was. Returns what CheckAllStreams
+  // returns, true when nothing was to do.
+  bool CheckStreamsIfDecrypted(const std::function<bool()>& cancelled = {});
   // Helper threads for InflateAllStreams and DeflateAllStreams: 1 works on the calling thread
   // alone; 0 (the default) takes DefaultStreamThreads() (pdf/document/StreamWorkers.h).
   void SetStreamThreads(int count) { streamThreads_ = count < 0 ? 0 : count; }
@@ -342,6 +347,8 @@ class CPdfDocument {
   int32_t keyLength_ = 0;
   std::optional<PdfProtection> loadedProtection_;
   std::optional<OwnerOpening> ownerOpening_;  // set when the owner password opened it
+  // The file key crypt filters were decrypted with; empty otherwise.
+  std::vector<uint8_t> decryptionKey_;
   std::atomic<int> damagedStreams_{0};
   // The error of the first line of junk the scan passed over (JunkLineLength).
   std::optional<PdfExcpt> skippedJunk_;

@@ -135,6 +135,7 @@ void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
     cipher.Decrypt(*object);
   }
   loadedProtection_ = settings;
+  decryptionKey_ = *key;
   if (!asUser) ownerOpening_ = std::move(opening);
   encrypted_ = false;
 }
@@ -182,7 +183,11 @@ void CPdfDocument::ApplyCryptFilters(const PdfProtection& settings,
   values->SetOwned("Filter", std::make_unique<CPdfName>("Standard"));
   WriteCryptFilterSettings(settings, *values);
   DropEncryptionDictionary();
-  const CObjectCipher cipher(settings, key.data(), static_cast<int>(key.size()));
+  // The key the document was decrypted with (kept by the owner's opening of revisions 5 and 6,
+  // or made again from the same passwords and /ID): unchanged AES strings and streams come
+  // out as the file stored them.
+  const bool keyAsDecrypted = !decryptionKey_.empty() && key == decryptionKey_;
+  const CObjectCipher cipher(settings, key.data(), static_cast<int>(key.size()), keyAsDecrypted);
   const size_t count = objects_.size();
   for (size_t i = 0; i < count; ++i) {
     if (callback_ != nullptr) {

@@ -57,6 +57,7 @@ CPdfStream::StoredForm::~StoredForm() {
 
 uint8_t* CPdfStream::GetMutableData() {
   stored_.reset();
+  keptIv_.reset();
   return data_;
 }
 
@@ -69,6 +70,7 @@ void CPdfStream::ReplaceData(uint8_t* data, int length) {
 
 void CPdfStream::SetData(uint8_t* data, int length) {
   stored_.reset();
+  keptIv_.reset();
   ReplaceData(data, length);
 }
 
@@ -77,12 +79,18 @@ void CPdfStream::SetData(uint8_t* data, int length, bool inflated) {
   inflated_ = inflated;
 }
 
+void CPdfStream::KeepIv(const uint8_t* iv) {
+  keptIv_ = std::make_unique<std::array<uint8_t, 16>>();
+  std::memcpy(keptIv_->data(), iv, keptIv_->size());
+}
+
 std::unique_ptr<IPdfObject> CPdfStream::Clone() const {
   return std::make_unique<CPdfStream>(*this);
 }
 
 void CPdfStream::Crypt(const uint8_t* key, int keyLength) {
   stored_.reset();
+  keptIv_.reset();
   dictionary_.Crypt(key, keyLength);
   Rc4Crypt(key, keyLength > 0 ? static_cast<size_t>(keyLength) : 0, data_,
            static_cast<size_t>(length_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +38,14 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   bool WillRecompress() const { return recompress_; }
   // Inflated and unchanged since: Deflate puts the stored form back.
   bool HoldsStoredForm() const { return stored_ != nullptr; }
+  // The AES IV (16 bytes) the data was decrypted with, kept while the data stays the stored
+  // form it was decrypted to (Inflate and the Deflate that puts it back keep it; SetData,
+  // GetMutableData and Crypt let it go; copies do not take it): encrypted again with the same
+  // key and this IV, it is the data the file stored. Null when none, and while inflated.
+  const uint8_t* GetKeptIv() const {
+    return keptIv_ && stored_ == nullptr ? keptIv_->data() : nullptr;
+  }
+  void KeepIv(const uint8_t* iv);
 
   // Frees the old data, takes over `data` (a malloc block; may be null when length is 0)
   // and sets /Length to a direct integer equal to `length` (replaced in place, or appended).
@@ -52,6 +61,9 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   // Decompresses the data in place (Flate). Throws PdfExcpt ("CPdfStream::Inflate()"), or
   // std::bad_alloc when memory for the plain data runs out; the stream is unchanged on failure.
   void Inflate();
+  // Decodes the data as Inflate would into memory that is let go at once, changing nothing:
+  // throws where Inflate would (safe on several threads at once).
+  void CheckDecodes() const;
   // Whether Inflate knows every filter the stream names (with their parameters), so that a
   // failure of Inflate means damaged data rather than a filter this program lacks. True for
   // a stream without /Filter and for a function stream.
@@ -113,6 +125,7 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
 
   CPdfDictionary dictionary_;
   std::unique_ptr<StoredForm> stored_;
+  std::unique_ptr<std::array<uint8_t, 16>> keptIv_;
   uint8_t* data_ = nullptr;
   int length_ = 0;
   bool inflated_ = false;

@@ -168,6 +168,10 @@ void CPdfStream::AppendPlainData(std::vector<uint8_t>& out) const {
   }
 }
 
+void CPdfStream::CheckDecodes() const {
+  static_cast<void>(Decode());
+}
+
 void CPdfStream::Inflate() {
   if (length_ == 0) return;
   if (inflated_) throw PdfExcpt(kInflate, "The stream is already uncompressed");

@@ -150,6 +150,7 @@ std::string CPdfString::GetBytes() const {
 void CPdfString::SetData(uint8_t* data, int length) {
   if (data != data_) std::free(data_);
   FreeCache();
+  keptIv_.reset();
   data_ = data;
   length_ = data != nullptr && length > 0 ? length : 0;
 }
@@ -176,6 +177,11 @@ void CPdfString::Decode() {
   SetData(bytes, count, true);
 }
 
+void CPdfString::KeepIv(const uint8_t* iv) {
+  keptIv_ = std::make_unique<std::array<uint8_t, 16>>();
+  std::memcpy(keptIv_->data(), iv, keptIv_->size());
+}
+
 bool CPdfString::Equals(const CPdfString& other) const {
   return length_ == other.length_ && isDecoded_ == other.isDecoded_ &&
          (length_ == 0 || std::memcmp(data_, other.data_, static_cast<size_t>(length_)) == 0);
@@ -188,6 +194,7 @@ std::unique_ptr<IPdfObject> CPdfString::Clone() const {
 void CPdfString::Crypt(const uint8_t* key, int keyLength) {
   Decode();
   FreeCache();
+  keptIv_.reset();
   Rc4Crypt(key, keyLength > 0 ? static_cast<size_t>(keyLength) : 0, data_,
            static_cast<size_t>(length_));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +33,6 @@ class CPdfString : public IPdfObject,
   ~CPdfString() override;
 
   const uint8_t* GetData() const { return data_; }
-  uint8_t* GetData() { return data_; }
   // The content as a byte string (hex digits for the hex form).
   std::string GetBytes() const;
   // Takes over `data` (a malloc block, may be null when length is 0) and frees the previous
@@ -44,6 +44,11 @@ class CPdfString : public IPdfObject,
   // Hex form to bytes (each pair of digits one byte; an odd last digit is read as if
   // followed by 0); nothing happens when already decoded.
   void Decode();
+  // The AES IV (16 bytes) the bytes were decrypted with, kept while they stay as they are:
+  // encrypted again with the same key and this IV, they are the bytes the file stored. Any
+  // change of the bytes (SetData, Crypt) lets it go, and copies do not take it. Null when none.
+  const uint8_t* GetKeptIv() const { return keptIv_ ? keptIv_->data() : nullptr; }
+  void KeepIv(const uint8_t* iv);
   // Same length, same bytes and same form.
   bool Equals(const CPdfString& other) const;
   // Replaces `search` by `replacement` in the decoded content: with position > 0 only an
@@ -79,6 +84,7 @@ class CPdfString : public IPdfObject,
   uint8_t* data_ = nullptr;
   int length_ = 0;
   mutable char* text_ = nullptr;
+  std::unique_ptr<std::array<uint8_t, 16>> keptIv_;
 };
 
 }  // namespace pdf

@@ -25,7 +25,7 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
   if (loaded == pdf::LoadResult::kCancelled) throw CToolError{"cancelled"};
   if (loaded == pdf::LoadResult::kWrongPassword)
     throw CToolError{WrongPasswordMessage(path, password.has_value())};
-  opened.document->InflateStreamsIfDecrypted();
+  opened.document->CheckStreamsIfDecrypted();
   opened.hyperlinks = std::make_unique<pdf::CHyperlinkDocument>(*opened.document);
   return opened;
 }

@@ -17,10 +17,11 @@ struct COpenedDocument {
   std::string password;                                 // the password it was opened with
 };
 
-// Reads `path`, loads it with `password` as user or owner password (none: empty), inflates every
-// stream and reads its hyperlinks (character maps, link targets). Throws CToolError when the file
-// cannot be read, the password does not open it or a progress report was refused, and PdfExcpt when
-// it cannot be loaded or its hyperlinks not be read.
+// Reads `path`, loads it with `password` as user or owner password (none: empty), checks that
+// the streams of a decrypted one decode (CheckStreamsIfDecrypted) and reads its hyperlinks
+// (character maps, link targets). Throws CToolError when the file cannot be read, the password does
+// not open it or a progress report was refused, and PdfExcpt when it cannot be loaded or its
+// hyperlinks not be read.
 COpenedDocument OpenForHyperlinks(const std::u16string& path,
                                   const std::optional<std::string>& password,
                                   pdf::IPdfDocumentCallback* progress);

@@ -38,7 +38,7 @@ RewriteResult RewriteDocument(pdf::CPdfDocument& document, std::vector<uint8_t> 
   }
 
   // Nothing changes: the streams are saved as loaded (protected again as they were).
-  document.InflateStreamsIfDecrypted();
+  document.CheckStreamsIfDecrypted();
   document.DeflateAllStreams();
   pdf::ProtectAsLoaded(document, password);
   result.outcome = pdf::SaveToFile(document, outputPath) ? RewriteOutcome::kRewritten

@@ -1,5 +1,5 @@
-// The rewrite operation: load a PDF, inflate and deflate every stream, protect it again as it
-// was protected, and save a full rewrite.
+// The rewrite operation: load a PDF, protect it again as it was protected, and save a full
+// rewrite with its streams as loaded.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,12 @@ struct RewriteResult {
   int pageCount = 0;       // the input's /Count
 };
 
-// Loads `input` with `password` as its user or owner password (empty for none), inflates and
-// deflates every stream, protects a protected input again as it was (ProtectAsLoaded: its user
-// password opens the copy, whichever password opened it), and saves to `outputPath`, replacing
-// a file there only when the new one is complete. `progress` may be null. Throws pdf::PdfExcpt with
-// the engine's message when the document cannot be loaded, protected or saved.
+// Loads `input` with `password` as its user or owner password (empty for none), checks that
+// the streams of a decrypted one decode (Save refuses it otherwise), protects a protected input
+// again as it was (ProtectAsLoaded: its user password opens the copy, whichever password opened
+// it), and saves to `outputPath`, replacing a file there only when the new one is complete.
+// `progress` may be null. Throws pdf::PdfExcpt with the engine's message when the document cannot
+// be loaded, protected or saved.
 RewriteResult RewriteDocument(const std::vector<uint8_t>& input, const std::string& password,
                               const std::u16string& outputPath,
                               pdf::IPdfDocumentCallback* progress);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
 
 #include <set>
 
@@ -13,8 +14,11 @@
 
 #include "pdf/document/ProtectionPolicy.h"
 #include "pdf/document/StandardSecurity.h"
+#include "pdf/objects/PdfArray.h"
+#include "pdf/objects/PdfIndirect.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfStream.h"
 #include "pdf/objects/PdfString.h"
 #include "tests/pdf/document/DocumentTestSupport.h"
 #include "tests/pdf/document/SecurityFixtures.h"
@@ -288,16 +292,24 @@ TEST(PdfDocumentSecurityTest, AnEncryptionDictionaryHeldDirectlyDecryptsAndIsSav
 TEST(PdfDocumentSecurityTest, StreamsThatFailToDecodeAfterDecryptionRefuseTheSave) {
   const std::vector<std::pair<int, std::string>> damaged = {{20, "/Filter /FlateDecode"}};
   const std::string file = DirectlyEncrypted(false, "BT ET", damaged);
-  CPdfDocument document;
-  ASSERT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "user pw", true),
-            LoadResult::kLoaded);
-  document.InflateAllStreams();
-  EXPECT_EQ(document.GetDamagedStreamCount(), 1);
-  ProtectAsLoaded(document, "user pw");
-  EXPECT_EQ(
-      ErrorOf([&] { SaveToString(document); }),
-      std::make_pair(std::string("CPdfDocument::Save()"),
-                     std::string("1 streams of the document cannot be decoded after decryption")));
+  // Inflating every stream finds it, and so does the check before a change, which keeps no
+  // decoded data.
+  for (const bool inflate : {true, false}) {
+    SCOPED_TRACE(inflate ? "InflateAllStreams" : "CheckStreamsIfDecrypted");
+    CPdfDocument document;
+    ASSERT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "user pw", true),
+              LoadResult::kLoaded);
+    if (inflate)
+      document.InflateAllStreams();
+    else
+      document.CheckStreamsIfDecrypted();
+    EXPECT_EQ(document.GetDamagedStreamCount(), 1);
+    ProtectAsLoaded(document, "user pw");
+    EXPECT_EQ(ErrorOf([&] { SaveToString(document); }),
+              std::make_pair(
+                  std::string("CPdfDocument::Save()"),
+                  std::string("1 streams of the document cannot be decoded after decryption")));
+  }
 
   // A filter this engine lacks is no sign of a wrong key; unprotected damage is kept.
   for (const auto& [protect, entries] :
@@ -315,6 +327,99 @@ TEST(PdfDocumentSecurityTest, StreamsThatFailToDecodeAfterDecryptionRefuseTheSav
     ProtectAsLoaded(kept, "user pw");
     const std::string saved = SaveToString(kept);
     if (!protect) EXPECT_NE(saved.find("stream\r\nstored bytes\r\nendstream"), std::string::npos);
+  }
+}
+
+// Every string in the object decoded, so that the same bytes compare equal whether a writer
+// stored them literal or hexadecimal.
+void DecodeStrings(IPdfObject* object) {
+  if (auto* text = dynamic_cast<CPdfString*>(object)) {
+    text->Decode();
+  } else if (auto* array = dynamic_cast<CPdfArray*>(object)) {
+    for (int i = 0; i < array->GetCount(); ++i)
+      DecodeStrings(array->GetAt(i));
+  } else if (auto* dictionary = dynamic_cast<CPdfDictionary*>(object)) {
+    for (int i = 0; i < dictionary->GetCount(); ++i)
+      DecodeStrings(dictionary->GetEntryAt(i)->GetValue());
+  } else if (auto* stream = dynamic_cast<CPdfStream*>(object)) {
+    DecodeStrings(&stream->GetDictionary());
+  }
+}
+
+// The indirect objects of a file as it stores them (still encrypted), as text by number.
+std::map<int, std::string> StoredObjects(const std::string& file) {
+  std::map<int, std::string> objects;
+  const std::regex header(R"((^|\s)(\d+) \d+ obj)");
+  for (auto it = std::sregex_iterator(file.begin(), file.end(), header);
+       it != std::sregex_iterator(); ++it) {
+    const size_t at = static_cast<size_t>(it->position(2));
+    int consumed = 0;
+    auto object =
+        CPdfIndirect::ParseFromBuf(Bytes(file) + at, Length(file) - static_cast<int>(at), consumed);
+    DecodeStrings(object->GetObject());
+    objects[object->GetObjNum()] = RenderText(object->GetObject());
+  }
+  return objects;
+}
+
+// Protected again with the file key it was opened with (revisions 5 and 6 opened with the
+// owner password keep it; up to revision 4 the same passwords and /ID make it again), a
+// document is written with every string and stream nobody changed as the file stored it,
+// encrypted bytes and all: RC4 gives them back by itself, AES by the IV each was decrypted
+// with. What changed gets a fresh encryption and reads back as changed.
+TEST(PdfDocumentSecurityTest, TheSameKeyWritesUnchangedStringsAndStreamsAsStored) {
+  struct Case {
+    const char* file;
+    const char* user;
+    bool keptByPolicy;  // ProtectAsLoaded keeps the key (else Encrypt with the same passwords)
+  };
+  const Case cases[] = {
+      {"r2-40-user.pdf", "user", false},          {"r2-40-owner-only.pdf", "", false},
+      {"r3-128-user.pdf", "user", false},         {"r3-128-restricted.pdf", "user", false},
+      {"r4-rc4-user.pdf", "user", false},         {"r4-aes128-user.pdf", "user", false},
+      {"r4-aes128-clearmeta.pdf", "user", false}, {"r5-aes256-user.pdf", "user", true},
+      {"r6-aes256-user.pdf", "user", true},       {"r6-aes256-owner-only.pdf", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = ReadFile(Fixture(c.file));
+    ASSERT_FALSE(file.empty());
+    CPdfDocument document;
+    ASSERT_EQ(
+        LoadWithPassword(document, Bytes(file), Length(file), c.keptByPolicy ? "owner" : c.user),
+        LoadResult::kLoaded);
+    const int encryption = document.GetEncryptRef().GetObjNum();
+    const int info = document.GetInfoRef().GetObjNum();
+    ASSERT_GT(info, 0);
+    auto* infoDictionary =
+        dynamic_cast<CPdfDictionary*>(document.ResolveReference(document.GetInfoRef()));
+    ASSERT_NE(infoDictionary, nullptr);
+    infoDictionary->SetOwned("Title", std::make_unique<CPdfString>("Changed"));
+    document.CheckStreamsIfDecrypted();
+    document.DeflateAllStreams();
+    if (c.keptByPolicy)
+      ProtectAsLoaded(document, "owner");
+    else
+      document.Encrypt("owner", c.user, *document.GetLoadedProtection());
+    const std::string copy = SaveToString(document);
+
+    std::map<int, std::string> stored = StoredObjects(file);
+    std::map<int, std::string> written = StoredObjects(copy);
+    ASSERT_FALSE(stored.empty());
+    stored.erase(encryption);
+    written.erase(document.GetEncryptRef().GetObjNum());
+    EXPECT_NE(written.at(info), stored.at(info));
+    written.erase(info);
+    stored.erase(info);
+    EXPECT_EQ(written, stored);
+
+    CPdfDocument again;
+    ASSERT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), c.user, true),
+              LoadResult::kLoaded);
+    auto* title = dynamic_cast<CPdfString*>(
+        dynamic_cast<CPdfDictionary*>(again.ResolveReference(again.GetInfoRef()))->Get("Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetBytes(), "Changed");
   }
 }
 

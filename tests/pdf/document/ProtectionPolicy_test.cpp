@@ -106,7 +106,7 @@ std::string EncryptedTitle(const std::string& file) {
 // the user password it had opens the copy, protected exactly as before, with the same
 // objects. Up to revision 4 the owner password of the copy is a new random one; revisions 5
 // and 6 keep the file key and every value that wraps it, so the owner password opens the
-// copy too, while each string and stream has a new IV.
+// copy too, and what nobody changed keeps its IV.
 TEST(ProtectionPolicyTest, ACopyOfADocumentOpenedWithItsOwnerPasswordOpensForItsUser) {
   struct Case {
     const char* file;
@@ -155,9 +155,9 @@ TEST(ProtectionPolicyTest, ACopyOfADocumentOpenedWithItsOwnerPasswordOpensForIts
               keepsKey ? LoadResult::kLoaded : LoadResult::kWrongPassword);
     if (keepsKey) {
       EXPECT_EQ(copyValues, inputValues);
-      // Same key, new IV: the title is encrypted to other bytes.
+      // Same key, same IV for what nobody changed: the title is stored as it was.
       ASSERT_FALSE(EncryptedTitle(file).empty());
-      EXPECT_NE(EncryptedTitle(copy), EncryptedTitle(file));
+      EXPECT_EQ(EncryptedTitle(copy), EncryptedTitle(file));
     } else {
       EXPECT_NE(copyValues.at("O"), inputValues.at("O"));
     }
