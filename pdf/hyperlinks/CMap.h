@@ -57,7 +57,7 @@ class CMap {
   int32_t GetCodeWidth() const { return codeWidth; }
   int32_t GetPage() const { return page; }
   void SetPage(int32_t value) { page = value; }
-  CPdfName GetFontName() const { return fontName; }
+  const CPdfName& GetFontName() const { return fontName; }
   void SetFontName(const CPdfName& name) { fontName = name; }
   const CPdfIndirectRef& GetStreamRef() const { return streamRef; }
   void SetStreamRef(const CPdfIndirectRef& ref) { streamRef = ref; }

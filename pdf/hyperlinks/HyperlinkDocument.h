@@ -6,16 +6,19 @@
 // The document is borrowed: it must outlive this object, stay loaded, and change only
 // through Replace while this object is used (text models made before another change would
 // be stale). Everything runs on the document's thread and reports progress through the
-// document's callback, except that MakePageModels (and so Search) makes page models on
-// helper threads. Every failure is a PdfExcpt.
+// document's callback, except that MakePageModels and FindTextAddresses (and so Search) work
+// on several pages at once on helper threads. Every failure is a PdfExcpt.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +26,7 @@
 
 #include "pdf/hyperlinks/CMap.h"
 #include "pdf/hyperlinks/FontWidths.h"
+#include "pdf/hyperlinks/PageTextSearch.h"
 #include "pdf/hyperlinks/PdfContentStream.h"
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "pdf/hyperlinks/PdfSearchRequest.h"
@@ -52,6 +56,8 @@ class CHyperlinkDocument {
   // /Parent chain that leads nowhere.
   void BuildCharacterMaps();
   const std::vector<CMap>& GetCharacterMaps() const { return charMaps_; }
+  // The maps of one page in the table (those of a page are next to each other).
+  std::span<const CMap> GetPageCharacterMaps(int32_t pageNumber) const;
   // Records the percent-decoded form of every link target. Search and Replace see targets
   // decoded; the annotations keep their bytes, so a target no replacement changes is saved
   // as it was loaded. Throws PdfExcpt ("CPdfDocument::DecodeUrlTargets()").
@@ -77,6 +83,22 @@ class CHyperlinkDocument {
   bool HasPageModel(int32_t pageNumber) const { return pageStreams_.count(pageNumber) != 0; }
   // Forgets the page's text model (a later GetPageContentStream makes it again).
   void ReleasePageModel(int32_t pageNumber) { pageStreams_.erase(pageNumber); }
+
+  // The typed addresses in the text of each of `pages` (FindPageTextAddresses with the
+  // brackets, the page's fonts and glyph widths), several pages at once on helper threads as
+  // MakePageModels makes models. A page's kept model is read; one without is made and, with
+  // `keepModels`, kept (else let go once read). What a page gives goes into found[i] for
+  // pages[i]; a page whose model or search fails gets its exception there instead, and
+  // nothing is recorded of it (the caller raises it in page order; after an exception other
+  // than PdfExcpt the pages after it may be left empty). Nothing else may use the document
+  // meanwhile.
+  struct CPageAddresses {
+    CPageTextFinds finds;
+    std::exception_ptr error;
+  };
+  void FindTextAddresses(const std::vector<int32_t>& pages, const std::u16string& start,
+                         const std::u16string& end, bool keepModels,
+                         std::vector<CPageAddresses>& found);
 
   // Appends to `results` (the caller owns them) the values the requests ask for, in the
   // classic order: text between brackets in page text, link-annotation targets, typed
@@ -109,6 +131,12 @@ class CHyperlinkDocument {
 
  private:
   bool ReportProgress(std::string_view stage, int64_t percent);
+  // The first map of the page and font, or null.
+  const CMap* FindCharacterMap(int32_t pageNumber, const CPdfName& font) const;
+  // GetFontRepertoire and GetGlyphWidths on a page found before: safe on helper threads.
+  CFontRepertoire FontRepertoireOn(CPdfDictionary* page, int32_t pageNumber, const CPdfName& font,
+                                   bool mapped, const CPdfContentStream& stream) const;
+  CPdfContentStream::GlyphWidths GlyphWidthsOn(CPdfDictionary* page) const;
   // GetContentStream without recording anything: `undecodable` tells a page whose content
   // could not be read. Only reads the document and the character maps, so helper threads
   // may call it at once.
@@ -122,17 +150,20 @@ class CHyperlinkDocument {
   void AddFallbackFont(int32_t pageNumber, const CPdfName& name);
   // The characters `stream` (the page's text model) shows in `font`, as the page was before
   // any replacement: kept from the first call for the page and font.
-  const std::u16string& ShownCharacters(int32_t pageNumber, const CPdfName& font,
-                                        const CPdfContentStream& stream);
+  std::u16string ShownCharacters(int32_t pageNumber, const CPdfName& font,
+                                 const CPdfContentStream& stream) const;
 
   CPdfDocument& document_;
   std::vector<CMap> charMaps_;
+  std::vector<std::pair<std::size_t, std::size_t>> pageMaps_;  // by page: [first, end) in charMaps_
   CUrlTargets urlTargets_;
   std::map<int32_t, std::unique_ptr<CPdfContentStream>> pageStreams_;
   std::vector<std::size_t> fallbackReplacements_;
   int32_t fallbackFont_ = 0;  // object number of the fallback font, once added
-  std::map<std::pair<int32_t, std::string>, std::u16string> shownCharacters_;
-  std::map<const CPdfDictionary*, std::optional<CFontWidths>> fontWidths_;  // by font object
+  // The two caches the helper threads of FindTextAddresses fill, under cacheMutex_.
+  mutable std::mutex cacheMutex_;
+  mutable std::map<std::pair<int32_t, std::string>, std::u16string> shownCharacters_;
+  mutable std::map<const CPdfDictionary*, std::optional<CFontWidths>> fontWidths_;  // by font
   std::set<int32_t> undecodablePages_;
 };
 

@@ -43,6 +43,7 @@ bool HasBrokenParent(const CPdfDocument& document, const CPdfDictionary* page) {
 
 void CHyperlinkDocument::BuildCharacterMaps() {
   charMaps_.clear();
+  pageMaps_.clear();
   // Position in the table of the first map read from each ToUnicode stream.
   std::map<RefKey, std::size_t> parsed;
   const int pageCount = document_.GetPageCount();
@@ -99,6 +100,25 @@ void CHyperlinkDocument::BuildCharacterMaps() {
       charMaps_.push_back(std::move(map));
     }
   }
+  // The table is made page by page, so the maps of a page stand together.
+  pageMaps_.assign(static_cast<std::size_t>(pageCount) + 1, {0, 0});
+  for (std::size_t i = 0; i < charMaps_.size(); ++i) {
+    auto& range = pageMaps_[static_cast<std::size_t>(charMaps_[i].GetPage())];
+    if (range.first == range.second) range.first = i;
+    range.second = i + 1;
+  }
+}
+
+std::span<const CMap> CHyperlinkDocument::GetPageCharacterMaps(int32_t pageNumber) const {
+  if (pageNumber < 0 || static_cast<std::size_t>(pageNumber) >= pageMaps_.size()) return {};
+  const auto [first, end] = pageMaps_[static_cast<std::size_t>(pageNumber)];
+  return std::span<const CMap>(charMaps_).subspan(first, end - first);
+}
+
+const CMap* CHyperlinkDocument::FindCharacterMap(int32_t pageNumber, const CPdfName& font) const {
+  for (const CMap& map : GetPageCharacterMaps(pageNumber))
+    if (map.GetFontName().Equals(font)) return &map;
+  return nullptr;
 }
 
 }  // namespace pdf

@@ -37,7 +37,7 @@ std::unique_ptr<CPdfContentStream> CHyperlinkDocument::MakeContentStream(const C
   std::unique_ptr<CPdfContentStream> stream =
       CPdfContentStream::ParseFromBuf(content.data(), static_cast<int>(content.size()), consumed);
   stream->SetPage(pageNumber);
-  stream->MapCharacterCodes(charMaps_);
+  stream->MapCharacterCodes(GetPageCharacterMaps(pageNumber));
   return stream;
 }
 

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -36,7 +37,12 @@ bool IsSubsetName(const std::string& name) {
 CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const CPdfName& font,
                                                       bool mapped,
                                                       const CPdfContentStream& stream) {
-  CPdfDictionary* page = document_.GetPage(pageNumber);
+  return FontRepertoireOn(document_.GetPage(pageNumber), pageNumber, font, mapped, stream);
+}
+
+CFontRepertoire CHyperlinkDocument::FontRepertoireOn(CPdfDictionary* page, int32_t pageNumber,
+                                                     const CPdfName& font, bool mapped,
+                                                     const CPdfContentStream& stream) const {
   CPdfDictionary* fonts = page ? FontResources(document_, page) : nullptr;
   auto* dictionary =
       fonts ? ResolveAs<CPdfDictionary>(document_, fonts->Get(font.GetName())) : nullptr;
@@ -48,10 +54,9 @@ CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const 
   const bool partial = (baseFont != nullptr && IsSubsetName(baseFont->GetName())) ||
                        (subtype != nullptr && subtype->GetName() == "Type3");
   if (mapped) {
-    for (const CMap& map : charMaps_) {
-      if (map.GetPage() != pageNumber || !map.GetFontName().Equals(font)) continue;
-      return partial ? CFontRepertoire::OfMap(map, ShownCharacters(pageNumber, font, stream))
-                     : CFontRepertoire::OfMap(map);
+    if (const CMap* map = FindCharacterMap(pageNumber, font)) {
+      return partial ? CFontRepertoire::OfMap(*map, ShownCharacters(pageNumber, font, stream))
+                     : CFontRepertoire::OfMap(*map);
     }
   }
   // A font the page does not have is one the reader supplies.
@@ -66,17 +71,25 @@ CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const 
   return CFontRepertoire::Exactly(ShownCharacters(pageNumber, font, stream));
 }
 
-const std::u16string& CHyperlinkDocument::ShownCharacters(int32_t pageNumber, const CPdfName& font,
-                                                          const CPdfContentStream& stream) {
+std::u16string CHyperlinkDocument::ShownCharacters(int32_t pageNumber, const CPdfName& font,
+                                                   const CPdfContentStream& stream) const {
   auto key = std::make_pair(pageNumber, font.GetName());
-  auto found = shownCharacters_.find(key);
-  if (found == shownCharacters_.end())
-    found = shownCharacters_.emplace(std::move(key), stream.ShownCharacters(font)).first;
-  return found->second;
+  {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    auto found = shownCharacters_.find(key);
+    if (found != shownCharacters_.end()) return found->second;
+  }
+  // One thread at a time works on a page, so no other can be adding the same key now.
+  std::u16string shown = stream.ShownCharacters(font);
+  std::lock_guard<std::mutex> lock(cacheMutex_);
+  return shownCharacters_.emplace(std::move(key), std::move(shown)).first->second;
 }
 
 CPdfContentStream::GlyphWidths CHyperlinkDocument::GetGlyphWidths(int32_t pageNumber) {
-  CPdfDictionary* page = document_.GetPage(pageNumber);
+  return GlyphWidthsOn(document_.GetPage(pageNumber));
+}
+
+CPdfContentStream::GlyphWidths CHyperlinkDocument::GlyphWidthsOn(CPdfDictionary* page) const {
   CPdfDictionary* fonts = page ? FontResources(document_, page) : nullptr;
   // The page's names for fonts, each looked up once; the widths of a font object are read
   // once for the whole document.
@@ -90,6 +103,7 @@ CPdfContentStream::GlyphWidths CHyperlinkDocument::GetGlyphWidths(int32_t pageNu
           fonts ? ResolveAs<CPdfDictionary>(document_, fonts->Get(font.GetName())) : nullptr;
       const CFontWidths* widths = nullptr;
       if (dictionary != nullptr) {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
         auto known = fontWidths_.find(dictionary);
         if (known == fontWidths_.end())
           known = fontWidths_.emplace(dictionary, CFontWidths::Of(document_, *dictionary)).first;

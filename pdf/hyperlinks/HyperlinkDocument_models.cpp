@@ -1,14 +1,13 @@
 // Page text models made on helper threads.
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/HyperlinkDocument.h"
+#include "pdf/hyperlinks/PageHelpers.h"
 #include "pdf/objects/PdfExcpt.h"
 
 namespace pdf {
@@ -24,48 +23,83 @@ void CHyperlinkDocument::MakePageModels(const std::vector<int32_t>& pages) {
   }
   if (numbers.empty()) return;
 
-  // Each helper takes the next page until none is left. Making a model only reads the
-  // document and the character maps; what is recorded of the pages is recorded here after.
+  // Making a model only reads the document and the character maps; what is recorded of the
+  // pages is recorded here after.
   std::vector<std::unique_ptr<CPdfContentStream>> models(numbers.size());
   std::vector<char> undecodable(numbers.size(), 0);
-  std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::exception_ptr error;
   std::mutex errorMutex;
-  const auto work = [&] {
-    while (!failed) {
-      const std::size_t i = next.fetch_add(1);
-      if (i >= numbers.size()) return;
-      try {
-        bool unread = false;
-        models[i] = MakeContentStream(dictionaries[i], numbers[i], unread);
-        undecodable[i] = unread;
-      } catch (const PdfExcpt&) {
-        // Made again in order when the page is asked for, which raises the error there.
-      } catch (...) {
-        std::lock_guard<std::mutex> lock(errorMutex);
-        if (!error) error = std::current_exception();
-        failed = true;
-      }
-    }
-  };
-  const int threads = std::min(document_.GetStreamThreads(), static_cast<int>(numbers.size()));
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < threads; ++t) {
+  ForEachItemOnHelpers(numbers.size(), document_.GetStreamThreads(), [&](std::size_t i) {
+    if (failed) return;
     try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // the threads started so far share the work
+      bool unread = false;
+      models[i] = MakeContentStream(dictionaries[i], numbers[i], unread);
+      undecodable[i] = unread;
+    } catch (const PdfExcpt&) {
+      // Made again in order when the page is asked for, which raises the error there.
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(errorMutex);
+      if (!error) error = std::current_exception();
+      failed = true;
     }
-  }
-  work();  // the calling thread works too
-  for (std::thread& helper : helpers)
-    helper.join();
+  });
   if (error) std::rethrow_exception(error);
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (!models[i]) continue;
     if (undecodable[i]) undecodablePages_.insert(numbers[i]);
     pageStreams_[numbers[i]] = std::move(models[i]);
+  }
+}
+
+void CHyperlinkDocument::FindTextAddresses(const std::vector<int32_t>& pages,
+                                           const std::u16string& start, const std::u16string& end,
+                                           bool keepModels, std::vector<CPageAddresses>& found) {
+  found.clear();
+  found.resize(pages.size());
+  std::vector<CPdfDictionary*> dictionaries;
+  std::vector<CPdfContentStream*> kept;
+  for (int32_t number : pages) {
+    dictionaries.push_back(document_.GetPage(number));
+    auto model = pageStreams_.find(number);
+    kept.push_back(model != pageStreams_.end() && model->second ? model->second.get() : nullptr);
+  }
+  std::vector<std::unique_ptr<CPdfContentStream>> made(pages.size());
+  std::vector<char> undecodable(pages.size(), 0);
+  std::atomic<bool> failed{false};
+  ForEachItemOnHelpers(pages.size(), document_.GetStreamThreads(), [&](std::size_t i) {
+    if (failed) return;
+    CPdfDictionary* page = dictionaries[i];
+    const int32_t number = pages[i];
+    try {
+      const CPdfContentStream* stream = kept[i];
+      if (stream == nullptr) {
+        bool unread = false;
+        made[i] = MakeContentStream(page, number, unread);
+        undecodable[i] = unread;
+        stream = made[i].get();
+      }
+      const auto fonts = [&](const CPdfName& font, bool mapped) {
+        return FontRepertoireOn(page, number, font, mapped, *stream);
+      };
+      FindPageTextAddresses(*stream, number, start, end, fonts, GlyphWidthsOn(page),
+                            found[i].finds);
+      if (!keepModels) made[i].reset();  // let go here, on the helper
+    } catch (const PdfExcpt&) {
+      found[i].error = std::current_exception();
+      made[i].reset();
+    } catch (...) {
+      found[i].error = std::current_exception();
+      made[i].reset();
+      // Out of memory: the pages after it are left (pages are taken in order, so those
+      // before it are all done), and the caller meets this error before them.
+      failed = true;
+    }
+  });
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (found[i].error) continue;
+    if (undecodable[i]) undecodablePages_.insert(pages[i]);
+    if (made[i]) pageStreams_[pages[i]] = std::move(made[i]);
   }
 }
 

@@ -170,7 +170,7 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
     CPdfDictionary* page = document_.GetPage(pageNumber);
     // A blank page without /Contents had no text to change.
     if (page->Get("Contents") == nullptr && stream->GetPieces().empty()) continue;
-    stream->MapUnicodeChars(charMaps_);
+    stream->MapUnicodeChars(GetPageCharacterMaps(pageNumber));
     uint8_t* bytes = nullptr;
     int length = 0;
     stream->Render(bytes, length);

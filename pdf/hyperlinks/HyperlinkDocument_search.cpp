@@ -2,6 +2,7 @@
 #include "pdf/hyperlinks/HyperlinkDocument.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/hyperlinks/HyperlinkText.h"
 #include "pdf/hyperlinks/LinkTargets.h"
+#include "pdf/hyperlinks/PageTextSearch.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
@@ -70,13 +72,6 @@ void SortAnnotations(CPdfSearchResultList& results) {
           });
     }
     i = end;
-  }
-}
-
-void CheckHyperlinkBrackets(const std::u16string& start, const std::u16string& end) {
-  if (start.empty() != end.empty()) {
-    throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere,
-                   "Invalid hyperlink search request - one of brackets is missing");
   }
 }
 
@@ -145,65 +140,34 @@ class CHyperlinkSearch {
       annotationExtras.push_back(std::move(extra));
   }
 
-  void SearchPlainText(int32_t pageNumber, const std::u16string& start, const std::u16string& end) {
-    std::u16string text;
-    Stream(pageNumber).GetPlainText(text);
-    const auto add = [&](CPdfSearchResultList& to, std::u16string_view word, int32_t position) {
-      CheckHyperlinkBrackets(start, end);
-      auto one = [&](std::u16string found, int32_t at) {
-        auto result = std::make_unique<CPlainTextHyperlink>();
-        result->SetValue(found);
-        result->SetType(kResultHyperlink);
-        result->SetPage(pageNumber);
-        result->SetIds({at});
-        CPdfContentStream& stream = Stream(pageNumber);
-        if (const CPdfContentPiece* piece = stream.PieceAtTextPosition(at)) {
-          result->SetFontRepertoire(
-              hyperlinks.GetFontRepertoire(pageNumber, piece->font, piece->mapped, stream));
-        }
-        result->SetStartBracket(start);
-        result->SetEndBracket(end);
-        to.push_back(std::move(result));
-      };
-      if (start.empty()) {
-        one(std::u16string(word), position);
-      } else {
-        for (const CBracketedValue& found : FindBracketedValues(word, start, end)) {
-          one(found.value, position + found.position);
-        }
-      }
-    };
-    // The stretches of the text the words added so far cover.
-    std::vector<std::pair<std::size_t, std::size_t>> taken;
-    const auto take = [&](CPdfSearchResultList& to, const CPageWord& word) {
-      add(to, word.text, word.position);
-      const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
-      taken.emplace_back(begin, begin + word.text.size());
-    };
-    for (const CPageWord& word : SplitIntoWords(text)) {
-      if (IsHyperlinkWord(word.text)) {
-        take(results, word);
-      } else if (IsSecureHyperlinkWord(word.text)) {
-        take(textExtras, word);
-      }
+  // The typed addresses of page `pageNumber` in a walk through the pages (`all`) or of that
+  // page alone. A walk searches the pages from it on at once, a window at a time, and
+  // takes each page's results in order here; a page's error is raised when it is reached.
+  // `keepModels` keeps the models made (for a later walk).
+  void SearchPlainText(int32_t pageNumber, int64_t pageCount, bool all, const std::u16string& start,
+                       const std::u16string& end, bool keepModels) {
+    if (windowNext >= window.size() || windowPages[windowNext] != pageNumber) {
+      const int64_t size = all ? 16 * static_cast<int64_t>(document.GetStreamThreads()) : 1;
+      windowPages.clear();
+      for (int64_t i = pageNumber; i <= pageCount && i < pageNumber + size; ++i)
+        windowPages.push_back(static_cast<int32_t>(i));
+      hyperlinks.FindTextAddresses(windowPages, start, end, keepModels, window);
+      windowNext = 0;
     }
-    if (const std::optional<CPageWord> last = LastWord(text)) {
-      if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text)) take(textExtras, *last);
-    }
-    // Words that only the layout parts (producers that set words apart by their position
-    // write no spaces): the addresses among them that overlap none found above.
-    const std::vector<int32_t> breaks =
-        Stream(pageNumber).GetLayoutBreaks(hyperlinks.GetGlyphWidths(pageNumber));
-    if (breaks.empty()) return;
-    for (const CPageWord& word : SplitIntoLaidOutWords(text, breaks)) {
-      if (!IsLaidOutAddress(word.text)) continue;
-      const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
-      const std::size_t end = begin + word.text.size();
-      const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& range) {
-        return begin < range.second && range.first < end;
-      });
-      if (!overlaps) take(textExtras, word);
-    }
+    CHyperlinkDocument::CPageAddresses& page = window[windowNext++];
+    if (page.error) std::rethrow_exception(page.error);
+    for (auto& result : page.finds.classic)
+      results.push_back(std::move(result));
+    for (auto& result : page.finds.extras)
+      textExtras.push_back(std::move(result));
+    page.finds = {};
+  }
+
+  // Forgets the window of pages searched ahead (before another walk).
+  void EndTextWalk() {
+    window.clear();
+    windowPages.clear();
+    windowNext = 0;
   }
 
   // The results that follow the classic ones: link annotations held directly in /Annots or
@@ -223,6 +187,9 @@ class CHyperlinkSearch {
   CPdfSearchResultList& results;
   CPdfSearchResultList annotationExtras;
   CPdfSearchResultList textExtras;
+  std::vector<int32_t> windowPages;
+  std::vector<CHyperlinkDocument::CPageAddresses> window;  // for windowPages
+  std::size_t windowNext = 0;
 };
 
 }  // namespace
@@ -288,12 +255,13 @@ size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
     checkPage(r, "Invalid text search request - invalid page number");
     const std::u16string start = WidenCp1252(r.startBracket);
     const std::u16string end = WidenCp1252(r.endBracket);
+    search.EndTextWalk();
     for (int64_t i = 1; i <= pageCount; ++i) {
       if (!ReportProgress(kPlainTextStage, 66 + Share(33, k, n, i, pageCount)))
         return results.size() - before;
       if (r.page != 0 && r.page != i) continue;
-      if (r.page == 0) search.MakeModelsFrom(i, pageCount);
-      search.SearchPlainText(static_cast<int32_t>(i), start, end);
+      search.SearchPlainText(static_cast<int32_t>(i), pageCount, r.page == 0, start, end,
+                             k != lastTextWalk);
       if (k == lastTextWalk) ReleasePageModel(static_cast<int32_t>(i));
     }
   }

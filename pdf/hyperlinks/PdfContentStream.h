@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,17 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   // map of this page and font); other strings keep their bytes. Throws PdfExcpt ("Character
   // code cannot be resolved") for a code the map lacks; the stream is then half converted and
   // must be discarded.
-  void MapCharacterCodes(const std::vector<CMap>& charMaps);
+  void MapCharacterCodes(std::span<const CMap> charMaps);
+  void MapCharacterCodes(const std::vector<CMap>& charMaps) {
+    MapCharacterCodes(std::span<const CMap>(charMaps));
+  }
   // UTF-16 back to character codes for every string whose font has a map and whose text a
   // replacement changed (the others keep their codes as read); a unit the map cannot encode
   // becomes its whitespace code, or is dropped when it has none.
-  void MapUnicodeChars(const std::vector<CMap>& charMaps);
+  void MapUnicodeChars(std::span<const CMap> charMaps);
+  void MapUnicodeChars(const std::vector<CMap>& charMaps) {
+    MapUnicodeChars(std::span<const CMap>(charMaps));
+  }
   bool IsMapped() const { return mapped; }
 
   // Appends the page's plain text: the strings' text one after the other, nothing between

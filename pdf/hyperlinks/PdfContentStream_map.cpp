@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/HyperlinkText.h"
@@ -15,30 +15,26 @@ namespace pdf {
 namespace {
 
 // Finds the map of each font of one page: the first map in the table with that page and font
-// name. Caches the answer per font so a page of many strings looks through the table once per
-// font.
+// name. The table is looked through once for the page's maps; the last font's answer is kept,
+// as strings of one font mostly follow each other.
 class CMapFinder {
  public:
-  CMapFinder(const std::vector<CMap>& charMaps, int32_t page) : charMaps(charMaps), page(page) {}
+  CMapFinder(std::span<const CMap> charMaps, int32_t page) {
+    for (const CMap& map : charMaps)
+      if (map.GetPage() == page) pageMaps.push_back(&map);
+  }
 
   const CMap* Find(const CPdfName& font) {
-    auto cached = byFont.find(font.GetName());
-    if (cached != byFont.end()) return cached->second;
-    const CMap* found = nullptr;
-    for (const CMap& map : charMaps) {
-      if (map.GetPage() == page && map.GetFontName().Equals(font)) {
-        found = &map;
-        break;
-      }
+    if (last != nullptr && last->GetFontName().Equals(font)) return last;
+    for (const CMap* map : pageMaps) {
+      if (map->GetFontName().Equals(font)) return last = map;
     }
-    byFont.emplace(font.GetName(), found);
-    return found;
+    return nullptr;
   }
 
  private:
-  const std::vector<CMap>& charMaps;
-  int32_t page;
-  std::unordered_map<std::string, const CMap*> byFont;
+  std::vector<const CMap*> pageMaps;
+  const CMap* last = nullptr;
 };
 
 std::u16string_view LookupOrThrow(const CMap& map, uint16_t code) {
@@ -51,7 +47,7 @@ std::u16string_view LookupOrThrow(const CMap& map, uint16_t code) {
 
 }  // namespace
 
-void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
+void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
   CMapFinder finder(charMaps, page);
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) continue;
@@ -89,7 +85,7 @@ void CPdfContentStream::MapCharacterCodes(const std::vector<CMap>& charMaps) {
   mapped = true;
 }
 
-void CPdfContentStream::MapUnicodeChars(const std::vector<CMap>& charMaps) {
+void CPdfContentStream::MapUnicodeChars(std::span<const CMap> charMaps) {
   CMapFinder finder(charMaps, page);
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString() || !piece.mapped || piece.fallback) continue;

@@ -269,9 +269,10 @@ TEST(CHyperlinkDocumentSearch, ARefusedReportEndsTheSearchWithWhatWasFound) {
   EXPECT_EQ(callback.reports.size(), 4u);
 }
 
-// Page models are made on helper threads a window of pages at a time: the results, and the
-// error of a page whose text cannot be mapped, are those of one thread, and the hyperlink
-// walk lets every model go.
+// Page models, and the typed addresses of each page, are made on helper threads a window of
+// pages at a time: the results, the results found before the error of a page whose text
+// cannot be mapped, and those found before a refused report are those of one thread, and
+// the hyperlink walk lets every model go.
 TEST(CHyperlinkDocumentSearch, HelperThreadsFindWhatOneThreadFinds) {
   std::vector<CPageSpec> pages;
   for (int i = 1; i <= 70; ++i) {
@@ -281,26 +282,51 @@ TEST(CHyperlinkDocumentSearch, HelperThreadsFindWhatOneThreadFinds) {
                      "<< >>"});
   }
   const std::string file = HyperlinkDocument(pages).Build();
-  const std::vector<CPdfSearchRequest> requests = {Request(2), Request(1, 0, "[", "]")};
-  const auto search = [&](const std::string& pdf, int threads, bool* released = nullptr) {
+  const std::vector<CPdfSearchRequest> both = {Request(2), Request(1, 0, "[", "]")};
+  const std::vector<CPdfSearchRequest> addresses = {Request(2)};
+  // The results as lines, and the error's text after them (when the search failed).
+  const auto search = [&](const std::string& pdf, const std::vector<CPdfSearchRequest>& requests,
+                          int threads, CRecordingCallback* callback = nullptr,
+                          bool* released = nullptr) {
     auto document = LoadDocument(pdf);
     document.pdf->SetStreamThreads(threads);
+    document.pdf->SetCallback(callback);
     CPdfSearchResultList results;
-    document.links->Search(results, requests);
+    std::string error;
+    try {
+      document.links->Search(results, requests);
+    } catch (const pdf::PdfExcpt& e) {
+      error = e.what();
+    }
     if (released != nullptr) {
       *released = true;
       for (int32_t p = 1; p <= 70; ++p)
         *released = *released && !document.links->HasPageModel(p);
     }
-    return Describe(results);
+    Lines lines = Describe(results);
+    if (!error.empty()) lines.push_back("error: " + error);
+    return lines;
   };
   bool released = false;
-  const Lines one = search(file, 1);
+  const Lines one = search(file, both, 1);
   ASSERT_EQ(one.size(), 70u * 3);
+  CRecordingCallback counting;
+  const Lines typed = search(file, addresses, 1, &counting);
+  ASSERT_EQ(typed.size(), 70u * 2);
+  // Refused in the middle of the typed addresses, on page 50.
+  const int refused = static_cast<int>(counting.reports.size()) - 21;
+  CRecordingCallback stopping(refused);
+  const Lines stopped = search(file, addresses, 1, &stopping);
+  ASSERT_EQ(stopped.size(), 49u);
   for (int threads : {2, 4, 8}) {
     SCOPED_TRACE(threads);
-    EXPECT_EQ(search(file, threads, &released), one);
+    EXPECT_EQ(search(file, both, threads, nullptr, &released), one);
     EXPECT_TRUE(released);
+    EXPECT_EQ(search(file, addresses, threads, nullptr, &released), typed);
+    EXPECT_TRUE(released);
+    CRecordingCallback stoppingToo(refused);
+    EXPECT_EQ(search(file, addresses, threads, &stoppingToo), stopped);
+    EXPECT_EQ(stoppingToo.reports, stopping.reports);
   }
 
   // Page 40 shows a code its font's map lacks.
@@ -309,17 +335,12 @@ TEST(CHyperlinkDocumentSearch, HelperThreadsFindWhatOneThreadFinds) {
                                  .Object(300, "<< /Type /Font /ToUnicode 301 0 R >>")
                                  .Stream(301, "", ShiftedCMap())
                                  .Build();
-  const auto message = [&](int threads) {
-    try {
-      search(broken, threads);
-    } catch (const pdf::PdfExcpt& e) {
-      return std::string(e.what());
-    }
-    return std::string("no error");
-  };
-  const std::string expected = message(1);
-  EXPECT_NE(expected, "no error");
-  EXPECT_EQ(message(4), expected);
+  for (const auto* requests : {&both, &addresses}) {
+    const Lines expected = search(broken, *requests, 1);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.back().rfind("error: ", 0), 0u);
+    EXPECT_EQ(search(broken, *requests, 4), expected);
+  }
 }
 
 }  // namespace

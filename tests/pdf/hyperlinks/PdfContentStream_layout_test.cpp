@@ -16,7 +16,7 @@ std::vector<int32_t> Breaks(const std::string& content, bool knownWidths) {
   int consumed = 0;
   auto stream = CPdfContentStream::ParseFromBuf(reinterpret_cast<const uint8_t*>(content.data()),
                                                 static_cast<int>(content.size()), consumed);
-  stream->MapCharacterCodes({});
+  stream->MapCharacterCodes(std::span<const CMap>());
   // Every glyph half an em wide.
   CPdfContentStream::GlyphWidths widths;
   if (knownWidths) {

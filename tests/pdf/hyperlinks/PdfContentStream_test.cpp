@@ -84,7 +84,7 @@ TEST(CPdfContentStream, ContentWithoutTextIsOneRawPiece) {
   const std::string content = "q 1 0 0 1 0 0 cm (not text) Tj /Im1 Do <</A 1>> Q\n";
   auto stream = Parse(content);
   EXPECT_EQ(Pieces(*stream), (std::vector<PieceView>{{false, content, ""}}));
-  stream->MapCharacterCodes({});
+  stream->MapCharacterCodes(std::span<const CMap>());
   EXPECT_EQ(PlainText(*stream), u"");
   EXPECT_EQ(Render(*stream), content);
   EXPECT_EQ(Parse("")->GetPieces().size(), 0u);
@@ -99,7 +99,7 @@ TEST(CPdfContentStream, TextObjectsAreCutIntoStringsAndRaw) {
                                                      {false, " -20 ", ""},
                                                      {true, "ld", "F1"},
                                                      {false, "] TJ ET", ""}}));
-  stream->MapCharacterCodes({});
+  stream->MapCharacterCodes(std::span<const CMap>());
   EXPECT_EQ(PlainText(*stream), u"Hello World");
   EXPECT_EQ(Render(*stream), "BT /F1 12 Tf <48656c6c6f20> Tj [<576f72> -20 <6c64>] TJ ET");
 }
@@ -265,7 +265,7 @@ TEST(CPdfContentStream, UnencodableUnitsBecomeWhitespaceOrVanish) {
 
 TEST(CPdfContentStream, CloneIsDeep) {
   auto stream = Parse("BT /F1 1 Tf (ab) Tj ET", 3);
-  stream->MapCharacterCodes({});
+  stream->MapCharacterCodes(std::span<const CMap>());
   std::unique_ptr<IPdfObject> copy = stream->Clone();
   auto* clone = dynamic_cast<CPdfContentStream*>(copy.get());
   ASSERT_NE(clone, nullptr);

@@ -1,0 +1,81 @@
+#include "pdf/hyperlinks/PageTextSearch.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "pdf/hyperlinks/HyperlinkText.h"
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
+#include "pdf/objects/PdfExcpt.h"
+
+namespace pdf {
+
+void CheckHyperlinkBrackets(const std::u16string& start, const std::u16string& end) {
+  if (start.empty() != end.empty()) {
+    throw PdfExcpt(PdfErrorCode::kInvalidRequest, "CPdfDocument::Search()",
+                   "Invalid hyperlink search request - one of brackets is missing");
+  }
+}
+
+void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
+                           const std::u16string& start, const std::u16string& end,
+                           const CPdfContentStream::FontLookup& fonts,
+                           const CPdfContentStream::GlyphWidths& widths, CPageTextFinds& finds) {
+  std::u16string text;
+  stream.GetPlainText(text);
+  const auto add = [&](CPdfSearchResultList& to, std::u16string_view word, int32_t position) {
+    CheckHyperlinkBrackets(start, end);
+    auto one = [&](std::u16string found, int32_t at) {
+      auto result = std::make_unique<CPlainTextHyperlink>();
+      result->SetValue(found);
+      result->SetType(kResultHyperlink);
+      result->SetPage(pageNumber);
+      result->SetIds({at});
+      if (const CPdfContentPiece* piece = stream.PieceAtTextPosition(at))
+        result->SetFontRepertoire(fonts(piece->font, piece->mapped));
+      result->SetStartBracket(start);
+      result->SetEndBracket(end);
+      to.push_back(std::move(result));
+    };
+    if (start.empty()) {
+      one(std::u16string(word), position);
+    } else {
+      for (const CBracketedValue& found : FindBracketedValues(word, start, end)) {
+        one(found.value, position + found.position);
+      }
+    }
+  };
+  // The stretches of the text the words added so far cover.
+  std::vector<std::pair<std::size_t, std::size_t>> taken;
+  const auto take = [&](CPdfSearchResultList& to, const CPageWord& word) {
+    add(to, word.text, word.position);
+    const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
+    taken.emplace_back(begin, begin + word.text.size());
+  };
+  for (const CPageWord& word : SplitIntoWords(text)) {
+    if (IsHyperlinkWord(word.text)) {
+      take(finds.classic, word);
+    } else if (IsSecureHyperlinkWord(word.text)) {
+      take(finds.extras, word);
+    }
+  }
+  if (const std::optional<CPageWord> last = LastWord(text)) {
+    if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text)) take(finds.extras, *last);
+  }
+  // Words that only the layout parts (producers that set words apart by their position
+  // write no spaces): the addresses among them that overlap none found above.
+  const std::vector<int32_t> breaks = stream.GetLayoutBreaks(widths);
+  if (breaks.empty()) return;
+  for (const CPageWord& word : SplitIntoLaidOutWords(text, breaks)) {
+    if (!IsLaidOutAddress(word.text)) continue;
+    const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
+    const std::size_t stop = begin + word.text.size();
+    const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& range) {
+      return begin < range.second && range.first < stop;
+    });
+    if (!overlaps) take(finds.extras, word);
+  }
+}
+
+}  // namespace pdf
