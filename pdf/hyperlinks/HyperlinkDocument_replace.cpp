@@ -108,7 +108,15 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
 
   if (!ReportProgress(kTextStage, 0)) return;
 
-  // Text replacements, each page's text model made once and kept until written back.
+  // Text replacements, each page's text model made once and kept until written back. The
+  // models the search let go are made again at once on helper threads.
+  std::vector<int32_t> textPages;
+  for (const CPdfReplacementRequest& r : work) {
+    if (IsTextRequest(r) && r.GetPage() <= pageCount) textPages.push_back(r.GetPage());
+  }
+  std::sort(textPages.begin(), textPages.end());
+  textPages.erase(std::unique(textPages.begin(), textPages.end()), textPages.end());
+  MakePageModels(textPages);
   std::map<int32_t, std::unique_ptr<CPdfContentStream>> streams;
   std::vector<int32_t> firstUse;
   for (int64_t k = 0; k < n; ++k) {

@@ -3,6 +3,11 @@
 namespace pdf {
 namespace {
 
+constexpr std::u16string_view kMailto = u"mailto:";
+constexpr std::u16string_view kHttp = u"http://";
+constexpr std::u16string_view kHttps = u"https://";
+constexpr std::u16string_view kWww = u"www";
+
 bool OccursAt(std::u16string_view text, std::size_t at, std::u16string_view part) {
   return at <= text.size() && text.size() - at >= part.size() &&
          text.compare(at, part.size(), part) == 0;
@@ -49,20 +54,21 @@ std::vector<CBracketedValue> FindBracketedValues(std::u16string_view text,
 }
 
 bool IsMailtoAddress(std::u16string_view word) {
-  if (word.find(u"mailto:") == std::u16string_view::npos) return false;
-  if (word.find(u'@') == std::u16string_view::npos) return false;
+  // One pass over the characters first: most words fail it at once.
+  bool at = false;
   for (char16_t c : word) {
     if (!IsMailtoCharacter(c)) return false;
+    at = at || c == u'@';
   }
-  return true;
+  return at && word.find(kMailto) != std::u16string_view::npos;
 }
 
 bool IsHyperlinkWord(std::u16string_view word) {
-  return IsMailtoAddress(word) || word.starts_with(u"http://") || word.starts_with(u"www");
+  return word.starts_with(kHttp) || word.starts_with(kWww) || IsMailtoAddress(word);
 }
 
 bool IsSecureHyperlinkWord(std::u16string_view word) {
-  return word.starts_with(u"https://");
+  return word.starts_with(kHttps);
 }
 
 std::optional<CPageWord> LastWord(std::u16string_view text) {
@@ -101,12 +107,11 @@ std::vector<CPageWord> SplitIntoLaidOutWords(std::u16string_view text,
 }
 
 bool IsLaidOutAddress(std::u16string_view word) {
-  if (IsMailtoAddress(word)) return true;
-  for (const std::u16string_view start : {u"http://", u"https://", u"www"}) {
+  for (const std::u16string_view start : {kHttp, kHttps, kWww}) {
     if (word.starts_with(start) && word.find(u'.', start.size()) != std::u16string_view::npos)
       return true;
   }
-  return false;
+  return IsMailtoAddress(word);
 }
 
 }  // namespace pdf

@@ -24,6 +24,25 @@ void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
                            const CPdfContentStream::GlyphWidths& widths, CPageTextFinds& finds) {
   std::u16string text;
   stream.GetPlainText(text);
+  // Where each string piece ends in the text, made for the first address found: the piece
+  // of a position is the first that ends after it (as PieceAtTextPosition finds it).
+  std::vector<std::pair<int64_t, const CPdfContentPiece*>> pieceEnds;
+  const auto pieceAt = [&](int32_t position) -> const CPdfContentPiece* {
+    if (pieceEnds.empty()) {
+      int64_t at = 0;
+      for (const CPdfContentPiece& piece : stream.GetPieces()) {
+        if (!piece.IsString()) continue;
+        at += static_cast<int64_t>(piece.GetPlainLength());
+        pieceEnds.emplace_back(at, &piece);
+      }
+    }
+    const auto after =
+        std::upper_bound(pieceEnds.begin(), pieceEnds.end(), position,
+                         [](int64_t p, const std::pair<int64_t, const CPdfContentPiece*>& e) {
+                           return p < e.first;
+                         });
+    return after == pieceEnds.end() ? nullptr : after->second;
+  };
   const auto add = [&](CPdfSearchResultList& to, std::u16string_view word, int32_t position) {
     CheckHyperlinkBrackets(start, end);
     auto one = [&](std::u16string found, int32_t at) {
@@ -32,7 +51,7 @@ void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
       result->SetType(kResultHyperlink);
       result->SetPage(pageNumber);
       result->SetIds({at});
-      if (const CPdfContentPiece* piece = stream.PieceAtTextPosition(at))
+      if (const CPdfContentPiece* piece = pieceAt(at))
         result->SetFontRepertoire(fonts(piece->font, piece->mapped));
       result->SetStartBracket(start);
       result->SetEndBracket(end);

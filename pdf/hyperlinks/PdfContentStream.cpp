@@ -1,5 +1,6 @@
 #include "pdf/hyperlinks/PdfContentStream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,12 @@ class CPdfContentStream::CBuilder {
   explicit CBuilder(CPdfContentStream& stream) : stream(stream) {}
 
   void Run(const uint8_t* data, int length) {
+    // About two pieces a string, the strings and the runs between them; at most a few
+    // megabytes at once (binary inline images hold brackets too).
+    std::size_t brackets = 0;
+    for (int i = 0; i < length; ++i)
+      brackets += data[i] == '(' || data[i] == '<' ? 1 : 0;
+    stream.pieces.reserve(std::min<std::size_t>(2 * brackets + 1, std::size_t{1} << 15));
     CContentTokenizer tokenizer(data, length);
     CContentToken token;
     while (tokenizer.Next(state.inText, token)) {
@@ -51,14 +58,17 @@ class CPdfContentStream::CBuilder {
   }
   void OnRaw(CContentToken& token) { AppendRaw(token); }
 
+  // The tokens follow each other without a gap, so a raw piece is one stretch of the input,
+  // copied once when the piece is made.
   void AppendRaw(const CContentToken& token) {
-    raw.append(reinterpret_cast<const char*>(token.bytes), token.length);
+    if (rawLength == 0) raw = token.bytes;
+    rawLength += static_cast<std::size_t>(token.length);
   }
   void FlushRaw() {
-    if (raw.empty()) return;
+    if (rawLength == 0) return;
     CPdfContentPiece piece;
-    piece.raw = std::move(raw);
-    raw.clear();
+    piece.raw.assign(reinterpret_cast<const char*>(raw), rawLength);
+    rawLength = 0;
     stream.pieces.push_back(std::move(piece));
   }
 
@@ -70,7 +80,8 @@ class CPdfContentStream::CBuilder {
 
   CPdfContentStream& stream;
   CTextState state;
-  std::string raw;
+  const uint8_t* raw = nullptr;  // where the raw bytes not yet in a piece start
+  std::size_t rawLength = 0;
 };
 
 std::unique_ptr<CPdfContentStream> CPdfContentStream::ParseFromBuf(const uint8_t* buffer,

@@ -64,8 +64,13 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
     std::u16string& text = piece.text;
     text.reserve(static_cast<std::size_t>(map->GetCodeWidth() == 1 ? n : n / 2));
     if (map->GetCodeWidth() == 1) {
-      for (int i = 0; i < n; ++i)
-        text.append(LookupOrThrow(*map, codes[i]));
+      for (int i = 0; i < n; ++i) {
+        const std::u16string_view unit = LookupOrThrow(*map, codes[i]);
+        if (unit.size() == 1)
+          text.push_back(unit[0]);
+        else
+          text.append(unit);
+      }
     } else {
       // Two-byte codes are read high byte first, as fonts number their glyphs; the other
       // order is only a fallback for a code the map lacks. (Trying the low byte first would

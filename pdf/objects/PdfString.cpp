@@ -29,18 +29,31 @@ std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int&
   int depth = 1;
   int pos = 1;
   while (pos < length) {
+    // A run of ordinary bytes goes in at once.
+    const int run = pos;
+    while (pos < length && buffer[pos] != '(' && buffer[pos] != ')' && buffer[pos] != '\\')
+      ++pos;
+    if (pos >= length) break;
+    const auto* runBytes = reinterpret_cast<const char*>(buffer + run);
+    const auto runLength = static_cast<size_t>(pos - run);
     uint8_t c = buffer[pos++];
+    if (c == ')' && depth == 1) {
+      consumed = pos;
+      auto string = std::make_unique<CPdfString>();
+      if (content.empty()) {  // nothing escaped or nested before the run: the input's bytes
+        string->SetData(CopyBlock(buffer + run, runLength), static_cast<int>(runLength), true);
+      } else {
+        content.append(runBytes, runLength);
+        string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(content.data()), content.size()),
+                        static_cast<int>(content.size()), true);
+      }
+      return string;
+    }
+    content.append(runBytes, runLength);
     if (c == '(') {
       content += '(';
       ++depth;
     } else if (c == ')') {
-      if (depth == 1) {
-        consumed = pos;
-        auto string = std::make_unique<CPdfString>();
-        string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(content.data()), content.size()),
-                        static_cast<int>(content.size()), true);
-        return string;
-      }
       content += ')';
       --depth;
     } else if (c == '\\') {
@@ -83,8 +96,6 @@ std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int&
             content += static_cast<char>(value & 0xFF);
           }
       }
-    } else {
-      content += static_cast<char>(c);
     }
   }
   throw PdfExcpt(kParseFunction,

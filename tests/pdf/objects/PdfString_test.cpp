@@ -32,6 +32,7 @@ TEST(CPdfString, ParsesLiteralStrings) {
       {"(\\1012)", "A2", 7},   // at most three octal digits
       {"(\\n\\r\\t\\b\\f\\(\\)\\\\)", "\n\r\t\b\f()\\", 18},
       {"(a\\\nb)", "ab", 6},    // line continuation
+      {"(\\\nab)", "ab", 6},    // one that leaves nothing before the rest
       {"(a\\\r\nb)", "ab", 7},  // a whole CR LF continues the line
       {std::string("(\0\r\n)", 5), std::string("\0\r\n", 3), 5},
       {"()", "", 2},
