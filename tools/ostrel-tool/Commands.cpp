@@ -20,7 +20,7 @@ int RunRebrand(CToolContext& context, CArguments& arguments);
 const std::vector<CCommand>& Commands() {
   static const std::vector<CCommand> commands = {
       {"rewrite", "IN.pdf OUT.pdf [--password PW | --password-file FILE]",
-       "load, inflate and deflate every stream, re-protect and save a full rewrite", RunRewrite},
+       "load, re-protect and save a full rewrite, unchanged streams as stored", RunRewrite},
       {"links", "FILE.pdf [--password PW | --password-file FILE] [--json]",
        "list every hyperlink in search order: index, kind (link or text), page, value", RunLinks},
       {"replace",
