@@ -434,12 +434,15 @@ void CPdfDocument::ExpandObjectStreams() {
     if (firstOffset < 1 || n->GetInt() < 1 || area < 1)
       throw PdfExcpt(kLoad, "Error in object stream dictionary");
 
-    // The header: pairs of object number and offset.
+    // The header: /N pairs of object number and offset. Readers read no more than those; what
+    // the header holds past them is not looked at.
     const uint8_t* data = stream->GetData();
     const int headerLength = static_cast<int>(firstOffset);
+    const size_t declaredNumbers = 2 * static_cast<size_t>(n->GetInt());
     std::vector<int32_t> numbers;
     int pos = 0;
-    while ((pos = CPdfLexer::SkipWhitespace(data, headerLength, pos)) < headerLength) {
+    while (numbers.size() < declaredNumbers &&
+           (pos = CPdfLexer::SkipWhitespace(data, headerLength, pos)) < headerLength) {
       if (syntax::IsDigit(data[pos])) {
         int used = 0;
         numbers.push_back(

@@ -510,8 +510,8 @@ TEST(PdfDocumentLoadTest, ObjectStreamErrors) {
       {"no /First", "/N 1", "1 0 null", "'First' record is missing in object stream"},
       {"/First 0", "/N 1 /First 0", "1 0 null", "Error in object stream dictionary"},
       {"/First past the data", "/N 1 /First 40", "1 0 null", "Error in object stream dictionary"},
-      {"three numbers", "/N 1 /First 6", "1 0 2 null", "Malformed object stream"},
-      {"bad header byte", "/N 1 /First 5", "1 0 x null",
+      {"three numbers", "/N 2 /First 6", "1 0 2 null", "Malformed object stream"},
+      {"bad header byte", "/N 1 /First 5", "1 x 0 null",
        "Unexpected symbol while parsing an object stream"},
       {"offset past the data", "/N 1 /First 6", "1 900 null",
        "Object offset outside object stream"},
@@ -530,6 +530,19 @@ TEST(PdfDocumentLoadTest, ObjectStreamErrors) {
     const auto error = ErrorOf([&] { LoadString(document, builder.Build()); });
     EXPECT_EQ(error.first, "CPdfDocument::Load()");
     EXPECT_EQ(error.second, c.message);
+  }
+}
+
+// The header of an object stream holds /N pairs; what follows them before /First is not read.
+TEST(PdfDocumentLoadTest, AnObjectStreamHeaderIsReadForItsPairsOnly) {
+  for (const std::string header : {"7 0 8 5 ", "7 0 xy  ", "7 0 0000"}) {
+    SCOPED_TRACE(header);
+    CPdfBuilder builder = SimpleDocument({"q Q"});
+    builder.Stream(20, "/Type /ObjStm /N 1 /First 8", header + "(kept)");
+    CPdfDocument document;
+    LoadString(document, builder.Build());
+    EXPECT_EQ(RenderText(document.FindObject(7, 0)), "<6b657074>");
+    EXPECT_EQ(document.FindObject(8, 0), nullptr);
   }
 }
 
