@@ -271,7 +271,11 @@ class CPdfDocument {
 
   // Loading steps (PdfDocument_load.cpp).
   bool ScanFile(const uint8_t* data, int length, int& itemStart);
-  void ScanItem(const uint8_t* data, int length, int pos, int& used);
+  void ScanItem(const uint8_t* data, int length, int pos, int& used, ParseMode mode);
+  // Repair of damaged items (PdfDocument_repair.cpp).
+  static int64_t RepairBudget(int length);
+  int RecoverDamagedItem(const uint8_t* data, int length, int pos);
+  static int DamagedObjectLength(const uint8_t* data, int length, int pos);
   static int JunkLineLength(const uint8_t* data, int length, int pos);
   static int DamagedTrailerLength(const uint8_t* data, int length, int pos);
   bool FindCatalogWithoutTrailer();
@@ -350,10 +354,13 @@ class CPdfDocument {
   // The file key crypt filters were decrypted with; empty otherwise.
   std::vector<uint8_t> decryptionKey_;
   std::atomic<int> damagedStreams_{0};
-  // The error of the first line of junk the scan passed over (JunkLineLength).
+  // The error of the first damaged item or line of junk the scan passed over.
   std::optional<PdfExcpt> skippedJunk_;
   // A trailer was passed over because its dictionary did not parse.
   bool damagedTrailer_ = false;
+  // Bytes the scan may still read again to repair damaged items (RepairBudget), so that a
+  // file full of damage is refused in time linear in its size.
+  int64_t repairBudget_ = 0;
 
   // Where in objects_ the last object of each number (and generation) is.
   CObjectIndex index_;

@@ -64,9 +64,17 @@ int Percent(int64_t done, int64_t total) {
 // One object of an object stream.
 constexpr CObjectSyntax kEmbeddedSyntax = {kLoad, "Parser error", "Parser error", nullptr};
 
+// One object of an object stream, or null when it is damaged beyond repair: readers take such
+// an object as never written.
 std::unique_ptr<IPdfObject> ParseEmbeddedObject(const uint8_t* at, int left) {
   int used = 0;
-  return ParseDirectObject(at, left, used, 0, kEmbeddedSyntax, false);
+  for (const ParseMode mode : {ParseMode::kStrict, ParseMode::kRepair}) {
+    try {
+      return ParseDirectObject(at, left, used, 0, kEmbeddedSyntax, false, mode);
+    } catch (const PdfExcpt&) {
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -122,6 +130,7 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
   bool inComment = false;
   bool headerPending = true;
   int64_t consumedTotal = 0;
+  repairBudget_ = RepairBudget(length);
   int pos = 0;
   while (pos < length) {
     const uint8_t c = data[pos];
@@ -152,15 +161,20 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
     int used = 0;
     itemStart = pos;
     try {
-      ScanItem(data, length, pos, used);
+      ScanItem(data, length, pos, used, ParseMode::kStrict);
     } catch (const PdfExcpt& error) {
-      used = JunkLineLength(data, length, pos);
+      used = RecoverDamagedItem(data, length, pos);
+      const bool damagedObject = used > 0;
+      if (used == 0) used = JunkLineLength(data, length, pos);
       if (used == 0 && (used = DamagedTrailerLength(data, length, pos)) > 0) damagedTrailer_ = true;
       if (used == 0) throw;
-      // Told only should the document turn out to lack what the junk may have held.
+      // Told only should the document turn out to lack what the damage may have held.
       if (!skippedJunk_) {
         skippedJunk_ = error;
         skippedJunk_->AddOffsetBase(pos);
+        if (std::optional<int32_t> number = LeadingNumber(data + pos, length - pos);
+            number && damagedObject)
+          skippedJunk_->SetObjectNumberIfUnknown(*number);
       }
     }
     // Every parser consumes at least one byte; the guard keeps the scan moving regardless.
@@ -223,7 +237,7 @@ bool CPdfDocument::FindCatalogWithoutTrailer() {
 
 // One item at `pos`: an indirect object, an "xref" section, a "trailer" dictionary or the
 // "startxref" value; `used` is its length.
-void CPdfDocument::ScanItem(const uint8_t* data, int length, int pos, int& used) {
+void CPdfDocument::ScanItem(const uint8_t* data, int length, int pos, int& used, ParseMode mode) {
   const uint8_t c = data[pos];
   const uint8_t* at = data + pos;
   const int left = length - pos;
@@ -235,7 +249,7 @@ void CPdfDocument::ScanItem(const uint8_t* data, int length, int pos, int& used)
     if (left < 7) throw PdfExcpt(kLoad, "Unexpected end of file.");
     if (std::memcmp(at, "trailer", 7) != 0) throw PdfExcpt(kLoad, "trailer expected");
     const int start = CPdfLexer::SkipWhitespace(data, length, pos + 7);
-    trailers_.push_back(CPdfDictionary::ParseFromBuf(data + start, length - start, used));
+    trailers_.push_back(CPdfDictionary::ParseFromBuf(data + start, length - start, used, 0, mode));
     used += start - pos;
   } else if (c == 's') {
     if (left < 9) throw PdfExcpt(kLoad, "Unexpected end of file.");
@@ -244,7 +258,7 @@ void CPdfDocument::ScanItem(const uint8_t* data, int length, int pos, int& used)
     CPdfNumeric::ParseFromBuf(data + start, length - start, used);
     used += start - pos;
   } else {
-    AddObject(CPdfIndirect::ParseFromBuf(at, left, used));
+    AddObject(CPdfIndirect::ParseFromBuf(at, left, used, mode));
   }
 }
 
@@ -416,7 +430,10 @@ void CPdfDocument::ExpandObjectStreams() {
       try {
         stream->Inflate();
       } catch (const PdfExcpt&) {
-        throw PdfExcpt(kLoad, "One of object streams cannot be inflated");
+        // Readers take the objects of a damaged stream as never written. After decryption
+        // the failure rather means a wrong key, which no document may be saved with.
+        if (encrypted_) throw PdfExcpt(kLoad, "One of object streams cannot be inflated");
+        continue;
       }
     }
     const CPdfDictionary& dictionary = stream->GetDictionary();
@@ -464,7 +481,7 @@ void CPdfDocument::ExpandObjectStreams() {
       int skip = CPdfLexer::SkipWhitespace(at, left, 0);
       if (skip == left) throw PdfExcpt(kLoad, "Parser error");
       std::unique_ptr<IPdfObject> object = ParseEmbeddedObject(at + skip, left - skip);
-      if (!object) throw PdfExcpt(kLoad, "Parser error");
+      if (!object) continue;
       AddObject(std::make_unique<CPdfIndirect>(numbers[k], 0, std::move(object)));
       containerOf.push_back(i);
     }

@@ -50,12 +50,18 @@ void CPdfDocument::BuildPageTree() {
   pageWalk_.reset();
   pageTree_.reset();
   pageCount_ = 0;
-  auto* catalog = dynamic_cast<CPdfDictionary*>(ResolveReference(rootRef_));
-  if (catalog == nullptr) throw PdfExcpt(kTreeProcessing, "Catalog object error");
+  // A catalog or tree root the scan passed over as damaged is best explained by that damage.
+  const auto refuse = [this](const IPdfObject* found) {
+    if (found == nullptr && skippedJunk_) throw *skippedJunk_;
+    throw PdfExcpt(kTreeProcessing, "Catalog object error");
+  };
+  IPdfObject* catalogObject = ResolveReference(rootRef_);
+  auto* catalog = dynamic_cast<CPdfDictionary*>(catalogObject);
+  if (catalog == nullptr) refuse(catalogObject);
   const auto* pagesRef = dynamic_cast<const CPdfIndirectRef*>(catalog->Get("Pages"));
-  auto* rootDictionary =
-      pagesRef ? dynamic_cast<CPdfDictionary*>(ResolveReference(*pagesRef)) : nullptr;
-  if (rootDictionary == nullptr) throw PdfExcpt(kTreeProcessing, "Catalog object error");
+  IPdfObject* rootObject = pagesRef ? ResolveReference(*pagesRef) : nullptr;
+  auto* rootDictionary = dynamic_cast<CPdfDictionary*>(rootObject);
+  if (rootDictionary == nullptr) refuse(pagesRef ? rootObject : catalog);
 
   auto root = std::make_unique<PageTreeNode>(rootDictionary, *pagesRef);
   // Processing a node checks its /Type and, for a /Pages node, creates all its children

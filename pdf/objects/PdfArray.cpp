@@ -58,7 +58,7 @@ void CPdfArray::AppendTo(CPdfRenderBuffer& out) const {
 }
 
 std::unique_ptr<CPdfArray> CPdfArray::ParseFromBuf(const uint8_t* buffer, int length, int& consumed,
-                                                   int depth) {
+                                                   int depth, ParseMode mode) {
   if (length < 1 || buffer[0] != '[') throw PdfExcpt(kParseFunction, "Incorrect open bracket");
   CheckNestingDepth(depth, kParseFunction);
   auto array = std::make_unique<CPdfArray>();
@@ -71,7 +71,8 @@ std::unique_ptr<CPdfArray> CPdfArray::ParseFromBuf(const uint8_t* buffer, int le
     }
     const int pos = lexer.GetPosition();
     int used = 0;
-    array->Add(ParseDirectObject(buffer + pos, length - pos, used, depth + 1, kElementSyntax));
+    array->Add(
+        ParseDirectObject(buffer + pos, length - pos, used, depth + 1, kElementSyntax, true, mode));
     lexer.SetPosition(pos + used);
   }
   throw PdfExcpt(kParseFunction, "Closing bracket not found");

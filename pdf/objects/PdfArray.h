@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "pdf/objects/ParseMode.h"
 #include "pdf/objects/PdfBasicCollection.h"
 #include "pdf/objects/PdfCryptable.h"
 #include "pdf/objects/PdfObject.h"
@@ -36,9 +37,10 @@ class CPdfArray : public IPdfObject,
 
   // "[" elements "]" (consumed through the "]"). `depth` is the number of enclosing
   // containers (callers pass 0); deeper than kMaxNestingDepth throws. Throws PdfExcpt
-  // ("CPdfArray::ParseFromBuf()", or an element parser's).
+  // ("CPdfArray::ParseFromBuf()", or an element parser's). `mode` is passed on to the elements.
   static std::unique_ptr<CPdfArray> ParseFromBuf(const uint8_t* buffer, int length, int& consumed,
-                                                 int depth = 0);
+                                                 int depth = 0,
+                                                 ParseMode mode = ParseMode::kStrict);
 };
 
 }  // namespace pdf

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "pdf/objects/ParseMode.h"
 #include "pdf/objects/PdfBasicCollection.h"
 #include "pdf/objects/PdfCryptable.h"
 #include "pdf/objects/PdfDictionaryEntry.h"
@@ -62,9 +63,11 @@ class CPdfDictionary : public IPdfObject,
   // "<<" key/value pairs ">>" (consumed through the second ">"), white space and comments
   // between the tokens. `depth` is the number of enclosing containers (callers pass 0);
   // deeper than kMaxNestingDepth throws. Throws
-  // PdfExcpt ("CPdfDictionary::ParseFromBuf()", or a nested parser's).
+  // PdfExcpt ("CPdfDictionary::ParseFromBuf()", or a nested parser's). In repair mode a
+  // dictionary whose ">>" is lost ends before the keyword that follows it (ParseMode).
   static std::unique_ptr<CPdfDictionary> ParseFromBuf(const uint8_t* buffer, int length,
-                                                      int& consumed, int depth = 0);
+                                                      int& consumed, int depth = 0,
+                                                      ParseMode mode = ParseMode::kStrict);
 };
 
 }  // namespace pdf

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pdf/objects/Md5.h"
+#include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfLexer.h"
@@ -19,6 +20,12 @@ constexpr const char* kParseFunction = "CPdfIndirect::ParseFromBuf()";
 // The body of an indirect object is one object; a reference there is not read as one.
 constexpr CObjectSyntax kBodySyntax = {kParseFunction, "Unexpected delimiter",
                                        "Unexpected character token", nullptr};
+
+bool IsContainer(const IPdfObject* object) {
+  return dynamic_cast<const CPdfDictionary*>(object) != nullptr ||
+         dynamic_cast<const CPdfArray*>(object) != nullptr ||
+         dynamic_cast<const CPdfStream*>(object) != nullptr;
+}
 
 }  // namespace
 
@@ -92,7 +99,7 @@ void CPdfIndirect::AppendTo(CPdfRenderBuffer& out) const {
 }
 
 std::unique_ptr<CPdfIndirect> CPdfIndirect::ParseFromBuf(const uint8_t* buffer, int length,
-                                                         int& consumed) {
+                                                         int& consumed, ParseMode mode) {
   CPdfLexer lexer(buffer, length);
   lexer.SkipWhitespace();
   if (lexer.AtEnd()) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
@@ -128,23 +135,32 @@ std::unique_ptr<CPdfIndirect> CPdfIndirect::ParseFromBuf(const uint8_t* buffer, 
       auto* dictionary = dynamic_cast<CPdfDictionary*>(object.get());
       if (dictionary == nullptr || streamRead)
         throw PdfExcpt(kParseFunction, "Unexpected character token");
-      object = CPdfStream::ParseData(*dictionary, buffer, length, pos, used);
+      object = CPdfStream::ParseData(*dictionary, buffer, length, pos, used, mode);
       streamRead = true;
       lexer.SetPosition(used);
       continue;
     }
-    if (c == 'e') throw PdfExcpt(kParseFunction, "Unexpected character token");
-    if (object) {
+    CPdfLexer::CNumberPair next;
+    if (object && syntax::IsDigit(c) && lexer.MatchNumberPairAndKeyword("obj", next)) {
       // The header of the next object where "endobj" was left out: this object ends here.
-      CPdfLexer::CNumberPair next;
-      if (syntax::IsDigit(c) && lexer.MatchNumberPairAndKeyword("obj", next)) {
+      indirect->object_ = std::move(object);
+      consumed = pos;
+      return indirect;
+    }
+    if (mode == ParseMode::kRepair && IsContainer(object.get())) {
+      // Damage after a dictionary, array or stream: readers take the object and pass over
+      // the rest up to "endobj", the next object's header or a cross-reference section.
+      if (lexer.AtSectionKeyword()) {
         indirect->object_ = std::move(object);
         consumed = pos;
         return indirect;
       }
-      throw PdfExcpt(kParseFunction, "Multiple objects");
+      lexer.SetPosition(lexer.RegularEnd(pos) > pos ? lexer.RegularEnd(pos) : pos + 1);
+      continue;
     }
-    object = ParseDirectObject(buffer + pos, length - pos, used, 0, kBodySyntax, false);
+    if (c == 'e') throw PdfExcpt(kParseFunction, "Unexpected character token");
+    if (object) throw PdfExcpt(kParseFunction, "Multiple objects");
+    object = ParseDirectObject(buffer + pos, length - pos, used, 0, kBodySyntax, false, mode);
     lexer.SetPosition(pos + used);
   }
   throw PdfExcpt(kParseFunction, "Unexpected end of buffer");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "pdf/objects/ParseMode.h"
 #include "pdf/objects/PdfCryptable.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfObject.h"
@@ -53,9 +54,12 @@ class CPdfIndirect : public IPdfObject, public IPdfCryptable, public IPdfRendera
   // Object number, generation, "obj", one object, "endobj" (consumed through "endobj"), white
   // space and comments of any length between the tokens. Where "endobj" is missing and the
   // next object's header follows, the object ends before that header. Throws PdfExcpt
-  // ("CPdfIndirect::ParseFromBuf()", or a nested parser's).
+  // ("CPdfIndirect::ParseFromBuf()", or a nested parser's). In repair mode what follows a
+  // dictionary, array or stream up to "endobj" or the next header is passed over, and the
+  // object's parts are read in repair mode (ParseMode).
   static std::unique_ptr<CPdfIndirect> ParseFromBuf(const uint8_t* buffer, int length,
-                                                    int& consumed);
+                                                    int& consumed,
+                                                    ParseMode mode = ParseMode::kStrict);
 
  private:
   CPdfNumeric objNum_;

@@ -59,6 +59,19 @@ class CPdfLexer {
     const int size = static_cast<int>(word.size());
     return StartsWith(word) && (pos + size >= length || !syntax::IsRegular(buffer[pos + size]));
   }
+  // A keyword of the file's structure, which never stands inside a dictionary or array: one
+  // of "endobj", "stream", "endstream", or, with `sections`, "xref", "trailer", "startxref".
+  bool AtStructureKeyword(bool sections = true) const {
+    for (const std::string_view word : {"endobj", "stream", "endstream"})
+      if (AtKeyword(word)) return true;
+    return sections && AtSectionKeyword();
+  }
+  // "xref", "trailer" or "startxref", which stand only between objects.
+  bool AtSectionKeyword() const {
+    for (const std::string_view word : {"xref", "trailer", "startxref"})
+      if (AtKeyword(word)) return true;
+    return false;
+  }
   bool StartsWith(std::string_view word) const {
     const int size = static_cast<int>(word.size());
     return length - pos >= size && std::memcmp(buffer + pos, word.data(), word.size()) == 0;
@@ -75,11 +88,17 @@ class CPdfLexer {
   };
   bool MatchNumberPairAndKeyword(std::string_view keyword, CNumberPair& found) const;
 
+  // The first "endobj" or object header ("N G obj", white space between its parts) that starts
+  // at or after `from` and ends before `to`: its start, or -1. `header` tells which it is.
+  int FindObjectBoundary(int from, int to, bool& header) const;
+
   // Where the string (literal or hexadecimal) that starts at `from` ends: after its ")" or
   // ">", or at the end of the buffer when it is not closed. Nothing is decoded.
   int StringEnd(int from) const;
 
  private:
+  // Where the header whose "obj" starts at `at` starts, or -1 when none ends there.
+  int HeaderStartBefore(int at) const;
   // End of a run of number bytes that forms a whole token, or -1.
   int NumberTokenEnd(int from) const;
 

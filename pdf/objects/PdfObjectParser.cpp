@@ -18,7 +18,7 @@ namespace pdf {
 
 std::unique_ptr<IPdfObject> ParseDirectObject(const uint8_t* buffer, int length, int& consumed,
                                               int depth, const CObjectSyntax& context,
-                                              bool references) {
+                                              bool references, ParseMode mode) {
   if (length < 1)
     throw PdfExcpt(context.function,
                    context.endOfBuffer != nullptr ? context.endOfBuffer : context.unrecognized);
@@ -29,10 +29,10 @@ std::unique_ptr<IPdfObject> ParseDirectObject(const uint8_t* buffer, int length,
       if (length < 2 && context.endOfBuffer != nullptr)
         throw PdfExcpt(context.function, context.endOfBuffer);
       if (c == '<' && length >= 2 && buffer[1] == '<')
-        return CPdfDictionary::ParseFromBuf(buffer, length, consumed, depth);
+        return CPdfDictionary::ParseFromBuf(buffer, length, consumed, depth, mode);
       return CPdfString::ParseFromBuf(buffer, length, consumed);
     case '[':
-      return CPdfArray::ParseFromBuf(buffer, length, consumed, depth);
+      return CPdfArray::ParseFromBuf(buffer, length, consumed, depth, mode);
     case '/':
       return CPdfName::ParseFromBuf(buffer, length, consumed);
     case 't':

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "pdf/objects/ParseMode.h"
 #include "pdf/objects/PdfObject.h"
 
 namespace pdf {
@@ -25,7 +26,8 @@ struct CObjectSyntax {
 // bytes. Throws PdfExcpt with the caller's texts, or a nested parser's.
 std::unique_ptr<IPdfObject> ParseDirectObject(const uint8_t* buffer, int length, int& consumed,
                                               int depth, const CObjectSyntax& context,
-                                              bool references = true);
+                                              bool references = true,
+                                              ParseMode mode = ParseMode::kStrict);
 
 // Throws PdfExcpt(function, ...) when a container at `depth` would pass kMaxNestingDepth.
 void CheckNestingDepth(int depth, const char* function);

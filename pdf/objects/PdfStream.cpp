@@ -145,14 +145,16 @@ std::unique_ptr<CPdfStream> CPdfStream::ParseFromBuf(const uint8_t* buffer, int 
 }
 
 std::unique_ptr<CPdfStream> CPdfStream::ParseData(CPdfDictionary& dictionary, const uint8_t* buffer,
-                                                  int length, int pos, int& consumed) {
+                                                  int length, int pos, int& consumed,
+                                                  ParseMode mode) {
   auto stream = std::make_unique<CPdfStream>();
   stream->dictionary_.TakeEntries(dictionary);
-  stream->ReadData(buffer, length, pos, consumed);
+  stream->ReadData(buffer, length, pos, consumed, mode);
   return stream;
 }
 
-void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consumed) {
+void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consumed,
+                          ParseMode mode) {
   if (pos >= length) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
   if (buffer[pos] != 's') throw PdfExcpt(kParseFunction, "Unexpected character token");
   if (length - pos < 15) throw PdfExcpt(kParseFunction, "Unexpected end of buffer");
@@ -203,8 +205,20 @@ void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consu
     const std::string_view rest(reinterpret_cast<const char*>(buffer) + dataStart,
                                 static_cast<size_t>(length - dataStart));
     const size_t first = rest.find("endstream");
-    if (first == std::string_view::npos)
+    // Unless the /Length is an object not read yet, an object's end or the next object's
+    // header before "endstream" means the keyword was lost: the data must not run on into
+    // the objects that follow.
+    if (declared != nullptr || dictionary_.Get("Length") == nullptr) {
+      bool header = false;
+      const int to = first == std::string_view::npos ? length : dataStart + static_cast<int>(first);
+      if (CPdfLexer(buffer, length).FindObjectBoundary(dataStart, to, header) >= 0)
+        return ReadDataWithoutKeyword(buffer, length, dataStart, consumed);
+    }
+    if (first == std::string_view::npos) {
+      if (mode == ParseMode::kRepair)
+        return ReadDataWithoutKeyword(buffer, length, dataStart, consumed);
       throw PdfExcpt(kParseFunction, "'endstream' token not found");
+    }
     size_t found = first;
     for (size_t at = first; at != std::string_view::npos; at = rest.find("endstream", at + 9)) {
       CPdfLexer after(buffer, length, dataStart + static_cast<int>(at) + 9);
@@ -232,6 +246,33 @@ void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consu
   if (declared != nullptr && (!declared->IsInteger() || declared->GetInt() != length_))
     dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(length_));
   consumed = keyword + 9;
+}
+
+// A stream whose "endstream" is lost: the data is a direct /Length's bytes where the file
+// holds them, or else runs to the "endobj" that ends the object or the next object's header
+// (one line end before it not counted). `consumed` stops after the data; the object's parser passes
+// over what is left of the damaged keyword.
+void CPdfStream::ReadDataWithoutKeyword(const uint8_t* buffer, int length, int dataStart,
+                                        int& consumed) {
+  const auto* declared = dynamic_cast<const CPdfNumeric*>(dictionary_.Get("Length"));
+  int dataEnd = -1;
+  if (declared != nullptr && declared->IsInteger() && declared->GetInt() >= 0 &&
+      declared->GetInt() <= length - dataStart) {
+    dataEnd = dataStart + static_cast<int>(declared->GetInt());
+  } else {
+    bool header = false;
+    dataEnd = CPdfLexer(buffer, length).FindObjectBoundary(dataStart, length, header);
+    if (dataEnd < 0) throw PdfExcpt(kParseFunction, "'endstream' token not found");
+    if (dataEnd - 2 >= dataStart && buffer[dataEnd - 2] == '\r' && buffer[dataEnd - 1] == '\n')
+      dataEnd -= 2;
+    else if (dataEnd - 1 >= dataStart &&
+             (buffer[dataEnd - 1] == '\r' || buffer[dataEnd - 1] == '\n'))
+      dataEnd -= 1;
+  }
+  data_ = CopyBlock(buffer + dataStart, dataEnd - dataStart);
+  length_ = data_ != nullptr ? dataEnd - dataStart : 0;
+  dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(length_));
+  consumed = dataEnd;
 }
 
 }  // namespace pdf

@@ -86,19 +86,25 @@ class CPdfStream : public IPdfObject, public IPdfCryptable, public IPdfRenderabl
   void AppendTo(CPdfRenderBuffer& out) const;
 
   // From the "<<" of the stream dictionary through "endstream". The data runs for a direct
-  // /Length when "endstream" follows it, otherwise to the first "endstream". `depth` as for
+  // /Length when "endstream" follows it, otherwise to the first "endstream"; where an object's
+  // end or header comes first (and the /Length is no reference), the keyword was lost, and
+  // the data ends by its /Length or there. `depth` as for
   // CPdfDictionary::ParseFromBuf. Throws PdfExcpt ("CPdfStream::ParseFromBuf()", or a nested
   // parser's).
   static std::unique_ptr<CPdfStream> ParseFromBuf(const uint8_t* buffer, int length, int& consumed,
                                                   int depth = 0);
   // The same from the "stream" keyword at `pos`, for a dictionary already parsed: the stream
-  // takes its entries. `consumed` counts from `buffer`.
+  // takes its entries. `consumed` counts from `buffer`. In repair mode a stream without
+  // "endstream" ends where its /Length says, or before "endobj", and `consumed` stops there.
   static std::unique_ptr<CPdfStream> ParseData(CPdfDictionary& dictionary, const uint8_t* buffer,
-                                               int length, int pos, int& consumed);
+                                               int length, int pos, int& consumed,
+                                               ParseMode mode = ParseMode::kStrict);
 
  private:
   // The keyword "stream" at `pos`, the data and "endstream".
-  void ReadData(const uint8_t* buffer, int length, int pos, int& consumed);
+  void ReadData(const uint8_t* buffer, int length, int pos, int& consumed,
+                ParseMode mode = ParseMode::kStrict);
+  void ReadDataWithoutKeyword(const uint8_t* buffer, int length, int dataStart, int& consumed);
 
   // The data and dictionary as they were before Inflate.
   struct StoredForm {

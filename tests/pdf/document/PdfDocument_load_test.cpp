@@ -319,6 +319,64 @@ TEST(PdfDocumentLoadTest, JunkBetweenTheItemsIsPassedOver) {
   }
 }
 
+// An object that fails to parse is read again as readers read damage, or else left out: the
+// document keeps an older revision of it, or has none (references to it then lead nowhere).
+TEST(PdfDocumentLoadTest, DamagedObjectsAreRepairedOrLeftOut) {
+  CPdfBuilder builder = SimpleDocument({"BT (kept) Tj ET"});
+  builder.Object(7, "<< /Seven 7 >>");
+  const std::string good = builder.Build();
+  const auto replaced = [&good](const std::string& from, const std::string& to) {
+    const size_t at = good.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return good.substr(0, at) + to + good.substr(at + from.size());
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    int number;
+    const char* object;  // as rendered; null: left out
+  };
+  const Case cases[] = {
+      {"a value where a key belongs", replaced("(Ostrel tests)", "(Ostrel tests) 2 0 R 0 R"), 3,
+       "<<\r\n/Producer <4f737472656c207465737473>\r\n>>"},
+      {"a dictionary that lost its end", replaced("(Ostrel tests) >>", "(Ostrel tests)"), 3,
+       "<<\r\n/Producer <4f737472656c207465737473>\r\n>>"},
+      {"junk after the dictionary", replaced("/Seven 7 >>", "/Seven 7 >>>"), 7,
+       "<<\r\n/Seven 7\r\n>>"},
+      {"a stream that lost its end keyword", replaced("ET\nendstream", "ET\nenxstream"), 5,
+       "<<\r\n/Length 15\r\n>>\r\nstream\r\nBT (kept) Tj ET\r\nendstream"},
+      {"junk for endobj", replaced("/Seven 7 >>\nendobj", "/Seven 7 >>\nenwobj"), 7,
+       "<<\r\n/Seven 7\r\n>>"},
+      {"a damaged header", replaced("3 0 obj", "3 x obj"), 3, nullptr},
+      {"a header without numbers", replaced("3 0 obj", "x 0 obj"), 3, nullptr},
+      {"a damaged keyword", replaced("7 0 obj", "7 0 xbj"), 7, nullptr},
+      {"a string that never ends", replaced("(Ostrel tests)", "(Ostrel tests"), 3, nullptr},
+      {"an older revision stays", CPdfBuilder().Object(7, "<< /Seven (new").BuildUpdate(good), 7,
+       "<<\r\n/Seven 7\r\n>>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfDocument document;
+    ASSERT_EQ(LoadString(document, c.file), LoadResult::kLoaded);
+    EXPECT_EQ(document.GetPageCount(), 1);
+    EXPECT_NE(document.FindObject(7 - (c.number == 7 ? 2 : 0), 0), nullptr)
+        << "the objects around it stay";
+    const IPdfObject* object = document.FindObject(c.number, 0);
+    if (c.object == nullptr)
+      EXPECT_EQ(object, nullptr);
+    else
+      EXPECT_EQ(RenderText(object), c.object);
+  }
+  // Without its catalog the document is refused with the catalog's own error.
+  CPdfDocument refused;
+  const std::optional<PdfExcpt> error =
+      CaughtError([&] { LoadString(refused, replaced("/Type /Catalog", "/Type (Catalog")); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->GetMessage(),
+            "Malformed string - trailing ')' not found or unbalanced number of '(' and ')'");
+  EXPECT_EQ(error->GetObjectNumber(), 1);
+}
+
 // A trailer whose dictionary does not parse: the catalog is the dictionary of /Type /Catalog,
 // unless an object looks like an encryption dictionary whose reference went with it.
 TEST(PdfDocumentLoadTest, ADamagedTrailerLeavesTheCatalogToBeFound) {
@@ -515,8 +573,6 @@ TEST(PdfDocumentLoadTest, ObjectStreamErrors) {
        "Unexpected symbol while parsing an object stream"},
       {"offset past the data", "/N 1 /First 6", "1 900 null",
        "Object offset outside object stream"},
-      {"not inflatable", "/N 1 /First 4 /Filter /FlateDecode", "1 0 null",
-       "One of object streams cannot be inflated"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -544,6 +600,22 @@ TEST(PdfDocumentLoadTest, AnObjectStreamHeaderIsReadForItsPairsOnly) {
     EXPECT_EQ(RenderText(document.FindObject(7, 0)), "<6b657074>");
     EXPECT_EQ(document.FindObject(8, 0), nullptr);
   }
+}
+
+// Objects of an object stream that readers cannot read are taken as never written: one that
+// does not parse, or all of a stream whose data does not inflate.
+TEST(PdfDocumentLoadTest, DamagedObjectsOfObjectStreamsAreLeftOut) {
+  CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+      .Stream(5, "/Type /ObjStm /N 2 /First 8", "8 0 9 3 (ab 42")
+      .Stream(6, "/Type /ObjStm /N 1 /First 5 /Filter /FlateDecode", "10 0 null")
+      .Trailer("/Root 1 0 R");
+  CPdfDocument document;
+  ASSERT_EQ(LoadString(document, builder.Build()), LoadResult::kLoaded);
+  EXPECT_EQ(document.FindObject(8, 0), nullptr);
+  EXPECT_EQ(IntOf(document.FindObject(9, 0)), 42);
+  EXPECT_EQ(document.FindObject(10, 0), nullptr);
 }
 
 TEST(PdfDocumentLoadTest, ProgressAndCancellation) {

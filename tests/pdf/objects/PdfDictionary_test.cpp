@@ -120,6 +120,49 @@ TEST(CPdfDictionary, ParseErrors) {
   }
 }
 
+// Repair mode, which the loader uses once the strict parse failed, reads damage as readers do.
+TEST(CPdfDictionary, RepairReadsDamageAsReadersDo) {
+  struct Case {
+    std::string input;
+    std::string entries;  // as rendered
+    int consumed;         // -1: the whole input
+  } cases[] = {
+      {"<</A 1 0 R 0 R /B 2>>", "<<\r\n/A 1 0 R\r\n/B 2\r\n>>", -1},  // a value with no key
+      {"<< 2 0 R /Pages 11 0 R >>", "<<\r\n/Pages 11 0 R\r\n>>", -1},
+      {"<</A 1 0>>", "<<\r\n/A 1\r\n>>", -1},
+      {"<<(k) 1 [1] /C 3>>", "<<\r\n/C 3\r\n>>", -1},
+      {"<</Cou\nt 1 /Type /Pages>>", "<<\r\n/Type /Pages\r\n>>", -1},  // a bare token
+      {"<</A 0M /B ] /C } /D 4>>", "<<\r\n/D 4\r\n>>", -1},
+      {"<</D <</E x /F 1>> /G [1 <</H tru>>]>>",
+       "<<\r\n/D <<\r\n/F 1\r\n>>\r\n/G [ 1 <<\r\n>>]\r\n>>", -1},  // nested ones too
+      // A keyword that only stands between objects: the ">>" went missing.
+      {"<</A 1 /B endobj", "<<\r\n/A 1\r\n>>", 10},
+      {"<</Length 2 stream\r\nxy", "<<\r\n/Length 2\r\n>>", 12},
+      {"<</Root 1 0 R trailer", "<<\r\n/Root 1 0 R\r\n>>", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const int size = static_cast<int>(c.input.size());
+    int used = 0;
+    auto dictionary =
+        CPdfDictionary::ParseFromBuf(testing::Bytes(c.input), size, used, 0, ParseMode::kRepair);
+    EXPECT_EQ(RenderText(*dictionary), c.entries);
+    EXPECT_EQ(used, c.consumed < 0 ? size : c.consumed);
+  }
+  // What cannot be delimited stays refused.
+  const char* refused[] = {"<</A (open", "<</A 1 [2 3 /B 4>>", "<</A <4G>>>", "<</A 1"};
+  for (const char* input : refused) {
+    SCOPED_TRACE(input);
+    const std::string text = input;
+    int used = 0;
+    EXPECT_NE(CaptureError([&] {
+                CPdfDictionary::ParseFromBuf(testing::Bytes(text), static_cast<int>(text.size()),
+                                             used, 0, ParseMode::kRepair);
+              }).function,
+              "none");
+  }
+}
+
 TEST(CPdfDictionary, GetSetFirstMatch) {
   auto dictionary = Parse<CPdfDictionary>("<</A 1 /B 2 /A 3>>");
   EXPECT_EQ(IntOf(dictionary->Get(CPdfName("A"))), 1);

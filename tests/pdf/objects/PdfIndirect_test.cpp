@@ -151,6 +151,60 @@ TEST(CPdfIndirect, ParseErrors) {
   }
 }
 
+// Repair mode, which the loader uses once the strict parse failed: damage after a container
+// is passed over, a stream that lost "endstream" ends by its /Length or before "endobj".
+TEST(CPdfIndirect, RepairReadsDamageAsReadersDo) {
+  struct Case {
+    std::string input;
+    std::string object;  // as rendered
+    int consumed;
+  } cases[] = {
+      {"1 0 obj <</A 1>> >endobj", "<<\r\n/A 1\r\n>>", 24},
+      {"1 0 obj <</A 1>> /B 2 endobj", "<<\r\n/A 1\r\n>>", 28},
+      {"1 0 obj [1] x) endobj 2 0 obj", "[ 1]", 21},
+      {"1 0 obj <<>>stream\nab\nendstream\nenwobj\n2 0 obj 1 endobj",
+       "<<\r\n>>\r\nstream\r\nab\r\nendstream", 39},
+      {"1 0 obj <</Length 2>>stream\nab\nenxstream\nendobj",
+       "<<\r\n/Length 2\r\n>>\r\nstream\r\nab\r\nendstream", 47},
+      {"1 0 obj <</Length 9 0 R>>stream\nabc\nendobj",
+       "<<\r\n/Length 3\r\n>>\r\nstream\r\nabc\r\nendstream", 42},
+      {"1 0 obj <</A 1 0 R 0 R>> endobj", "<<\r\n/A 1 0 R\r\n>>", 31},
+      {"1 0 obj <</A 1>> enwobj\nxref\n0 1", "<<\r\n/A 1\r\n>>", 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    int consumed = 0;
+    auto indirect = CPdfIndirect::ParseFromBuf(
+        testing::Bytes(c.input), static_cast<int>(c.input.size()), consumed, ParseMode::kRepair);
+    ASSERT_NE(indirect->GetObject(), nullptr);
+    EXPECT_EQ(RenderText(*dynamic_cast<const IPdfRenderable*>(indirect->GetObject())), c.object);
+    EXPECT_EQ(consumed, c.consumed);
+  }
+  // A body that is no container keeps its refusal; so does damage no "endobj" ends.
+  const std::pair<const char*, const char*> refused[] = {
+      {"1 0 obj 5 6 endobj", "Multiple objects"},
+      {"1 0 obj <</A 1>> junk", "Unexpected end of buffer"},
+      {"1 0 obj <</A 1>>stream\nno end in sight", "'endstream' token not found"},
+  };
+  for (const auto& [input, message] : refused) {
+    SCOPED_TRACE(input);
+    const std::string text = input;
+    int consumed = 0;
+    EXPECT_EQ(CaptureError([&] {
+                CPdfIndirect::ParseFromBuf(testing::Bytes(text), static_cast<int>(text.size()),
+                                           consumed, ParseMode::kRepair);
+              }).message,
+              message);
+  }
+  // Without any /Length, the next object's header before "endstream" ends the data, strictly
+  // too: the stream does not swallow the objects after it.
+  const std::string lost = "1 0 obj <<>>stream\nab\n2 0 obj 1 endobj 3 0 obj <<>>stream\nendstream";
+  int consumed = 0;
+  auto indirect = Parse<CPdfIndirect>(lost, &consumed);
+  EXPECT_EQ(consumed, 22);
+  EXPECT_EQ(dynamic_cast<const CPdfStream*>(indirect->GetObject())->GetLength(), 2);
+}
+
 TEST(CPdfIndirect, Renders) {
   CPdfIndirect empty(7, 0);
   EXPECT_EQ(empty.GetRenderSize(), 0);
