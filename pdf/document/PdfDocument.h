@@ -329,8 +329,9 @@ class CPdfDocument {
   FileId ReadFileId(const char* function);
 
   // Rendering of the whole file into `out` (PdfDocument_save.cpp), every object written in
-  // place; false when cancelled.
-  bool RenderFile(CPdfRenderBuffer& out);
+  // place; `rendered` (may be empty) is called after each object, where the caller may drain
+  // `out`. False when cancelled.
+  bool RenderFile(CPdfRenderBuffer& out, const std::function<void()>& rendered = {});
   // Twice the summed size estimates of all objects, the size the protocol asks for.
   int64_t EstimateSize() const;
   friend bool SaveToFile(CPdfDocument& document, const std::u16string& path);

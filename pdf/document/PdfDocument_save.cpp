@@ -30,6 +30,9 @@ struct CRendered {
   int length = 0;
 };
 
+// How much of a file SaveToFile renders before it writes it out.
+constexpr size_t kSaveChunk = size_t{4} << 20;
+
 // The reservation of the file's block: the estimate, within bounds, since a 32-bit process
 // should not ask for more at once than it may need.
 int InitialReserve(int64_t estimate) {
@@ -45,7 +48,7 @@ int64_t CPdfDocument::EstimateSize() const {
   return 2 * sum;
 }
 
-bool CPdfDocument::RenderFile(CPdfRenderBuffer& out) {
+bool CPdfDocument::RenderFile(CPdfRenderBuffer& out, const std::function<void()>& rendered) {
   if (loadedProtection_ && damagedStreams_.load() > 0)
     throw PdfExcpt(kSave, std::to_string(damagedStreams_.load()) +
                               " streams of the document cannot be decoded after decryption");
@@ -76,14 +79,15 @@ bool CPdfDocument::RenderFile(CPdfRenderBuffer& out) {
     }
     const auto* stream = dynamic_cast<const CPdfStream*>(object->GetObject());
     const size_t dataLength = stream != nullptr ? static_cast<size_t>(stream->GetLength()) : 0;
-    if (out.GetSize() + dataLength > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    if (out.GetOffset() + dataLength > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
       throw PdfExcpt(kSave, "Document is too large to save");
-    subsection.AddEntry({static_cast<int>(out.GetSize()), object->GetGenNum(), 'n'});
+    subsection.AddEntry({static_cast<int>(out.GetOffset()), object->GetGenNum(), 'n'});
     object->AppendTo(out);
     out.Append("\r\n");
+    if (rendered) rendered();
   }
 
-  const size_t xrefOffset = out.GetSize();
+  const size_t xrefOffset = out.GetOffset();
   CPdfXref xref;
   xref.AddSubsection(subsection);
   xref.AppendTo(out);
@@ -101,7 +105,7 @@ bool CPdfDocument::RenderFile(CPdfRenderBuffer& out) {
   std::snprintf(tail, sizeof tail, "\r\nstartxref\r\n%lld\r\n", static_cast<long long>(xrefOffset));
   out.Append(tail);
   out.Append("%%EOF");
-  if (out.GetSize() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+  if (out.GetOffset() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw PdfExcpt(kSave, "Document is too large to save");
   return true;
 }
@@ -135,35 +139,44 @@ void CPdfDocument::Save(uint8_t* buffer, int& size) {
 
 bool SaveToFile(CPdfDocument& document, const std::u16string& path) {
   if (document.GetObjects().empty()) throw PdfExcpt(kSave, "Document has no objects");
-  // The same bytes Save would hand out, rendered once straight into a buffer that grows as
-  // needed. A loaded document's copy is about as long as the file it came from, a guess that
-  // costs nothing; estimating every object would walk the whole object graph once more.
-  const int loaded = document.GetFileLength();
-  const int64_t reserve = loaded > 0 ? loaded + loaded / 8 : document.EstimateSize();
-  CRendered bytes;
+  ostrel::platform::CAtomicFile file;
+  if (!file.Open(path)) {
+    throw PdfExcpt(PdfErrorCode::kIo, kSave, "Failed to open file")
+        .SetDetail(file.Error().Describe());
+  }
+  const auto writeFailed = [&file] {
+    return PdfExcpt(PdfErrorCode::kIo, kSave, "File I/O error").SetDetail(file.Error().Describe());
+  };
+  // The same bytes Save would hand out, written to the temporary a few megabytes at a time as
+  // they are rendered, so that the copy is never in memory whole beside the document. Any
+  // failure leaves the target as it was: the temporary goes with `file`.
   try {
-    CPdfRenderBuffer file(InitialReserve(reserve), true);
-    if (!document.RenderFile(file)) {
+    CPdfRenderBuffer out(kSaveChunk + kSaveChunk / 4, true);
+    bool written = true;
+    const auto drain = [&] {
+      out.Drain([&](const uint8_t* bytes, size_t count) { written = file.Write(bytes, count); });
+      if (!written) throw writeFailed();
+    };
+    if (!document.RenderFile(out, [&] {
+          if (out.GetSize() >= kSaveChunk) drain();
+        })) {
       document.Clear();
       return false;
     }
-    file.Finish(bytes.bytes, bytes.length);
+    drain();
   } catch (const std::bad_alloc&) {
     throw PdfExcpt(PdfErrorCode::kOutOfMemory, kSave, "Out of memory");
   }
-  ostrel::platform::CFileError error;
-  switch (ostrel::platform::ReplaceFileContents(path, bytes.bytes,
-                                                static_cast<size_t>(bytes.length), &error)) {
+  switch (file.Commit()) {
     case ostrel::platform::FileWriteResult::kOk:
       return true;
     case ostrel::platform::FileWriteResult::kInterrupted:
       return false;  // nothing written, as when a progress report cancels
     case ostrel::platform::FileWriteResult::kOpenFailed:
-      throw PdfExcpt(PdfErrorCode::kIo, kSave, "Failed to open file").SetDetail(error.Describe());
     case ostrel::platform::FileWriteResult::kWriteFailed:
       break;
   }
-  throw PdfExcpt(PdfErrorCode::kIo, kSave, "File I/O error").SetDetail(error.Describe());
+  throw writeFailed();
 }
 
 }  // namespace pdf

@@ -29,13 +29,24 @@ class CPdfRenderBuffer {
   void AppendObject(const IPdfObject* object);
   // Hands the block over (null when nothing was written).
   void Finish(uint8_t*& buffer, int& length);
-  // The bytes written so far.
+  // The bytes the block holds.
   size_t GetSize() const { return size_; }
+  // Hands the bytes the block holds to `take(data, count)` and empties it, keeping its room,
+  // so that a long text can go out piece by piece.
+  template <typename Take>
+  void Drain(const Take& take) {
+    if (size_ > 0) take(static_cast<const uint8_t*>(data_), size_);
+    drained_ += size_;
+    size_ = 0;
+  }
+  // Every byte appended, those drained too: where the next one goes in the whole text.
+  size_t GetOffset() const { return drained_ + size_; }
 
  private:
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  size_t drained_ = 0;
 };
 
 // Size estimates added and doubled without overflowing: they saturate at INT_MAX.
