@@ -17,12 +17,10 @@ class CPdfContentStream::CBuilder {
   explicit CBuilder(CPdfContentStream& stream) : stream(stream) {}
 
   void Run(const uint8_t* data, int length) {
-    // About two pieces a string, the strings and the runs between them; at most a few
-    // megabytes at once (binary inline images hold brackets too).
-    std::size_t brackets = 0;
-    for (int i = 0; i < length; ++i)
-      brackets += data[i] == '(' || data[i] == '<' ? 1 : 0;
-    stream.pieces.reserve(std::min<std::size_t>(2 * brackets + 1, std::size_t{1} << 15));
+    // Room for a piece every 32 bytes, about what text-heavy pages hold (a string every 70
+    // bytes or so, and the run before it); at most a few megabytes at first.
+    stream.pieces.reserve(
+        std::min<std::size_t>(static_cast<std::size_t>(length) / 32 + 1, std::size_t{1} << 15));
     CContentTokenizer tokenizer(data, length);
     CContentToken token;
     while (tokenizer.Next(state.inText, token)) {

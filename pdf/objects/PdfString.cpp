@@ -24,8 +24,44 @@ uint8_t* CopyBlock(const uint8_t* bytes, size_t count) {
   return block;
 }
 
-std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int& consumed) {
-  std::string content;
+// Where the bytes of a literal string go as they are decoded: a block known to be large
+// enough, or a growing string.
+struct CBlockOutput {
+  uint8_t* at;
+  void Put(char c) { *at++ = static_cast<uint8_t>(c); }
+  void Append(const char* bytes, size_t count) {
+    std::memcpy(at, bytes, count);
+    at += count;
+  }
+};
+struct CStringOutput {
+  std::string bytes;
+  void Put(char c) { bytes += c; }
+  void Append(const char* from, size_t count) { bytes.append(from, count); }
+};
+
+// The position of the ")" that closes the literal string at `buffer`, or -1. Escapes and
+// nested brackets are passed over as DecodeLiteral reads them.
+int ClosingBracket(const uint8_t* buffer, int length) {
+  int depth = 1;
+  for (int pos = 1; pos < length; ++pos) {
+    const uint8_t c = buffer[pos];
+    if (c == '\\') {
+      ++pos;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      return pos;
+    }
+  }
+  return -1;
+}
+
+// Writes the decoded bytes of the literal string at `buffer` to `out` and returns the bytes
+// consumed, through the closing bracket. The decoded bytes are never more than those between
+// the brackets.
+template <typename Output>
+int DecodeLiteral(const uint8_t* buffer, int length, Output& out) {
   int depth = 1;
   int pos = 1;
   while (pos < length) {
@@ -34,51 +70,38 @@ std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int&
     while (pos < length && buffer[pos] != '(' && buffer[pos] != ')' && buffer[pos] != '\\')
       ++pos;
     if (pos >= length) break;
-    const auto* runBytes = reinterpret_cast<const char*>(buffer + run);
-    const auto runLength = static_cast<size_t>(pos - run);
+    out.Append(reinterpret_cast<const char*>(buffer + run), static_cast<size_t>(pos - run));
     uint8_t c = buffer[pos++];
-    if (c == ')' && depth == 1) {
-      consumed = pos;
-      auto string = std::make_unique<CPdfString>();
-      if (content.empty()) {  // nothing escaped or nested before the run: the input's bytes
-        string->SetData(CopyBlock(buffer + run, runLength), static_cast<int>(runLength), true);
-      } else {
-        content.append(runBytes, runLength);
-        string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(content.data()), content.size()),
-                        static_cast<int>(content.size()), true);
-      }
-      return string;
-    }
-    content.append(runBytes, runLength);
     if (c == '(') {
-      content += '(';
+      out.Put('(');
       ++depth;
     } else if (c == ')') {
-      content += ')';
+      if (depth == 1) return pos;
+      out.Put(')');
       --depth;
     } else if (c == '\\') {
       if (pos >= length) break;
       uint8_t e = buffer[pos++];
       switch (e) {
         case 'n':
-          content += '\n';
+          out.Put('\n');
           break;
         case 'r':
-          content += '\r';
+          out.Put('\r');
           break;
         case 't':
-          content += '\t';
+          out.Put('\t');
           break;
         case 'b':
-          content += '\b';
+          out.Put('\b');
           break;
         case 'f':
-          content += '\f';
+          out.Put('\f');
           break;
         case '(':
         case ')':
         case '\\':
-          content += static_cast<char>(e);
+          out.Put(static_cast<char>(e));
           break;
         case '\r':
           if (pos < length && buffer[pos] == '\n') ++pos;  // CR LF is one end of line
@@ -93,13 +116,37 @@ std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int&
             for (int more = 0; more < 2 && pos < length && syntax::IsOctalDigit(buffer[pos]);
                  ++more)
               value = value * 8 + (buffer[pos++] - '0');
-            content += static_cast<char>(value & 0xFF);
+            out.Put(static_cast<char>(value & 0xFF));
           }
       }
     }
   }
   throw PdfExcpt(kParseFunction,
                  "Malformed string - trailing ')' not found or unbalanced number of '(' and ')'");
+}
+
+std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int& consumed) {
+  const int close = ClosingBracket(buffer, length);
+  if (close < 0) {
+    CStringOutput out;  // fails, with the error the first fault gives
+    consumed = DecodeLiteral(buffer, length, out);
+    auto string = std::make_unique<CPdfString>();
+    string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(out.bytes.data()), out.bytes.size()),
+                    static_cast<int>(out.bytes.size()), true);
+    return string;
+  }
+  // Decoded straight into a block of the most it can need.
+  const auto most = static_cast<size_t>(close - 1);
+  std::unique_ptr<uint8_t, decltype(&std::free)> block(
+      most == 0 ? nullptr : static_cast<uint8_t*>(std::malloc(most)), &std::free);
+  if (most != 0 && block == nullptr) throw std::bad_alloc();
+  CBlockOutput out{block.get()};
+  consumed = DecodeLiteral(buffer, length, out);
+  const auto count = static_cast<size_t>(out.at - block.get());
+  auto string = std::make_unique<CPdfString>();
+  if (count == 0) block.reset();
+  string->SetData(block.release(), static_cast<int>(count), true);
+  return string;
 }
 
 std::unique_ptr<CPdfString> ParseHex(const uint8_t* buffer, int length, int& consumed) {
