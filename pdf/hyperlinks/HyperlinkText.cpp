@@ -54,7 +54,9 @@ std::vector<CBracketedValue> FindBracketedValues(std::u16string_view text,
 }
 
 bool IsMailtoAddress(std::u16string_view word) {
-  // One pass over the characters first: most words fail it at once.
+  // "mailto:" and "@" make eight characters at the least; then one pass over the characters,
+  // which most words fail at once.
+  if (word.size() < kMailto.size() + 1) return false;
   bool at = false;
   for (char16_t c : word) {
     if (!IsMailtoCharacter(c)) return false;

@@ -45,6 +45,9 @@ TEST(IsHyperlinkWord, Cases) {
       {u"mailto:john_doe@example.com", false, false},
       {u"mailto:john+doe@example.com", false, false},
       {u"mailto:nobody", false, false},
+      {u"mailto:@", true, true},  // the shortest
+      {u"@mailto:", true, true},
+      {u"mailto@", false, false},
       {u"john@example.com", false, false},
       {u"http://example.com/a?b", false, true},
       {u"www.example.com", false, true},
