@@ -30,6 +30,7 @@ struct CBlockOutput {
   uint8_t* at;
   void Put(char c) { *at++ = static_cast<uint8_t>(c); }
   void Append(const char* bytes, size_t count) {
+    if (count == 0) return;  // the block may be none at all
     std::memcpy(at, bytes, count);
     at += count;
   }
