@@ -5,6 +5,7 @@
 
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/Interrupt.h"
+#include "tools/ostrel-tool/PhaseTimes.h"
 
 namespace ostrel::tool {
 
@@ -83,6 +84,7 @@ int RunTool(CToolContext& context, const std::vector<std::u16string>& arguments)
       return kExitSuccess;
     }
     code = command->run(context, rest);
+    PrintPhaseTimes(context.err);
   } catch (const CUsageError& error) {
     context.err << prefix << error.message << "\n";
     PrintUsage(context.err, *command);

@@ -7,6 +7,7 @@
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/File.h"
+#include "tools/ostrel-tool/PhaseTimes.h"
 #include "tools/ostrel-tool/ToolSupport.h"
 
 namespace ostrel::tool {
@@ -20,12 +21,15 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
   COpenedDocument opened;
   opened.password = password.value_or(std::string());
   opened.document = std::make_unique<pdf::CPdfDocument>(progress);
+  StartPhase("loading");
   const pdf::LoadResult loaded = pdf::LoadWithPassword(
       *opened.document, input.data(), static_cast<int>(input.size()), opened.password);
   if (loaded == pdf::LoadResult::kCancelled) throw CToolError{"cancelled"};
   if (loaded == pdf::LoadResult::kWrongPassword)
     throw CToolError{WrongPasswordMessage(path, password.has_value())};
+  StartPhase("checking decrypted streams");
   opened.document->CheckStreamsIfDecrypted();
+  StartPhase("reading fonts and links");
   opened.hyperlinks = std::make_unique<pdf::CHyperlinkDocument>(*opened.document);
   return opened;
 }
@@ -33,6 +37,7 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
 pdf::CPdfSearchResultList SearchHyperlinks(pdf::CHyperlinkDocument& hyperlinks) {
   pdf::CPdfSearchResultList results;
   hyperlinks.Search(results, {pdf::CPdfSearchRequest{"", "", 0, pdf::kSearchHyperlinks}});
+  StartPhase("after the search");
   return results;
 }
 
@@ -41,9 +46,14 @@ const char* KindOf(const pdf::CPdfSearchResult& result) {
 }
 
 bool SaveProtectedAsOpened(COpenedDocument& opened, const std::u16string& path) {
+  StartPhase("deflating changed streams");
   opened.document->DeflateAllStreams();
+  StartPhase("protecting");
   pdf::ProtectAsLoaded(*opened.document, opened.password);
-  return pdf::SaveToFile(*opened.document, path);
+  StartPhase("saving");
+  const bool saved = pdf::SaveToFile(*opened.document, path);
+  StartPhase("after saving");
+  return saved;
 }
 
 }  // namespace ostrel::tool

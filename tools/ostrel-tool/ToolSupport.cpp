@@ -4,6 +4,7 @@
 #include "platform/Hex.h"
 #include "platform/Interrupt.h"
 #include "platform/Utf8.h"
+#include "tools/ostrel-tool/PhaseTimes.h"
 
 namespace ostrel::tool {
 
@@ -132,6 +133,7 @@ CIndexValue ParseIndexValue(std::u16string_view argument, std::string_view optio
 }
 
 std::vector<uint8_t> ReadInputFile(const std::u16string& path) {
+  StartPhase("reading the file");
   std::vector<uint8_t> contents;
   platform::CFileError error;
   if (!platform::ReadWholeFile(path, contents, &error))
@@ -182,6 +184,7 @@ void WarnOfUndecodablePages(CToolContext& context, std::string_view command,
 }
 
 bool CProgressPrinter::ReportProgress(std::string_view stage, int percent) {
+  StartPhase(stage);
   if (platform::InterruptRequested()) return false;
   if (!context_.progress || (stage == stage_ && percent == percent_)) return true;
   if (stage != stage_ && !stage_.empty()) context_.err << "\n";
