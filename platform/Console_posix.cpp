@@ -10,6 +10,8 @@ bool IsStderrTerminal() {
   return ::isatty(STDERR_FILENO) == 1;
 }
 
+void BufferStandardOutput() {}
+
 std::vector<std::u16string> CommandLineArguments(int argc, char** argv) {
   std::vector<std::u16string> arguments;
   for (int i = 1; i < argc; ++i)

@@ -13,6 +13,12 @@ bool IsStderrTerminal() {
   return ::_isatty(::_fileno(stderr)) != 0;
 }
 
+void BufferStandardOutput() {
+  DWORD mode = 0;
+  if (::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return;
+  std::setvbuf(stdout, nullptr, _IOFBF, 64 * 1024);
+}
+
 std::vector<std::u16string> CommandLineArguments(int, char**) {
   std::vector<std::u16string> arguments;
   int count = 0;

@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
   ostrel::platform::InstallInterruptHandler();
+  ostrel::platform::BufferStandardOutput();
   ostrel::tool::CToolContext context{std::cout, std::cerr, ostrel::platform::IsStderrTerminal()};
 #ifndef OSTREL_LEAK_CHECKED
   context.endsWithCommand = true;
