@@ -20,9 +20,7 @@ function(ostrel_test_suite)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   ostrel_apply_defaults(${ARG_NAME})
-  if(MINGW)
-    target_link_options(${ARG_NAME} PRIVATE -static)
-  endif()
+  ostrel_windows_executable(${ARG_NAME})
   gtest_discover_tests(${ARG_NAME}
     TEST_PREFIX "${ARG_TEST_PREFIX}"
     DISCOVERY_MODE PRE_TEST

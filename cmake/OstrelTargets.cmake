@@ -32,3 +32,12 @@ function(ostrel_library)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
   ostrel_apply_defaults(${ARG_NAME})
 endfunction()
+
+# What every Windows executable of ours gets: the runtime linked in (one self-contained
+# file) and the allocator that gives each thread a heap of its own (platform/heaps).
+function(ostrel_windows_executable target)
+  if(MINGW)
+    target_link_options(${target} PRIVATE -static)
+    target_link_libraries(${target} PRIVATE ostrel_thread_heaps)
+  endif()
+endfunction()
