@@ -290,6 +290,7 @@ class CPdfDocument {
   void ExpandObjectStreams();
   void DropSupersededRevisions();
   void DropContainerObjects();
+  void PutStreamLengthsRight();
   // Rebuilds the lookup indexes from the table (after removals).
   void RebuildIndexes();
   // The streams of the object table, in table order.

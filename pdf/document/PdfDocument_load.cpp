@@ -118,6 +118,7 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
   ExpandObjectStreams();
   DropSupersededRevisions();
   DropContainerObjects();
+  PutStreamLengthsRight();
 
   BuildPageTree();
   return LoadResult::kLoaded;
@@ -531,6 +532,24 @@ void CPdfDocument::DropContainerObjects() {
     }
   }
   RebuildIndexes();
+}
+
+// A /Length held in another object was not known when the stream was read, which then ran to
+// its "endstream". Where that object gives another number (or none), the copy is given the
+// length its data has, as a direct /Length already is: written back as it was, the copy would
+// tell readers a length its data does not have.
+void CPdfDocument::PutStreamLengthsRight() {
+  for (const auto& object : objects_) {
+    auto* stream = dynamic_cast<CPdfStream*>(object->GetObject());
+    if (stream == nullptr) continue;
+    const auto* reference =
+        dynamic_cast<const CPdfIndirectRef*>(stream->GetDictionary().Get("Length"));
+    if (reference == nullptr) continue;
+    const auto* length = dynamic_cast<const CPdfNumeric*>(ResolveReference(*reference));
+    if (length != nullptr && length->IsInteger() && length->GetInt() == stream->GetLength())
+      continue;
+    stream->GetDictionary().SetOwned("Length", std::make_unique<CPdfNumeric>(stream->GetLength()));
+  }
 }
 
 LoadResult LoadWithPassword(CPdfDocument& document, const uint8_t* data, int length,

@@ -618,6 +618,34 @@ TEST(PdfDocumentLoadTest, DamagedObjectsOfObjectStreamsAreLeftOut) {
   EXPECT_EQ(document.FindObject(10, 0), nullptr);
 }
 
+// A /Length held in another object that does not give the data's length is put right in the
+// copy; one that does stays a reference.
+TEST(PdfDocumentLoadTest, AnIndirectLengthThatDisagreesWithTheDataIsPutRight) {
+  struct Case {
+    const char* name;
+    std::string length;
+    const char* written;  // the /Length the copy holds
+  };
+  const Case cases[] = {
+      {"right", "9 0 R", "9 0 R"},
+      {"wrong number", "10 0 R", "5"},
+      {"itself", "20 0 R", "5"},
+      {"missing", "30 0 R", "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPdfBuilder builder = SimpleDocument({"q Q"});
+    builder.Object(9, "5").Object(10, "1210");
+    builder.Raw("20 0 obj\n<< /Length " + c.length + " >>\nstream\nBT ET\nendstream\nendobj\n");
+    CPdfDocument document;
+    LoadString(document, builder.Build());
+    const auto* stream = dynamic_cast<CPdfStream*>(document.FindObject(20, 0));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetLength(), 5);
+    EXPECT_EQ(RenderText(stream->GetDictionary().Get("Length")), c.written);
+  }
+}
+
 TEST(PdfDocumentLoadTest, ProgressAndCancellation) {
   const std::string file = SimpleDocument({"a", "b", "c", "d"}).Build();
   CRecordingCallback recorder;
