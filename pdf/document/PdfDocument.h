@@ -280,7 +280,7 @@ class CPdfDocument {
   static int DamagedTrailerLength(const uint8_t* data, int length, int pos);
   bool FindCatalogWithoutTrailer();
   bool IsStreamMode() const;
-  void MakeEncryptDictionaryIndirect();
+  void MakeTrailerDictionaryIndirect(std::string_view key);
   void ReadTrailerKeys(bool streamMode);
   void FindEncryptionAndId(bool streamMode);
   void GenerateId();

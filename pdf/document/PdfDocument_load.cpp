@@ -103,7 +103,8 @@ LoadResult CPdfDocument::Load(const uint8_t* data, int length) {
   const bool streamMode = IsStreamMode();
   // Read before decryption, which cross-reference streams are exempt from.
   const std::set<int32_t> namedObjectStreams = ObjectStreamsNamedByXrefStreams();
-  MakeEncryptDictionaryIndirect();
+  MakeTrailerDictionaryIndirect("Encrypt");
+  MakeTrailerDictionaryIndirect("Root");
   ReadTrailerKeys(streamMode);
   FindEncryptionAndId(streamMode);
   if (encrypted_) {
@@ -136,8 +137,9 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
   while (pos < length) {
     const uint8_t c = data[pos];
     if (c == '%') {
-      inComment = true;
-      if (headerPending) {
+      // The header is the first comment that is one: junk before it may hold others.
+      if (headerPending && !inComment && length - pos >= 5 &&
+          std::memcmp(data + pos, "%PDF-", 5) == 0) {
         headerPending = false;
         header_.clear();
         int end = pos + 1;
@@ -147,6 +149,7 @@ bool CPdfDocument::ScanFile(const uint8_t* data, int length, int& itemStart) {
                        static_cast<size_t>(end - pos - 1));
         consumedTotal = 1 + static_cast<int64_t>(header_.size());
       }
+      inComment = true;
     }
     if (c == '\n' || c == '\r') {
       inComment = false;
@@ -273,10 +276,11 @@ bool CPdfDocument::IsStreamMode() const {
 }
 
 // The format lets /Encrypt be a dictionary held in the trailer (or the cross-reference
-// stream's dictionary) itself, as MuPDF writes it. The newest such dictionary becomes an
-// object of its own, under a number past every object the file declares, and every direct
-// occurrence refers to it: decryption and saving then treat it as a referenced one.
-void CPdfDocument::MakeEncryptDictionaryIndirect() {
+// stream's dictionary) itself, as MuPDF writes it, and readers take a /Root held so too. The
+// newest such dictionary becomes an object of its own, under a number past every object the
+// file declares, and every direct occurrence refers to it: decryption, the page tree and
+// saving then treat it as a referenced one.
+void CPdfDocument::MakeTrailerDictionaryIndirect(std::string_view key) {
   std::vector<CPdfDictionary*> holders;
   for (const auto& trailer : trailers_)
     holders.push_back(trailer.get());
@@ -286,8 +290,7 @@ void CPdfDocument::MakeEncryptDictionaryIndirect() {
   const CPdfDictionary* newest = nullptr;
   int64_t declared = maxObjectNumber_;
   for (CPdfDictionary* holder : holders) {
-    if (auto* dictionary = dynamic_cast<CPdfDictionary*>(holder->Get("Encrypt")))
-      newest = dictionary;
+    if (auto* dictionary = dynamic_cast<CPdfDictionary*>(holder->Get(key))) newest = dictionary;
     if (auto* size = dynamic_cast<CPdfNumeric*>(holder->Get("Size")); size && size->IsInteger())
       declared = std::max<int64_t>(declared, static_cast<int64_t>(size->GetInt()) - 1);
   }
@@ -298,8 +301,7 @@ void CPdfDocument::MakeEncryptDictionaryIndirect() {
   AddObject(std::make_unique<CPdfIndirect>(number, 0, newest->Clone()));
   const CPdfIndirectRef reference(number, 0);
   for (CPdfDictionary* holder : holders)
-    if (dynamic_cast<CPdfDictionary*>(holder->Get("Encrypt")) != nullptr)
-      holder->Set("Encrypt", reference);
+    if (dynamic_cast<CPdfDictionary*>(holder->Get(key)) != nullptr) holder->Set(key, reference);
 }
 
 void CPdfDocument::ReadTrailerKeys(bool streamMode) {

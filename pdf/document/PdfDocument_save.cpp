@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "pdf/document/PdfDocumentLimits.h"
 #include "pdf/objects/PdfExcpt.h"
@@ -21,6 +22,8 @@ namespace pdf {
 namespace {
 
 constexpr const char* kSave = "CPdfDocument::Save()";
+// The header of a copy whose original had none (1.7 covers everything a save writes).
+constexpr const char* kFallbackHeader = "PDF-1.7";
 
 // A rendered block handed over by CPdfRenderBuffer::Finish, released when it goes out of
 // scope.
@@ -57,8 +60,9 @@ bool CPdfDocument::RenderFile(CPdfRenderBuffer& out, const std::function<void()>
     throw PdfExcpt(kSave, "Object number " + std::to_string(highest) + " is above the limit of " +
                               std::to_string(kMaxObjectNumber));
 
+  // A file whose header was damaged or missing gets one: without it the copy is no PDF.
   out.Append("%");
-  out.Append(header_);
+  out.Append(std::string_view(header_).starts_with("PDF-") ? header_ : kFallbackHeader);
   out.Append("\r\n");
 
   CPdfXrefSubsection subsection;

@@ -2,6 +2,7 @@
 
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfLexer.h"
+#include "pdf/objects/PdfNull.h"
 #include "pdf/objects/PdfObjectParser.h"
 #include "pdf/objects/PdfRenderBuffer.h"
 
@@ -70,9 +71,20 @@ std::unique_ptr<CPdfArray> CPdfArray::ParseFromBuf(const uint8_t* buffer, int le
       return array;
     }
     const int pos = lexer.GetPosition();
+    if (mode == ParseMode::kRepair) {
+      // Damage: an element that starts no object is null in its place (the places of the
+      // others keep their meaning), and a keyword that stands only between objects means
+      // the "]" is lost.
+      if (lexer.AtStructureKeyword()) {
+        consumed = pos;
+        return array;
+      }
+      auto element = ParseDamagedObject(lexer, depth, kElementSyntax);
+      array->Add(element ? std::move(element) : std::make_unique<CPdfNull>());
+      continue;
+    }
     int used = 0;
-    array->Add(
-        ParseDirectObject(buffer + pos, length - pos, used, depth + 1, kElementSyntax, true, mode));
+    array->Add(ParseDirectObject(buffer + pos, length - pos, used, depth + 1, kElementSyntax));
     lexer.SetPosition(pos + used);
   }
   throw PdfExcpt(kParseFunction, "Closing bracket not found");

@@ -6,7 +6,6 @@
 #include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfObjectParser.h"
 #include "pdf/objects/PdfRenderBuffer.h"
-#include "pdf/objects/PdfSyntax.h"
 
 namespace pdf {
 namespace {
@@ -14,31 +13,6 @@ constexpr const char* kParseFunction = "CPdfDictionary::ParseFromBuf()";
 constexpr CObjectSyntax kValueSyntax = {kParseFunction, "Unexpected delimiter in dictionary object",
                                         "Unrecognized object found",
                                         "End of buffer reached unexpectedly"};
-
-// The object at the lexer's position in a damaged dictionary, which moves past it; null for
-// a token that starts no object (a stray keyword, a closing delimiter, a broken number), which
-// is passed over too. A string, array or dictionary that does not parse cannot be delimited,
-// and its error stands.
-std::unique_ptr<IPdfObject> ParseDamagedValue(CPdfLexer& lexer, int depth) {
-  const uint8_t* buffer = lexer.GetBuffer();
-  const int pos = lexer.GetPosition();
-  const uint8_t c = buffer[pos];
-  if (c == ')' || c == ']' || c == '{' || c == '}') {
-    lexer.SetPosition(pos + 1);
-    return nullptr;
-  }
-  int used = 0;
-  try {
-    auto value = ParseDirectObject(buffer + pos, lexer.GetLength() - pos, used, depth + 1,
-                                   kValueSyntax, true, ParseMode::kRepair);
-    lexer.SetPosition(pos + used);
-    return value;
-  } catch (const PdfExcpt&) {
-    if (!syntax::IsRegular(c)) throw;
-  }
-  lexer.SetPosition(lexer.RegularEnd(pos));
-  return nullptr;
-}
 
 }  // namespace
 
@@ -180,7 +154,7 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
         consumed = pos;  // the ">>" went missing: the dictionary ends at the damage
         return dictionary;
       }
-      value = ParseDamagedValue(lexer, depth);
+      value = ParseDamagedObject(lexer, depth, kValueSyntax);
       if (!value || !pendingKey) {
         pendingKey.reset();  // a value without its key, or a key without a readable value
         continue;

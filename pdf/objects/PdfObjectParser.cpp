@@ -7,6 +7,7 @@
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfIndirectRef.h"
+#include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfLimits.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNull.h"
@@ -51,6 +52,34 @@ std::unique_ptr<IPdfObject> ParseDirectObject(const uint8_t* buffer, int length,
   }
   if (syntax::IsDelimiter(c)) throw PdfExcpt(context.function, context.unexpectedDelimiter);
   throw PdfExcpt(context.function, context.unrecognized);
+}
+
+std::unique_ptr<IPdfObject> ParseDamagedObject(CPdfLexer& lexer, int depth,
+                                               const CObjectSyntax& context) {
+  const uint8_t* buffer = lexer.GetBuffer();
+  const int pos = lexer.GetPosition();
+  const uint8_t c = buffer[pos];
+  if (c == ')' || c == ']' || c == '{' || c == '}' || c == '>') {
+    lexer.SetPosition(pos + 1);
+    return nullptr;
+  }
+  int used = 0;
+  try {
+    auto value = ParseDirectObject(buffer + pos, lexer.GetLength() - pos, used, depth + 1, context,
+                                   true, ParseMode::kRepair);
+    lexer.SetPosition(pos + used);
+    return value;
+  } catch (const PdfExcpt&) {
+    const bool hexString = c == '<' && (pos + 1 >= lexer.GetLength() || buffer[pos + 1] != '<');
+    const int end = lexer.StringEnd(pos);
+    if (hexString && buffer[end - 1] == '>') {
+      lexer.SetPosition(end);
+      return nullptr;
+    }
+    if (!syntax::IsRegular(c)) throw;
+  }
+  lexer.SetPosition(lexer.RegularEnd(pos));
+  return nullptr;
 }
 
 void CheckNestingDepth(int depth, const char* function) {

@@ -11,6 +11,8 @@
 
 namespace pdf {
 
+class CPdfLexer;
+
 // How the caller reports bytes that start no object: its own function text and messages.
 struct CObjectSyntax {
   const char* function;
@@ -28,6 +30,14 @@ std::unique_ptr<IPdfObject> ParseDirectObject(const uint8_t* buffer, int length,
                                               int depth, const CObjectSyntax& context,
                                               bool references = true,
                                               ParseMode mode = ParseMode::kStrict);
+
+// In repair mode, the object at the lexer's position inside a damaged container, which moves
+// past it; null for a token that starts no object (a stray keyword, a closing delimiter, a
+// broken number, a hexadecimal string with bytes no string holds), which is passed over too.
+// A string, array or dictionary that does not parse otherwise cannot be delimited, and its
+// error stands.
+std::unique_ptr<IPdfObject> ParseDamagedObject(CPdfLexer& lexer, int depth,
+                                               const CObjectSyntax& context);
 
 // Throws PdfExcpt(function, ...) when a container at `depth` would pass kMaxNestingDepth.
 void CheckNestingDepth(int depth, const char* function);

@@ -377,6 +377,27 @@ TEST(PdfDocumentLoadTest, DamagedObjectsAreRepairedOrLeftOut) {
   EXPECT_EQ(error->GetObjectNumber(), 1);
 }
 
+// Readers take a catalog held in the trailer itself: it becomes an object of its own, which
+// the copy refers to. A copy of a file whose header was lost gets one.
+TEST(PdfDocumentLoadTest, ACatalogHeldInTheTrailerIsSavedAsAnObject) {
+  CPdfBuilder builder;
+  builder.Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+      .Object(4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>")
+      .Trailer("/Root << /Type /Catalog /Pages 2 0 R >>");
+  std::string file = builder.Build();
+  file.replace(0, file.find('\n'), "UPDF-1M");  // a damaged header
+  CPdfDocument document;
+  ASSERT_EQ(LoadString(document, file), LoadResult::kLoaded);
+  EXPECT_EQ(document.GetRootRef().GetObjNum(), 5);
+  EXPECT_EQ(document.GetPageCount(), 1);
+  const std::string saved = SaveToString(document);
+  EXPECT_TRUE(saved.starts_with("%PDF-1.7\r\n")) << saved.substr(0, 20);
+  CPdfDocument again;
+  ASSERT_EQ(LoadString(again, saved), LoadResult::kLoaded);
+  EXPECT_EQ(again.GetPageCount(), 1);
+  EXPECT_NE(saved.find("/Root 5 0 R"), std::string::npos);
+}
+
 // A trailer whose dictionary does not parse: the catalog is the dictionary of /Type /Catalog,
 // unless an object looks like an encryption dictionary whose reference went with it.
 TEST(PdfDocumentLoadTest, ADamagedTrailerLeavesTheCatalogToBeFound) {

@@ -88,7 +88,8 @@ TEST(PdfDocumentSaveTest, HeaderLinesAndRevisions) {
     std::string header;
     std::string firstLine;
   };
-  for (const Case& c : {Case{"PDF-1.6", "%PDF-1.6\r\n"}, Case{"", "%\r\n"}}) {
+  // A file without a header gets one: a copy without it would be no PDF.
+  for (const Case& c : {Case{"PDF-1.6", "%PDF-1.6\r\n"}, Case{"", "%PDF-1.7\r\n"}}) {
     SCOPED_TRACE(c.firstLine);
     CPdfDocument document;
     std::string file = Gapped(c.header);

@@ -68,6 +68,37 @@ TEST(CPdfArray, ParseErrors) {
   }
 }
 
+// Repair mode (the loader's second reading of a damaged object): an element that starts no
+// object is null in its place, and a keyword between objects means the "]" was lost.
+TEST(CPdfArray, RepairKeepsThePlacesOfTheElements) {
+  struct Case {
+    std::string input;
+    std::string rendered;
+    int consumed;  // -1: the whole input
+  } cases[] = {
+      {"[0M 0 400 400bj]", "[ null 0 400 null]", -1},
+      {"[1 ) <4G> } 2]", "[ 1 null null null 2]", -1},
+      {"[1 [x] <</A y>>]", "[ 1 [ null] <<\r\n>>]", -1},
+      {"[1 2 ob\ntrailer", "[ 1 2 null]", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const int size = static_cast<int>(c.input.size());
+    int used = 0;
+    auto array =
+        CPdfArray::ParseFromBuf(testing::Bytes(c.input), size, used, 0, ParseMode::kRepair);
+    EXPECT_EQ(RenderText(*array), c.rendered);
+    EXPECT_EQ(used, c.consumed < 0 ? size : c.consumed);
+  }
+  const std::string open = "[1 (never closed";
+  int used = 0;
+  EXPECT_NE(CaptureError([&] {
+              CPdfArray::ParseFromBuf(testing::Bytes(open), static_cast<int>(open.size()), used, 0,
+                                      ParseMode::kRepair);
+            }).function,
+            "none");
+}
+
 TEST(CPdfArray, CollectionOperations) {
   CPdfArray array;
   for (int i = 0; i < 3; ++i)

@@ -133,6 +133,7 @@ TEST(CPdfDictionary, RepairReadsDamageAsReadersDo) {
       {"<<(k) 1 [1] /C 3>>", "<<\r\n/C 3\r\n>>", -1},
       {"<</Cou\nt 1 /Type /Pages>>", "<<\r\n/Type /Pages\r\n>>", -1},  // a bare token
       {"<</A 0M /B ] /C } /D 4>>", "<<\r\n/D 4\r\n>>", -1},
+      {"<</A <4G> /B 1>>", "<<\r\n/B 1\r\n>>", -1},  // no string holds those bytes
       {"<</D <</E x /F 1>> /G [1 <</H tru>>]>>",
        "<<\r\n/D <<\r\n/F 1\r\n>>\r\n/G [ 1 <<\r\n>>]\r\n>>", -1},  // nested ones too
       // A keyword that only stands between objects: the ">>" went missing.
@@ -150,7 +151,7 @@ TEST(CPdfDictionary, RepairReadsDamageAsReadersDo) {
     EXPECT_EQ(used, c.consumed < 0 ? size : c.consumed);
   }
   // What cannot be delimited stays refused.
-  const char* refused[] = {"<</A (open", "<</A 1 [2 3 /B 4>>", "<</A <4G>>>", "<</A 1"};
+  const char* refused[] = {"<</A (open", "<</A 1 [2 3 /B 4>>", "<</A <4G", "<</A 1"};
   for (const char* input : refused) {
     SCOPED_TRACE(input);
     const std::string text = input;
