@@ -115,6 +115,9 @@ std::unique_ptr<CPdfIndirect> CPdfIndirect::ParseFromBuf(const uint8_t* buffer, 
   indirect->objNum_ = CPdfNumeric::ParseValue(buffer + start, header.firstEnd - start, used);
   indirect->genNum_ = CPdfNumeric::ParseValue(buffer + header.secondStart,
                                               header.secondEnd - header.secondStart, used);
+  // Digits beyond what the numbers hold would come back negative: no object has such a header.
+  if (indirect->objNum_.GetInt() < 0 || indirect->genNum_.GetInt() < 0)
+    throw PdfExcpt(kParseFunction, "Unexpected character token");
   lexer.SetPosition(header.end);
 
   std::unique_ptr<IPdfObject> object;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfIndirectRef.h"
 #include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfLimits.h"
 #include "pdf/objects/PdfNumeric.h"
@@ -241,9 +242,11 @@ void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consu
 
   data_ = CopyBlock(buffer + dataStart, dataEnd - dataStart);
   length_ = data_ != nullptr ? dataEnd - dataStart : 0;
-  // A direct /Length that disagrees with the data is put right: written back as it was, it
-  // would make readers (this parser too) take a different number of bytes as the data.
-  if (declared != nullptr && (!declared->IsInteger() || declared->GetInt() != length_))
+  // A direct /Length that disagrees with the data is put right, and one that is missing (or no
+  // number) is given: written back without, the text would make readers (this parser too) take
+  // other bytes as the data, such as data that holds "endobj". A reference is kept.
+  if (dynamic_cast<const CPdfIndirectRef*>(dictionary_.Get("Length")) == nullptr &&
+      (declared == nullptr || !declared->IsInteger() || declared->GetInt() != length_))
     dictionary_.SetOwned("Length", std::make_unique<CPdfNumeric>(length_));
   consumed = keyword + 9;
 }

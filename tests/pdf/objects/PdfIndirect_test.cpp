@@ -128,6 +128,9 @@ TEST(CPdfIndirect, ParseErrors) {
       {"1 0 ob 1 endobj", kFunction, "Unexpected character token"},
       {"1 0 objx 1 endobj", kFunction, "Unexpected character token"},
       {"1x 0 obj 1 endobj", "CPdfNumeric::ParseFromBuf()", "Unexpected non-numeric character"},
+      // Numbers too large for an object's header would come back negative.
+      {"4200000004 0 obj <<>> endobj", kFunction, "Unexpected character token"},
+      {"1 4200000004 obj <<>> endobj", kFunction, "Unexpected character token"},
       {"1 0 obj 1 2 0 ob", kFunction, "Multiple objects"},
       {"<<>> 1 0 obj", kFunction, "Unexpected character token"},
       {"1 0 obj stream\r\nx\r\nendstream endobj", kFunction, "Unexpected character token"},
@@ -163,7 +166,7 @@ TEST(CPdfIndirect, RepairReadsDamageAsReadersDo) {
       {"1 0 obj <</A 1>> /B 2 endobj", "<<\r\n/A 1\r\n>>", 28},
       {"1 0 obj [1] x) endobj 2 0 obj", "[ 1]", 21},
       {"1 0 obj <<>>stream\nab\nendstream\nenwobj\n2 0 obj 1 endobj",
-       "<<\r\n>>\r\nstream\r\nab\r\nendstream", 39},
+       "<<\r\n/Length 2\r\n>>\r\nstream\r\nab\r\nendstream", 39},
       {"1 0 obj <</Length 2>>stream\nab\nenxstream\nendobj",
        "<<\r\n/Length 2\r\n>>\r\nstream\r\nab\r\nendstream", 47},
       {"1 0 obj <</Length 9 0 R>>stream\nabc\nendobj",

@@ -91,6 +91,26 @@ TEST(CPdfStream, WrongDirectLengthIsPutRight) {
   }
 }
 
+// A stream without a /Length, or with one that is no number, gets the length of its data:
+// written back without one, data that starts with an object's header (here, where no line end
+// followed "stream") would end there when read again.
+TEST(CPdfStream, MissingLengthIsGiven) {
+  struct Case {
+    const char* input;
+    const char* data;
+  } cases[] = {
+      {"<<>>stream2 0 obj x\nendstream", "2 0 obj x"},
+      {"<</Length /Four>>stream\nab endobj c\nendstream", "ab endobj c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto stream = Parse<CPdfStream>(c.input);
+    EXPECT_EQ(DataOf(*stream), c.data);
+    EXPECT_EQ(LengthEntry(*stream), static_cast<int>(std::strlen(c.data)));
+    EXPECT_EQ(DataOf(*Parse<CPdfStream>(RenderText(*stream))), c.data);
+  }
+}
+
 TEST(CPdfStream, ParseErrors) {
   const char* kFunction = "CPdfStream::ParseFromBuf()";
   struct Case {
