@@ -147,7 +147,9 @@ class CHyperlinkSearch {
   void SearchPlainText(int32_t pageNumber, int64_t pageCount, bool all, const std::u16string& start,
                        const std::u16string& end, bool keepModels) {
     if (windowNext >= window.size() || windowPages[windowNext] != pageNumber) {
-      const int64_t size = all ? 16 * static_cast<int64_t>(document.GetStreamThreads()) : 1;
+      // A wide window: the helpers wait for the slowest page once a window, and a window
+      // holds only results once its models are let go.
+      const int64_t size = all ? 64 * static_cast<int64_t>(document.GetStreamThreads()) : 1;
       windowPages.clear();
       for (int64_t i = pageNumber; i <= pageCount && i < pageNumber + size; ++i)
         windowPages.push_back(static_cast<int32_t>(i));
