@@ -71,10 +71,14 @@ std::unique_ptr<IPdfObject> ParseDamagedObject(CPdfLexer& lexer, int depth,
     return value;
   } catch (const PdfExcpt&) {
     const bool hexString = c == '<' && (pos + 1 >= lexer.GetLength() || buffer[pos + 1] != '<');
-    const int end = lexer.StringEnd(pos);
-    if (hexString && buffer[end - 1] == '>') {
-      lexer.SetPosition(end);
-      return nullptr;
+    // Only a hexadecimal string is looked for to its end: done for every damaged element, the
+    // walk to the end of the data would make an array of many of them take quadratic time.
+    if (hexString) {
+      const int end = lexer.StringEnd(pos);
+      if (buffer[end - 1] == '>') {
+        lexer.SetPosition(end);
+        return nullptr;
+      }
     }
     if (!syntax::IsRegular(c)) throw;
   }
