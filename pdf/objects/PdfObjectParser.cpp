@@ -45,9 +45,15 @@ std::unique_ptr<IPdfObject> ParseDirectObject(const uint8_t* buffer, int length,
       break;
   }
   if (syntax::StartsNumber(c)) {
-    if (references)
-      if (auto reference = CPdfIndirectRef::TryParseFromBuf(buffer, length, consumed))
+    if (references) {
+      if (auto reference = CPdfIndirectRef::TryParseFromBuf(buffer, length, consumed)) {
+        // Digits beyond what the numbers hold come back negative: such a reference can lead
+        // to no object, so it is null, as a reference to a missing object is.
+        if (reference->GetObjNum() < 0 || reference->GetGenNum() < 0)
+          return std::make_unique<CPdfNull>();
         return reference;
+      }
+    }
     return CPdfNumeric::ParseFromBuf(buffer, length, consumed);
   }
   if (syntax::IsDelimiter(c)) throw PdfExcpt(context.function, context.unexpectedDelimiter);

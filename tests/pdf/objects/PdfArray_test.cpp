@@ -31,6 +31,13 @@ TEST(CPdfArray, ParsesElementsOfEveryKind) {
   ASSERT_EQ(refs->GetCount(), 2);
   EXPECT_TRUE(dynamic_cast<CPdfIndirectRef*>(refs->GetAt(1))->Equals(CPdfIndirectRef(5, 0)));
 
+  // A reference whose numbers no object can have leads nowhere: null in its place.
+  auto beyond = Parse<CPdfArray>("[4200000004 0 R 1 3000000000 R 7]");
+  ASSERT_EQ(beyond->GetCount(), 3);
+  EXPECT_EQ(beyond->GetAt(0)->GetType(), pdfNull);
+  EXPECT_EQ(beyond->GetAt(1)->GetType(), pdfNull);
+  EXPECT_EQ(dynamic_cast<CPdfNumeric*>(beyond->GetAt(2))->GetInt(), 7);
+
   // Two spaces or a line end are no reference: three numbers and a bare "R" fail.
   auto numbers = Parse<CPdfArray>("[1  0 2\n0]");
   EXPECT_EQ(numbers->GetCount(), 4);
