@@ -30,6 +30,16 @@ uint8_t* CopyBlock(const uint8_t* bytes, int count) {
   return block;
 }
 
+// Where data ending at `dataEnd` ends without one end-of-line marker (CR LF, CR or LF) before
+// the keyword that follows it; never before `dataStart`.
+int BeforeLineEnd(const uint8_t* buffer, int dataStart, int dataEnd) {
+  if (dataEnd - 2 >= dataStart && buffer[dataEnd - 2] == '\r' && buffer[dataEnd - 1] == '\n')
+    return dataEnd - 2;
+  if (dataEnd - 1 >= dataStart && (buffer[dataEnd - 1] == '\r' || buffer[dataEnd - 1] == '\n'))
+    return dataEnd - 1;
+  return dataEnd;
+}
+
 }  // namespace
 
 CPdfStream::CPdfStream(const CPdfStream& other)
@@ -233,11 +243,7 @@ void CPdfStream::ReadData(const uint8_t* buffer, int length, int pos, int& consu
     dataEnd = keyword;
     // Without a /Length that ends the data, one end-of-line marker before the keyword is not
     // data.
-    if (dataEnd - 2 >= dataStart && buffer[dataEnd - 2] == '\r' && buffer[dataEnd - 1] == '\n')
-      dataEnd -= 2;
-    else if (dataEnd - 1 >= dataStart &&
-             (buffer[dataEnd - 1] == '\r' || buffer[dataEnd - 1] == '\n'))
-      dataEnd -= 1;
+    dataEnd = BeforeLineEnd(buffer, dataStart, dataEnd);
   }
 
   data_ = CopyBlock(buffer + dataStart, dataEnd - dataStart);
@@ -266,11 +272,7 @@ void CPdfStream::ReadDataWithoutKeyword(const uint8_t* buffer, int length, int d
     bool header = false;
     dataEnd = CPdfLexer(buffer, length).FindObjectBoundary(dataStart, length, header);
     if (dataEnd < 0) throw PdfExcpt(kParseFunction, "'endstream' token not found");
-    if (dataEnd - 2 >= dataStart && buffer[dataEnd - 2] == '\r' && buffer[dataEnd - 1] == '\n')
-      dataEnd -= 2;
-    else if (dataEnd - 1 >= dataStart &&
-             (buffer[dataEnd - 1] == '\r' || buffer[dataEnd - 1] == '\n'))
-      dataEnd -= 1;
+    dataEnd = BeforeLineEnd(buffer, dataStart, dataEnd);
   }
   data_ = CopyBlock(buffer + dataStart, dataEnd - dataStart);
   length_ = data_ != nullptr ? dataEnd - dataStart : 0;
