@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pdf/document/PdfDocumentLimits.h"
 #include "pdf/document/StreamWorkers.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfStream.h"
@@ -61,6 +62,13 @@ void CPdfDocument::IndexObject(size_t position) {
   // the one every reader shows: it wins, so a rewrite keeps the document's last state.
   index_.Add(number, object.GetGenNum(), position);
   maxObjectNumber_ = std::max(maxObjectNumber_, number);
+}
+
+int CPdfDocument::NewObjectNumber(const char* function) const {
+  if (maxObjectNumber_ >= kMaxObjectNumber)
+    throw PdfExcpt(function, "Object number " + std::to_string(int64_t{maxObjectNumber_} + 1) +
+                                 " is above the limit of " + std::to_string(kMaxObjectNumber));
+  return maxObjectNumber_ + 1;
 }
 
 void CPdfDocument::RebuildIndexes() {

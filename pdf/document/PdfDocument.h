@@ -117,6 +117,9 @@ class CPdfDocument {
   CPdfIndirect* FindObjectByNumber(int number) const;
   // The highest object number in the table; 0 when it is empty.
   int GetMaxObjectNumber() const { return maxObjectNumber_; }
+  // The number for an object to add: one above the highest in use. Throws PdfExcpt
+  // (`function`, "Object number N is above the limit of 8388607") when no file could hold it.
+  int NewObjectNumber(const char* function) const;
 
   // ---- Trailers ----
   // Each searches the trailers from the newest (last) to the oldest and returns the value of

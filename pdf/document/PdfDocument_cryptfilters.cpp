@@ -198,7 +198,7 @@ void CPdfDocument::ApplyCryptFilters(const PdfProtection& settings,
     cipher.Encrypt(*objects_[i]);
   }
   encrypted_ = true;
-  const int number = GetMaxObjectNumber() + 1;
+  const int number = NewObjectNumber(kEncrypt);
   AddObject(std::make_unique<CPdfIndirect>(number, 0, std::move(values)));
   encryptRef_ = CPdfIndirectRef(number, 0);
 }

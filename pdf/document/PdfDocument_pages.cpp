@@ -37,7 +37,7 @@ const CPdfArray* CPdfDocument::MakeKidsIndirect(CPdfDictionary& node, const CPdf
       referring->Add(kid->Clone());
       continue;
     }
-    const int number = GetMaxObjectNumber() + 1;
+    const int number = NewObjectNumber(kTreeProcessing);
     AddObject(std::make_unique<CPdfIndirect>(number, 0, kid->Clone()));
     referring->Add(std::make_unique<CPdfIndirectRef>(number, 0));
   }
@@ -251,7 +251,7 @@ void CPdfDocument::SetPageContent(CPdfDictionary* page, const uint8_t* data, int
   if (contents == nullptr || (array != nullptr && array->GetCount() == 0)) {
     // A page without content (no /Contents, or an empty array of streams) gets a stream of
     // its own: what is written there is all the page shows.
-    const int number = GetMaxObjectNumber() + 1;
+    const int number = NewObjectNumber(kReplacement);
     AddObject(std::make_unique<CPdfIndirect>(number, 0, std::make_unique<CPdfStream>()));
     page->SetOwned("Contents", std::make_unique<CPdfIndirectRef>(number, 0));
     target = FindObject(number, 0);

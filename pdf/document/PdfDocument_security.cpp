@@ -245,7 +245,7 @@ void CPdfDocument::ApplyEncryption(const NewEncryption& fresh) {
   dictionary->SetOwned("P", std::make_unique<CPdfNumeric>(params.permissions));
   dictionary->SetOwned("V", std::make_unique<CPdfNumeric>(params.version));
   dictionary->SetOwned("R", std::make_unique<CPdfNumeric>(params.revision));
-  const int number = GetMaxObjectNumber() + 1;
+  const int number = NewObjectNumber(kEncrypt);
   AddObject(std::make_unique<CPdfIndirect>(number, 0, std::move(dictionary)));
   encryptRef_ = CPdfIndirectRef(number, 0);
 }

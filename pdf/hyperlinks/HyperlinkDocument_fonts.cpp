@@ -146,7 +146,7 @@ void CHyperlinkDocument::AddFallbackFont(int32_t pageNumber, const CPdfName& nam
     font->SetOwned("Subtype", std::make_unique<CPdfName>("Type1"));
     font->SetOwned("BaseFont", std::make_unique<CPdfName>("Helvetica"));
     font->SetOwned("Encoding", std::make_unique<CPdfName>("WinAnsiEncoding"));
-    fallbackFont_ = document_.GetMaxObjectNumber() + 1;
+    fallbackFont_ = document_.NewObjectNumber("CPdfDocument::Replace()");
     document_.AddObject(std::make_unique<CPdfIndirect>(fallbackFont_, 0, std::move(font)));
   }
   fonts->SetOwned(name, std::make_unique<CPdfIndirectRef>(fallbackFont_, 0));
