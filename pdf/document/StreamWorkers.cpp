@@ -7,9 +7,9 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
+#include "pdf/document/HelperPool.h"
 #include "pdf/objects/PdfExcpt.h"
 
 #if defined(__linux__)
@@ -135,9 +135,7 @@ bool ForEachStream(const std::vector<CPdfStream*>& streams,
   if (threads <= 1) return RunInOrder(streams, work, cancelled);
 
   CStreamQueue queue(static_cast<std::size_t>(threads) * kQueuedPerThread);
-  std::vector<std::thread> helpers;
-  helpers.reserve(static_cast<std::size_t>(threads));
-  auto helper = [&] {
+  const std::function<void()> helper = [&] {
     while (CPdfStream* stream = queue.Pop()) {
       try {
         WorkOn(*stream, work);
@@ -146,14 +144,8 @@ bool ForEachStream(const std::vector<CPdfStream*>& streams,
       }
     }
   };
-  for (int i = 0; i < threads; ++i) {
-    try {
-      helpers.emplace_back(helper);
-    } catch (const std::system_error&) {
-      break;  // the helpers started so far share the work
-    }
-  }
-  if (helpers.empty()) return RunInOrder(streams, work, cancelled);
+  CHelperPool::CJob helpers(CHelperPool::Shared(), threads, helper);
+  if (helpers.GetHelperCount() == 0) return RunInOrder(streams, work, cancelled);
 
   bool complete = true;
   try {
@@ -172,8 +164,7 @@ bool ForEachStream(const std::vector<CPdfStream*>& streams,
     queue.Fail(std::current_exception());
   }
   queue.Close(!complete);
-  for (std::thread& thread : helpers)
-    thread.join();
+  helpers.Wait();
   if (std::exception_ptr error = queue.Error()) std::rethrow_exception(error);
   return complete;
 }

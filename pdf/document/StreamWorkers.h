@@ -19,15 +19,15 @@ int DefaultStreamThreads();
 
 // Calls `work` once for every stream in `streams`, each stream on one thread, and ignores the
 // PdfExcpt it throws (the stream is left as `work` left it). With `threads` <= 1, or fewer than
-// two streams, everything runs in order on the calling thread; otherwise `threads` helpers run
-// the work while the calling thread hands the streams out in order into a bounded queue (each
-// helper works on one stream at a time). `cancelled` (may be empty) is asked on the calling
-// thread before each stream is handed out, and every few milliseconds while the queue is
-// full; once it answers true nothing more is started (queued streams are dropped), the streams
-// being worked on are finished, the helpers end and the call returns false. Any other
-// exception stops the work the same way and is rethrown on the calling thread once every
-// helper has ended. A helper that cannot be started leaves its share to the others (to the
-// calling thread when none starts). Returns true when every stream was worked on.
+// two streams, everything runs in order on the calling thread; otherwise up to `threads`
+// helpers lent by CHelperPool::Shared() run the work while the calling thread hands the streams out
+// in order into a bounded queue (each helper works on one stream at a time). `cancelled` (may be
+// empty) is asked on the calling thread before each stream is handed out, and every few
+// milliseconds while the queue is full; once it answers true nothing more is started (queued
+// streams are dropped), the streams being worked on are finished, the helpers end and the call
+// returns false. Any other exception stops the work the same way and is rethrown on the calling
+// thread once every helper has ended. A helper that cannot be had leaves its share to the others
+// (to the calling thread when none is lent). Returns true when every stream was worked on.
 bool ForEachStream(const std::vector<CPdfStream*>& streams,
                    const std::function<void(CPdfStream&)>& work, int threads,
                    const std::function<bool()>& cancelled);

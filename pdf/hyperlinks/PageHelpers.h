@@ -8,9 +8,10 @@
 namespace pdf {
 
 // Calls `work(i)` once for every i below `count`, on up to `threads` threads, the calling
-// thread among them; each takes the next i until none is left. `work` must not throw: it
-// keeps what it makes (and any error) in the caller's place for item i. A helper that cannot
-// be started leaves its share to the others. Returns once every item is done.
+// thread among them (the others are lent by CHelperPool::Shared()); each takes the next i
+// until none is left. `work` must not throw: it keeps what it makes (and any error) in the
+// caller's place for item i. A helper that cannot be had leaves its share to the others.
+// Returns once every item is done. Safe to call from several threads at once and from `work`.
 void ForEachItemOnHelpers(std::size_t count, int threads,
                           const std::function<void(std::size_t)>& work);
 
