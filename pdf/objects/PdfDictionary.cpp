@@ -42,7 +42,7 @@ CPdfDictionaryEntry* CPdfDictionary::GetEntryAt(int index) const {
 
 int CPdfDictionary::Find(std::string_view key) const {
   for (int index = 0; index < GetCount(); ++index) {
-    if (GetEntryAt(index)->key.GetName() == key) return index;
+    if (GetEntryAt(index)->GetKey()->GetName() == key) return index;
   }
   return -1;
 }
@@ -91,7 +91,7 @@ int CPdfDictionary::GetRenderSize() const {
   int sum = 8;
   for (int index = 0; index < GetCount(); ++index) {
     const CPdfDictionaryEntry* entry = GetEntryAt(index);
-    sum = SaturatingAdd(sum, entry->key.GetRenderSize(), 1);
+    sum = SaturatingAdd(sum, entry->GetKey()->GetRenderSize(), 1);
     sum = SaturatingAdd(sum, RenderSizeOf(entry->value.get()), 2);
   }
   return SaturatingAdd(sum, sum);
@@ -107,7 +107,7 @@ void CPdfDictionary::AppendTo(CPdfRenderBuffer& out) const {
   out.Append("<<\r\n");
   for (int index = 0; index < GetCount(); ++index) {
     const CPdfDictionaryEntry* entry = GetEntryAt(index);
-    entry->key.AppendTo(out);
+    entry->GetKey()->AppendTo(out);
     out.Append(" ");
     out.AppendObject(entry->value.get());
     out.Append("\r\n");

@@ -7,30 +7,37 @@
 
 namespace pdf {
 
-// One key/value pair of a dictionary; owns both. Not renderable on its own.
+// One key/value pair of a dictionary; owns its value. Not renderable on its own. The key
+// cannot change once the entry is made.
 struct CPdfDictionaryEntry : public IPdfObject {
-  CPdfDictionaryEntry() = default;
-  CPdfDictionaryEntry(CPdfName key, std::unique_ptr<IPdfObject> value)
-      : key(std::move(key)), value(std::move(value)) {}
+  // The empty name as key, no value.
+  CPdfDictionaryEntry() : CPdfDictionaryEntry(CPdfName(), nullptr) {}
+  CPdfDictionaryEntry(CPdfName key, std::unique_ptr<IPdfObject> value);
   // A null key is the empty name.
-  CPdfDictionaryEntry(std::unique_ptr<CPdfName> key, std::unique_ptr<IPdfObject> value)
-      : key(key ? std::move(*key) : CPdfName()), value(std::move(value)) {}
+  CPdfDictionaryEntry(std::unique_ptr<CPdfName> key, std::unique_ptr<IPdfObject> value);
   CPdfDictionaryEntry(const CPdfDictionaryEntry&) = delete;
   CPdfDictionaryEntry& operator=(const CPdfDictionaryEntry&) = delete;
   // Deletes the key, then the value.
   ~CPdfDictionaryEntry() override;
 
   // Never null.
-  const CPdfName* GetKey() const { return &key; }
+  const CPdfName* GetKey() const { return key_; }
   IPdfObject* GetValue() const { return value.get(); }
 
   int GetType() const override { return pdfDictionaryEntry; }
   std::unique_ptr<IPdfObject> Clone() const override;
 
-  // Held in the entry: a document holds millions of keys, and a block of their own each
-  // would cost a third of their memory again.
-  CPdfName key;
   std::unique_ptr<IPdfObject> value;
+
+ private:
+  // A key on the list of well-known names is that shared name (a document holds millions of
+  // keys, nearly all of them such); any other is a name of the entry's own.
+  static const CPdfName* HoldKey(std::unique_ptr<CPdfName> key);
+  struct SharedKey {};
+  CPdfDictionaryEntry(SharedKey, const CPdfName* key, std::unique_ptr<IPdfObject> value)
+      : value(std::move(value)), key_(key) {}
+
+  const CPdfName* key_;
 };
 
 }  // namespace pdf

@@ -72,7 +72,7 @@ int CPdfIndirect::GetRenderSize() const {
   } catch (const PdfExcpt&) {
     throw PdfExcpt("Error: NULL in indirect object");
   }
-  int sum = SaturatingAdd(objNum_.GetRenderSize(), 1, genNum_.GetRenderSize());
+  int sum = SaturatingAdd(GetObjNumber().GetRenderSize(), 1, GetGenNumber().GetRenderSize());
   sum = SaturatingAdd(sum, 6, objectSize);
   return SaturatingAdd(sum, sum, 16);
 }
@@ -90,9 +90,9 @@ void CPdfIndirect::Render(uint8_t*& buffer, int& length) const {
 
 void CPdfIndirect::AppendTo(CPdfRenderBuffer& out) const {
   if (!object_) return;
-  objNum_.AppendTo(out);
+  GetObjNumber().AppendTo(out);
   out.Append(" ");
-  genNum_.AppendTo(out);
+  GetGenNumber().AppendTo(out);
   out.Append(" obj\r\n");
   out.AppendObject(object_.get());
   out.Append("\r\nendobj");
@@ -112,11 +112,14 @@ std::unique_ptr<CPdfIndirect> CPdfIndirect::ParseFromBuf(const uint8_t* buffer, 
     throw PdfExcpt(kParseFunction, "Unexpected character token");
   }
   auto indirect = std::make_unique<CPdfIndirect>();
-  indirect->objNum_ = CPdfNumeric::ParseValue(buffer + start, header.firstEnd - start, used);
+  // A number with a point is read as 0, as GetInt gives it.
+  indirect->objNum_ =
+      CPdfNumeric::ParseValue(buffer + start, header.firstEnd - start, used).GetInt();
   indirect->genNum_ = CPdfNumeric::ParseValue(buffer + header.secondStart,
-                                              header.secondEnd - header.secondStart, used);
+                                              header.secondEnd - header.secondStart, used)
+                          .GetInt();
   // Digits beyond what the numbers hold would come back negative: no object has such a header.
-  if (indirect->objNum_.GetInt() < 0 || indirect->genNum_.GetInt() < 0)
+  if (indirect->objNum_ < 0 || indirect->genNum_ < 0)
     throw PdfExcpt(kParseFunction, "Unexpected character token");
   lexer.SetPosition(header.end);
 

@@ -24,12 +24,13 @@ class CPdfIndirect : public IPdfObject, public IPdfCryptable, public IPdfRendera
   CPdfIndirect(const CPdfIndirect& other);
   CPdfIndirect& operator=(const CPdfIndirect&) = delete;
 
-  int32_t GetObjNum() const { return objNum_.GetInt(); }
-  int32_t GetGenNum() const { return genNum_.GetInt(); }
-  void SetObjNum(int32_t value) { objNum_.SetInt(value); }
-  void SetGenNum(int32_t value) { genNum_.SetInt(value); }
-  const CPdfNumeric& GetObjNumber() const { return objNum_; }
-  const CPdfNumeric& GetGenNumber() const { return genNum_; }
+  int32_t GetObjNum() const { return objNum_; }
+  int32_t GetGenNum() const { return genNum_; }
+  void SetObjNum(int32_t value) { objNum_ = value; }
+  void SetGenNum(int32_t value) { genNum_ = value; }
+  // The numbers as integer objects.
+  CPdfNumeric GetObjNumber() const { return CPdfNumeric(objNum_); }
+  CPdfNumeric GetGenNumber() const { return CPdfNumeric(genNum_); }
   // The held object (borrowed), or null.
   IPdfObject* GetObject() const { return object_.get(); }
   // Takes ownership of `object`; an object held before is deleted.
@@ -62,8 +63,8 @@ class CPdfIndirect : public IPdfObject, public IPdfCryptable, public IPdfRendera
                                                     ParseMode mode = ParseMode::kStrict);
 
  private:
-  CPdfNumeric objNum_;
-  CPdfNumeric genNum_;
+  int32_t objNum_ = 0;
+  int32_t genNum_ = 0;
   std::unique_ptr<IPdfObject> object_;
 };
 

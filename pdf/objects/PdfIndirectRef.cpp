@@ -12,7 +12,7 @@ constexpr const char* kParseFunction = "CPdfIndirectRef::ParseFromBuf()";
 }
 
 bool CPdfIndirectRef::Equals(const CPdfIndirectRef& other) const {
-  return objNum_.Equals(other.objNum_) && genNum_.Equals(other.genNum_);
+  return objNum_ == other.objNum_ && genNum_ == other.genNum_;
 }
 
 std::unique_ptr<IPdfObject> CPdfIndirectRef::Clone() const {
@@ -51,8 +51,8 @@ std::unique_ptr<CPdfIndirectRef> CPdfIndirectRef::ParseFromBuf(const uint8_t* bu
   if (!lexer.SkipWhitespace()) throw PdfExcpt(kParseFunction, "Unexpected character in reference");
   if (lexer.AtEnd() || !lexer.AtKeyword("R")) throw PdfExcpt(kParseFunction, "'R' token expected");
   auto reference = std::make_unique<CPdfIndirectRef>();
-  reference->objNum_ = objNum;
-  reference->genNum_ = genNum;
+  reference->objNum_ = objNum.GetInt();
+  reference->genNum_ = genNum.GetInt();
   consumed = lexer.GetPosition() + 1;
   return reference;
 }
@@ -64,9 +64,10 @@ std::unique_ptr<CPdfIndirectRef> CPdfIndirectRef::TryParseFromBuf(const uint8_t*
   if (!CPdfLexer(buffer, length).MatchNumberPairAndKeyword("R", found)) return nullptr;
   auto reference = std::make_unique<CPdfIndirectRef>();
   int used = 0;
-  reference->objNum_ = CPdfNumeric::ParseValue(buffer, found.firstEnd, used);
-  reference->genNum_ = CPdfNumeric::ParseValue(buffer + found.secondStart,
-                                               found.secondEnd - found.secondStart, used);
+  reference->objNum_ = CPdfNumeric::ParseValue(buffer, found.firstEnd, used).GetInt();
+  reference->genNum_ =
+      CPdfNumeric::ParseValue(buffer + found.secondStart, found.secondEnd - found.secondStart, used)
+          .GetInt();
   consumed = found.end;
   return reference;
 }

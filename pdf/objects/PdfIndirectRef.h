@@ -19,13 +19,14 @@ class CPdfIndirectRef : public IPdfObject, public IPdfRenderable {
   CPdfIndirectRef(const CPdfIndirectRef&) = default;
   CPdfIndirectRef& operator=(const CPdfIndirectRef&) = default;
 
-  int32_t GetObjNum() const { return objNum_.GetInt(); }
-  int32_t GetGenNum() const { return genNum_.GetInt(); }
-  void SetObjNum(int32_t value) { objNum_.SetInt(value); }
-  void SetGenNum(int32_t value) { genNum_.SetInt(value); }
-  const CPdfNumeric& GetObjNumber() const { return objNum_; }
-  const CPdfNumeric& GetGenNumber() const { return genNum_; }
-  // Both numbers equal (as numbers, see CPdfNumeric::Equals).
+  int32_t GetObjNum() const { return objNum_; }
+  int32_t GetGenNum() const { return genNum_; }
+  void SetObjNum(int32_t value) { objNum_ = value; }
+  void SetGenNum(int32_t value) { genNum_ = value; }
+  // The numbers as integer objects.
+  CPdfNumeric GetObjNumber() const { return CPdfNumeric(objNum_); }
+  CPdfNumeric GetGenNumber() const { return CPdfNumeric(genNum_); }
+  // Both numbers equal.
   bool Equals(const CPdfIndirectRef& other) const;
 
   int GetType() const override { return pdfIndirectRef; }
@@ -37,8 +38,8 @@ class CPdfIndirectRef : public IPdfObject, public IPdfRenderable {
   void AppendTo(CPdfRenderBuffer& out) const;
 
   // Number, white space, number, white space, "R" (consumed through the "R"); the white space
-  // may be of any length and hold comments. Throws PdfExcpt ("CPdfIndirectRef::ParseFromBuf()",
-  // or the number parser's).
+  // may be of any length and hold comments. A number with a point is read as 0. Throws PdfExcpt
+  // ("CPdfIndirectRef::ParseFromBuf()", or the number parser's).
   static std::unique_ptr<CPdfIndirectRef> ParseFromBuf(const uint8_t* buffer, int length,
                                                        int& consumed);
   // The same parse without raising: null wherever ParseFromBuf would throw. Containers use
@@ -47,8 +48,8 @@ class CPdfIndirectRef : public IPdfObject, public IPdfRenderable {
                                                           int& consumed);
 
  private:
-  CPdfNumeric objNum_;
-  CPdfNumeric genNum_;
+  int32_t objNum_ = 0;
+  int32_t genNum_ = 0;
 };
 
 }  // namespace pdf

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfRenderBuffer.h"
@@ -79,20 +80,17 @@ CPdfNumeric CPdfNumeric::MakeReal(double value) {
 }
 
 void CPdfNumeric::SetInt(int32_t value) {
-  intValue_ = value;
-  realValue_ = 0.0;
-  isInteger_ = true;
+  bits_ = IntegerBits(value);
 }
 
 void CPdfNumeric::SetReal(double value) {
-  intValue_ = 0;
-  realValue_ = value;
-  isInteger_ = false;
+  if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
+  bits_ = std::bit_cast<uint64_t>(value);
 }
 
 bool CPdfNumeric::Equals(const CPdfNumeric& other) const {
-  if (isInteger_ != other.isInteger_) return false;
-  return isInteger_ ? intValue_ == other.intValue_ : realValue_ == other.realValue_;
+  if (IsInteger() != other.IsInteger()) return false;
+  return IsInteger() ? GetInt() == other.GetInt() : GetReal() == other.GetReal();
 }
 
 std::unique_ptr<IPdfObject> CPdfNumeric::Clone() const {
@@ -101,9 +99,9 @@ std::unique_ptr<IPdfObject> CPdfNumeric::Clone() const {
 
 int CPdfNumeric::GetRenderSize() const {
   // Only reals of about 1e90 and more need more than the usual 100 bytes.
-  if (isInteger_ || std::fabs(realValue_) < 1e80) return 100;
+  if (IsInteger() || std::fabs(GetReal()) < 1e80) return 100;
   char text[kMaxRealText];
-  int textLength = FormatReal(realValue_, text, kMaxRealText);
+  int textLength = FormatReal(GetReal(), text, kMaxRealText);
   return textLength > 100 ? textLength : 100;
 }
 
@@ -116,10 +114,10 @@ void CPdfNumeric::Render(uint8_t*& buffer, int& length) const {
 void CPdfNumeric::AppendTo(CPdfRenderBuffer& out) const {
   char text[kMaxRealText];
   int textLength;
-  if (isInteger_) {
-    textLength = static_cast<int>(std::to_chars(text, text + kMaxRealText, intValue_).ptr - text);
+  if (IsInteger()) {
+    textLength = static_cast<int>(std::to_chars(text, text + kMaxRealText, GetInt()).ptr - text);
   } else {
-    textLength = FormatReal(realValue_, text, kMaxRealText);
+    textLength = FormatReal(GetReal(), text, kMaxRealText);
   }
   out.Append(reinterpret_cast<const uint8_t*>(text), static_cast<size_t>(textLength));
 }

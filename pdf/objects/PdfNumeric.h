@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -14,7 +15,7 @@ class CPdfRenderBuffer;
 // integer part is 0).
 class CPdfNumeric : public IPdfObject, public IPdfRenderable {
  public:
-  explicit CPdfNumeric(int32_t value = 0) : intValue_(value) {}
+  explicit CPdfNumeric(int32_t value = 0) : bits_(IntegerBits(value)) {}
   CPdfNumeric(const CPdfNumeric&) = default;
   CPdfNumeric& operator=(const CPdfNumeric&) = default;
 
@@ -25,11 +26,13 @@ class CPdfNumeric : public IPdfObject, public IPdfRenderable {
   void SetInt(int32_t value);
   // Stores the real, clears the integer to 0 and marks the number real.
   void SetReal(double value);
-  bool IsInteger() const { return isInteger_; }
-  int32_t GetInt() const { return intValue_; }
-  double GetReal() const { return realValue_; }
+  bool IsInteger() const { return (bits_ >> 32) == kIntegerTag; }
+  int32_t GetInt() const {
+    return IsInteger() ? static_cast<int32_t>(static_cast<uint32_t>(bits_)) : 0;
+  }
+  double GetReal() const { return IsInteger() ? 0.0 : std::bit_cast<double>(bits_); }
   // The value whatever its kind (the integer converted, or the real).
-  double GetValue() const { return isInteger_ ? intValue_ : realValue_; }
+  double GetValue() const { return IsInteger() ? GetInt() : GetReal(); }
   // Same kind and the same value (reals compared exactly); 1 and 1.0 differ.
   bool Equals(const CPdfNumeric& other) const;
 
@@ -51,9 +54,14 @@ class CPdfNumeric : public IPdfObject, public IPdfRenderable {
   static CPdfNumeric ParseValue(const uint8_t* buffer, int length, int& consumed);
 
  private:
-  int32_t intValue_ = 0;
-  double realValue_ = 0.0;
-  bool isInteger_ = true;
+  // One word holds either kind, so that the millions of numbers of a large document take
+  // little room: a real is its double, an integer sits in the low half of a NaN whose upper
+  // half no real has (SetReal makes every NaN the standard quiet one).
+  static constexpr uint64_t kIntegerTag = 0x7FF40000u;
+  static constexpr uint64_t IntegerBits(int32_t value) {
+    return kIntegerTag << 32 | static_cast<uint32_t>(value);
+  }
+  uint64_t bits_;
 };
 
 }  // namespace pdf

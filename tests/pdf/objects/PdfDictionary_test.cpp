@@ -203,11 +203,17 @@ TEST(CPdfDictionary, AddAcceptsOnlyEntries) {
 }
 
 TEST(CPdfDictionary, CloneIsDeep) {
-  auto source = Parse<CPdfDictionary>("<</K [1 (s)] /D <</E 1>>>>");
+  // Keys on the list of well-known names are shared (they cannot change); others are copied.
+  auto source = Parse<CPdfDictionary>("<</K [1 (s)] /D <</E 1>> /Own#20Key 2>>");
   const CPdfDictionary copy(*source);
   dynamic_cast<CPdfArray*>(source->Get("K"))->Clear();
   EXPECT_EQ(dynamic_cast<CPdfArray*>(copy.Get("K"))->GetCount(), 2);
-  EXPECT_NE(copy.GetEntryAt(0)->GetKey(), source->GetEntryAt(0)->GetKey());
+  EXPECT_NE(copy.GetEntryAt(0), source->GetEntryAt(0));
+  EXPECT_NE(copy.GetEntryAt(2)->GetKey(), source->GetEntryAt(2)->GetKey());
+  source.reset();
+  EXPECT_EQ(copy.GetEntryAt(0)->GetKey()->GetName(), "K");
+  EXPECT_EQ(copy.GetEntryAt(2)->GetKey()->GetName(), "Own Key");
+  EXPECT_EQ(RenderText(copy), "<<\r\n/K [ 1 <73>]\r\n/D <<\r\n/E 1\r\n>>\r\n/Own#20Key 2\r\n>>");
 }
 
 TEST(CPdfDictionary, Renders) {

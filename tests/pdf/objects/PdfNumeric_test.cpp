@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "ObjectTestHelpers.h"
@@ -122,6 +126,33 @@ TEST(CPdfNumeric, EqualsComparesKindAndValue) {
   EXPECT_TRUE(number.IsInteger());
   EXPECT_EQ(number.GetReal(), 0.0);
   EXPECT_TRUE(number.Equals(CPdfNumeric(7)));
+}
+
+// Both kinds share one word: no real, not even a NaN of any bit pattern, reads as an
+// integer, and every integer keeps its kind and value.
+TEST(CPdfNumeric, KindsNeverMix) {
+  for (const uint64_t bits : {0x7FF4000000000007ull, 0xFFF4000000000000ull, 0x7FF0000000000001ull,
+                              0x7FF8000000000000ull, 0xFFFFFFFFFFFFFFFFull}) {
+    SCOPED_TRACE(bits);
+    const CPdfNumeric number = CPdfNumeric::MakeReal(std::bit_cast<double>(bits));
+    EXPECT_FALSE(number.IsInteger());
+    EXPECT_TRUE(std::isnan(number.GetReal()));
+    EXPECT_EQ(number.GetInt(), 0);
+    EXPECT_EQ(RenderText(number), "0.000000");
+  }
+  for (const int32_t value : {0, -1, 7, INT32_MIN, INT32_MAX}) {
+    SCOPED_TRACE(value);
+    CPdfNumeric number = CPdfNumeric::MakeReal(-0.0);
+    number.SetInt(value);
+    const CPdfNumeric copy = number;
+    EXPECT_TRUE(copy.IsInteger());
+    EXPECT_EQ(copy.GetInt(), value);
+    EXPECT_EQ(copy.GetValue(), value);
+    EXPECT_EQ(RenderText(copy), std::to_string(value));
+  }
+  EXPECT_TRUE(std::signbit(CPdfNumeric::MakeReal(-0.0).GetReal()));
+  EXPECT_EQ(CPdfNumeric::MakeReal(std::numeric_limits<double>::infinity()).GetReal(),
+            std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
