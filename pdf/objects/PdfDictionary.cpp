@@ -16,28 +16,48 @@ constexpr CObjectSyntax kValueSyntax = {kParseFunction, "Unexpected delimiter in
 
 }  // namespace
 
-CPdfDictionary::CPdfDictionary(const CPdfDictionary& other) : CPdfBasicCollection() {
+CPdfDictionary::CPdfDictionary(const CPdfDictionary& other)
+    : IPdfObject(), IPdfCryptable(), IPdfRenderable(), IPdfCollection() {
   Assign(other);
+}
+
+CPdfDictionary::~CPdfDictionary() {
+  Clear();
 }
 
 void CPdfDictionary::Assign(const CPdfDictionary& other) {
   if (&other == this) return;
   Clear();
-  elements_.reserve(other.elements_.size());
-  for (const auto& element : other.elements_)
-    Add(element->Clone());
+  entries_.reserve(other.entries_.size());
+  for (const CPdfDictionaryEntry& entry : other.entries_)
+    entries_.push_back(entry.Copy());
 }
 
 void CPdfDictionary::Add(std::unique_ptr<IPdfObject> element) {
   if (!element) return;
-  if (dynamic_cast<CPdfDictionaryEntry*>(element.get()) == nullptr)
+  auto* entry = dynamic_cast<CPdfDictionaryEntry*>(element.get());
+  if (entry == nullptr)
     throw PdfExcpt("CPdfDictionary::Add()", "Dictionary element is not an entry");
-  CPdfBasicCollection::Add(std::move(element));
+  entries_.push_back(std::move(*entry));
+}
+
+void CPdfDictionary::Clear() {
+  // First to last, as the entries were added.
+  for (CPdfDictionaryEntry& entry : entries_)
+    entry.value.reset();
+  entries_.clear();
+}
+
+void CPdfDictionary::RemoveAt(int index) {
+  if (index < 0 || index >= GetCount()) return;
+  entries_[static_cast<size_t>(index)].value.reset();
+  entries_.erase(entries_.begin() + index);
 }
 
 CPdfDictionaryEntry* CPdfDictionary::GetEntryAt(int index) const {
-  // Add admits nothing but entries.
-  return static_cast<CPdfDictionaryEntry*>(GetAt(index));
+  if (index < 0 || index >= GetCount()) return nullptr;
+  // A const dictionary hands out its entries as changeable, as the collection interface does.
+  return const_cast<CPdfDictionaryEntry*>(&entries_[static_cast<size_t>(index)]);
 }
 
 int CPdfDictionary::Find(std::string_view key) const {
@@ -74,7 +94,7 @@ void CPdfDictionary::SetOwned(std::string_view key, std::unique_ptr<IPdfObject> 
     GetEntryAt(index)->value = std::move(value);
     return;
   }
-  Add(std::make_unique<CPdfDictionaryEntry>(CPdfName(std::string(key)), std::move(value)));
+  entries_.emplace_back(CPdfName(std::string(key)), std::move(value));
 }
 
 std::unique_ptr<IPdfObject> CPdfDictionary::Clone() const {
@@ -144,7 +164,7 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
       if (lexer.Peek(1) == '>') {
         consumed = pos + 2;
         // Parsed dictionaries are many and small (200,000 in some files): no slack is kept.
-        dictionary->elements_.shrink_to_fit();
+        dictionary->entries_.shrink_to_fit();
         return dictionary;  // a key still pending is dropped
       }
       lexer.SetPosition(pos + 1);
@@ -152,6 +172,7 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
     } else if (repair) {
       if (lexer.AtStructureKeyword()) {
         consumed = pos;  // the ">>" went missing: the dictionary ends at the damage
+        dictionary->entries_.shrink_to_fit();
         return dictionary;
       }
       value = ParseDamagedObject(lexer, depth, kValueSyntax);
@@ -167,8 +188,7 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
       value = ParseDirectObject(buffer + pos, length - pos, used, depth + 1, kValueSyntax);
       lexer.SetPosition(pos + used);
     }
-    dictionary->CPdfBasicCollection::Add(
-        std::make_unique<CPdfDictionaryEntry>(std::move(*pendingKey), std::move(value)));
+    dictionary->entries_.emplace_back(std::move(*pendingKey), std::move(value));
     pendingKey.reset();
   }
   throw PdfExcpt(kParseFunction, "End of buffer reached unexpectedly");
@@ -177,8 +197,8 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
 void CPdfDictionary::TakeEntries(CPdfDictionary& other) {
   if (&other == this) return;
   Clear();
-  elements_ = std::move(other.elements_);
-  other.elements_.clear();
+  entries_ = std::move(other.entries_);
+  other.entries_.clear();
 }
 
 }  // namespace pdf

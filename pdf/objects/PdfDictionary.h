@@ -2,9 +2,10 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "pdf/objects/ParseMode.h"
-#include "pdf/objects/PdfBasicCollection.h"
+#include "pdf/objects/PdfCollection.h"
 #include "pdf/objects/PdfCryptable.h"
 #include "pdf/objects/PdfDictionaryEntry.h"
 #include "pdf/objects/PdfName.h"
@@ -17,21 +18,35 @@ class CPdfRenderBuffer;
 
 // A dictionary: CPdfDictionaryEntry elements in the order they were added. Keys need not be
 // unique; lookups and stores act on the first entry with the key (linear, case-sensitive).
+// The entries are held in one block of the dictionary's (a document holds millions of them):
+// a pointer to an entry (GetAt, GetEntryAt) stays valid until entries are added or removed,
+// while values stay where they are until they are replaced or removed.
 class CPdfDictionary : public IPdfObject,
                        public IPdfCryptable,
                        public IPdfRenderable,
-                       public CPdfBasicCollection {
+                       public IPdfCollection {
  public:
   CPdfDictionary() = default;
-  // Clones every key and value.
+  // Clones every value (keys cannot change, so well-known ones are shared).
   CPdfDictionary(const CPdfDictionary& other);
   CPdfDictionary& operator=(const CPdfDictionary&) = delete;
-  // Clears, then appends an entry with a cloned key and value for each entry of `other`.
+  // Deletes the entries first to last.
+  ~CPdfDictionary() override;
+  // Clears, then appends an entry with the same key and a cloned value for each entry of
+  // `other`.
   void Assign(const CPdfDictionary& other);
 
-  // Takes ownership of an entry; a null element is ignored. Throws PdfExcpt
-  // ("CPdfDictionary::Add()") for an element that is not a CPdfDictionaryEntry.
+  // Takes over the key and value of an entry (the entry itself is deleted); a null element
+  // is ignored. Throws PdfExcpt ("CPdfDictionary::Add()") for an element that is not a
+  // CPdfDictionaryEntry.
   void Add(std::unique_ptr<IPdfObject> element) override;
+  int GetCount() const override { return static_cast<int>(entries_.size()); }
+  // The entry (borrowed), or null when the index is out of range.
+  IPdfObject* GetAt(int index) const override { return GetEntryAt(index); }
+  // Deletes every entry, first to last.
+  void Clear() override;
+  // Deletes the entry at the index, the later ones move up; out of range does nothing.
+  void RemoveAt(int index) override;
   // The entry at the index (borrowed), or null when out of range.
   CPdfDictionaryEntry* GetEntryAt(int index) const;
   // Index of the first entry with the key, or -1.
@@ -68,6 +83,9 @@ class CPdfDictionary : public IPdfObject,
   static std::unique_ptr<CPdfDictionary> ParseFromBuf(const uint8_t* buffer, int length,
                                                       int& consumed, int depth = 0,
                                                       ParseMode mode = ParseMode::kStrict);
+
+ private:
+  std::vector<CPdfDictionaryEntry> entries_;
 };
 
 }  // namespace pdf

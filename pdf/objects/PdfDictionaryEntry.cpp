@@ -20,17 +20,40 @@ const CPdfName* CPdfDictionaryEntry::HoldKey(std::unique_ptr<CPdfName> key) {
   return shared != nullptr ? shared : key.release();
 }
 
+// Every entry made so far went through the list, so it exists by the time an entry moves and
+// the empty name costs no allocation there.
+CPdfDictionaryEntry::CPdfDictionaryEntry(CPdfDictionaryEntry&& other) noexcept
+    : IPdfObject(), value(std::move(other.value)), key_(other.key_) {
+  other.key_ = FindWellKnownName("");
+}
+
+CPdfDictionaryEntry& CPdfDictionaryEntry::operator=(CPdfDictionaryEntry&& other) noexcept {
+  if (&other == this) return *this;
+  DeleteKey();
+  key_ = other.key_;
+  other.key_ = FindWellKnownName("");
+  value = std::move(other.value);
+  return *this;
+}
+
 CPdfDictionaryEntry::~CPdfDictionaryEntry() {
-  if (!IsWellKnownName(key_)) delete key_;
+  DeleteKey();
   value.reset();
 }
 
-std::unique_ptr<IPdfObject> CPdfDictionaryEntry::Clone() const {
+void CPdfDictionaryEntry::DeleteKey() {
+  if (!IsWellKnownName(key_)) delete key_;
+  key_ = nullptr;
+}
+
+CPdfDictionaryEntry CPdfDictionaryEntry::Copy() const {
   std::unique_ptr<IPdfObject> copy = value ? value->Clone() : nullptr;
-  if (IsWellKnownName(key_))
-    return std::unique_ptr<CPdfDictionaryEntry>(
-        new CPdfDictionaryEntry(SharedKey{}, key_, std::move(copy)));
-  return std::make_unique<CPdfDictionaryEntry>(CPdfName(*key_), std::move(copy));
+  if (IsWellKnownName(key_)) return CPdfDictionaryEntry(SharedKey{}, key_, std::move(copy));
+  return CPdfDictionaryEntry(CPdfName(*key_), std::move(copy));
+}
+
+std::unique_ptr<IPdfObject> CPdfDictionaryEntry::Clone() const {
+  return std::make_unique<CPdfDictionaryEntry>(Copy());
 }
 
 }  // namespace pdf

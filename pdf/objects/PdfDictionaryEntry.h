@@ -17,8 +17,14 @@ struct CPdfDictionaryEntry : public IPdfObject {
   CPdfDictionaryEntry(std::unique_ptr<CPdfName> key, std::unique_ptr<IPdfObject> value);
   CPdfDictionaryEntry(const CPdfDictionaryEntry&) = delete;
   CPdfDictionaryEntry& operator=(const CPdfDictionaryEntry&) = delete;
+  // Take key and value over; the other entry is left with the empty name and no value.
+  CPdfDictionaryEntry(CPdfDictionaryEntry&& other) noexcept;
+  CPdfDictionaryEntry& operator=(CPdfDictionaryEntry&& other) noexcept;
   // Deletes the key, then the value.
   ~CPdfDictionaryEntry() override;
+
+  // The same key and a clone of the value.
+  CPdfDictionaryEntry Copy() const;
 
   // Never null.
   const CPdfName* GetKey() const { return key_; }
@@ -33,6 +39,7 @@ struct CPdfDictionaryEntry : public IPdfObject {
   // A key on the list of well-known names is that shared name (a document holds millions of
   // keys, nearly all of them such); any other is a name of the entry's own.
   static const CPdfName* HoldKey(std::unique_ptr<CPdfName> key);
+  void DeleteKey();
   struct SharedKey {};
   CPdfDictionaryEntry(SharedKey, const CPdfName* key, std::unique_ptr<IPdfObject> value)
       : value(std::move(value)), key_(key) {}
