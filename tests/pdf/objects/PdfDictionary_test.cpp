@@ -202,6 +202,33 @@ TEST(CPdfDictionary, AddAcceptsOnlyEntries) {
   EXPECT_EQ(dictionary.GetEntryAt(1), nullptr);
 }
 
+// Entries move within the dictionary's block as others are removed or added; each keeps its
+// own key (shared or not) and its value.
+TEST(CPdfDictionary, RemovingAndTakingEntriesKeepsTheOthers) {
+  auto dictionary = Parse<CPdfDictionary>("<</A 1 /Own#20Key 2 /B (b) /Other#20Key [3] /C 4>>");
+  dictionary->RemoveAt(1);
+  dictionary->RemoveAt(-1);
+  dictionary->RemoveAt(4);
+  EXPECT_EQ(RenderText(*dictionary), "<<\r\n/A 1\r\n/B <62>\r\n/Other#20Key [ 3]\r\n/C 4\r\n>>");
+  const IPdfObject* array = dictionary->Get("Other Key");
+  for (int k = 0; k < 20; ++k)  // grows the block: values stay where they are
+    dictionary->SetOwned("K" + std::to_string(k) + "#", std::make_unique<CPdfNumeric>(k));
+  EXPECT_EQ(dictionary->Get("Other Key"), array);
+  dictionary->RemoveAt(0);
+  EXPECT_EQ(dictionary->GetEntryAt(1)->GetKey()->GetName(), "Other Key");
+
+  CPdfDictionary taker;
+  taker.SetOwned("Z", std::make_unique<CPdfNumeric>(9));
+  taker.TakeEntries(*dictionary);
+  EXPECT_EQ(dictionary->GetCount(), 0);
+  EXPECT_EQ(taker.GetCount(), 23);
+  EXPECT_EQ(taker.Get("Z"), nullptr);
+  EXPECT_EQ(taker.Get("Other Key"), array);
+  taker.Clear();
+  EXPECT_EQ(taker.GetCount(), 0);
+  EXPECT_EQ(taker.GetEntryAt(0), nullptr);
+}
+
 TEST(CPdfDictionary, CloneIsDeep) {
   // Keys on the list of well-known names are shared (they cannot change); others are copied.
   auto source = Parse<CPdfDictionary>("<</K [1 (s)] /D <</E 1>> /Own#20Key 2>>");
