@@ -6,7 +6,7 @@ namespace pdf {
 
 CPdfDictionaryEntry::CPdfDictionaryEntry(CPdfName key, std::unique_ptr<IPdfObject> value)
     : value(std::move(value)) {
-  const CPdfName* shared = FindWellKnownName(key.GetName());
+  const CPdfName* shared = SharedNameOf(key);
   key_ = shared != nullptr ? shared : new CPdfName(std::move(key));
 }
 
@@ -16,7 +16,7 @@ CPdfDictionaryEntry::CPdfDictionaryEntry(std::unique_ptr<CPdfName> key,
 
 const CPdfName* CPdfDictionaryEntry::HoldKey(std::unique_ptr<CPdfName> key) {
   if (!key) return FindWellKnownName("");
-  const CPdfName* shared = FindWellKnownName(key->GetName());
+  const CPdfName* shared = SharedNameOf(*key);
   return shared != nullptr ? shared : key.release();
 }
 

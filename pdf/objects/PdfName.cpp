@@ -5,6 +5,7 @@
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfRenderBuffer.h"
 #include "pdf/objects/PdfSyntax.h"
+#include "pdf/objects/WellKnownNames.h"
 
 namespace pdf {
 namespace {
@@ -18,6 +19,60 @@ bool NeedsEscape(uint8_t c) {
 
 }  // namespace
 
+CPdfName::CPdfName() : text_(FindWellKnownText("")) {}
+
+CPdfName::CPdfName(std::string name) : text_(HoldText(std::move(name))) {}
+
+CPdfName::CPdfName(const CPdfName& other)
+    : IPdfObject(),
+      IPdfString(),
+      IPdfRenderable(),
+      text_(IsWellKnownText(other.text_) ? other.text_ : new std::string(*other.text_)) {}
+
+CPdfName& CPdfName::operator=(const CPdfName& other) {
+  if (&other != this) *this = CPdfName(other);
+  return *this;
+}
+
+// A name exists, so the list does, and the empty text costs nothing here.
+CPdfName::CPdfName(CPdfName&& other) noexcept
+    : IPdfObject(), IPdfString(), IPdfRenderable(), text_(other.text_) {
+  other.text_ = FindWellKnownText("");
+}
+
+CPdfName& CPdfName::operator=(CPdfName&& other) noexcept {
+  if (&other == this) return *this;
+  DeleteText();
+  text_ = other.text_;
+  other.text_ = FindWellKnownText("");
+  return *this;
+}
+
+CPdfName::~CPdfName() {
+  DeleteText();
+}
+
+const std::string* CPdfName::HoldText(std::string text) {
+  const std::string* shared = FindWellKnownText(text);
+  return shared != nullptr ? shared : new std::string(std::move(text));
+}
+
+void CPdfName::DeleteText() {
+  if (!IsWellKnownText(text_)) delete text_;
+  text_ = nullptr;
+}
+
+void CPdfName::SetName(std::string name) {
+  const std::string* text = HoldText(std::move(name));
+  DeleteText();
+  text_ = text;
+}
+
+void CPdfName::Clear() {
+  DeleteText();
+  text_ = FindWellKnownText("");
+}
+
 std::unique_ptr<IPdfObject> CPdfName::Clone() const {
   return std::make_unique<CPdfName>(*this);
 }
@@ -29,7 +84,7 @@ int CPdfName::GetRenderSize() const {
 void CPdfName::Render(uint8_t*& buffer, int& length) const {
   // Exactly the text: escapes may need more than the 2n + 2 estimate.
   int size = 1;
-  for (char ch : name_) {
+  for (char ch : *text_) {
     auto c = static_cast<uint8_t>(ch);
     size += NeedsEscape(c) ? 3 : 1;
   }
@@ -41,16 +96,17 @@ void CPdfName::Render(uint8_t*& buffer, int& length) const {
 void CPdfName::AppendTo(CPdfRenderBuffer& out) const {
   out.Append("/");
   size_t plainFrom = 0;
-  for (size_t k = 0; k < name_.size(); ++k) {
-    auto c = static_cast<uint8_t>(name_[k]);
+  const std::string_view name = *text_;
+  for (size_t k = 0; k < name.size(); ++k) {
+    auto c = static_cast<uint8_t>(name[k]);
     if (!NeedsEscape(c)) continue;
-    out.Append(std::string_view(name_).substr(plainFrom, k - plainFrom));
+    out.Append(name.substr(plainFrom, k - plainFrom));
     const char escape[3] = {'#', ostrel::platform::HexDigit(c >> 4),
                             ostrel::platform::HexDigit(c & 15)};
     out.Append(std::string_view(escape, 3));
     plainFrom = k + 1;
   }
-  out.Append(std::string_view(name_).substr(plainFrom));
+  out.Append(name.substr(plainFrom));
 }
 
 std::unique_ptr<CPdfName> CPdfName::ParseFromBuf(const uint8_t* buffer, int length, int& consumed) {

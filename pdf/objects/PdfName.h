@@ -11,26 +11,34 @@ namespace pdf {
 
 class CPdfRenderBuffer;
 
-// A name: its characters without the leading "/", escapes ("#xx") resolved.
+// A name: its characters without the leading "/", escapes ("#xx") resolved. A name on the
+// list of well-known ones (WellKnownNames.h) points at the list's text instead of holding its
+// own: a document holds millions of names (/Type /Annot, /S /URI, ...), nearly all of them
+// on the list.
 class CPdfName : public IPdfObject, public IPdfString, public IPdfRenderable {
  public:
-  CPdfName() = default;
-  explicit CPdfName(std::string name) : name_(std::move(name)) {}
-  CPdfName(const CPdfName&) = default;
-  CPdfName& operator=(const CPdfName&) = default;
-  CPdfName(CPdfName&&) noexcept = default;
-  CPdfName& operator=(CPdfName&&) noexcept = default;
+  // The empty name.
+  CPdfName();
+  explicit CPdfName(std::string name);
+  CPdfName(const CPdfName& other);
+  CPdfName& operator=(const CPdfName& other);
+  // The other name is left empty.
+  CPdfName(CPdfName&& other) noexcept;
+  CPdfName& operator=(CPdfName&& other) noexcept;
+  ~CPdfName() override;
 
-  const std::string& GetName() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& GetName() const { return *text_; }
+  void SetName(std::string name);
   // Byte-for-byte equal texts.
-  bool Equals(const CPdfName& other) const { return name_ == other.name_; }
+  bool Equals(const CPdfName& other) const {
+    return text_ == other.text_ || *text_ == *other.text_;
+  }
 
   int GetType() const override { return pdfName; }
   std::unique_ptr<IPdfObject> Clone() const override;
-  const char* GetString() const override { return name_.c_str(); }
-  int GetLength() const override { return static_cast<int>(name_.size()); }
-  void Clear() override { name_.clear(); }
+  const char* GetString() const override { return text_->c_str(); }
+  int GetLength() const override { return static_cast<int>(text_->size()); }
+  void Clear() override;
   int GetRenderSize() const override;
   // "/" and the name; delimiters, whitespace, form feed and "#" written as "#xx".
   void Render(uint8_t*& buffer, int& length) const override;
@@ -44,7 +52,11 @@ class CPdfName : public IPdfObject, public IPdfString, public IPdfRenderable {
   static CPdfName ParseValue(const uint8_t* buffer, int length, int& consumed);
 
  private:
-  std::string name_;
+  // The list's text, or one of the name's own.
+  static const std::string* HoldText(std::string text);
+  void DeleteText();
+
+  const std::string* text_;
 };
 
 }  // namespace pdf

@@ -93,28 +93,35 @@ constexpr std::string_view kTexts[] = {
     "BlockQuote", "H1", "H2", "H3", "H4", "H5", "H6", "Strong", "Em", "Formula"};
 
 // Open addressing over the list, at most half full; every text is there once.
-class CWellKnownNames {
+class CWellKnownTexts {
  public:
-  CWellKnownNames() {
-    names_.reserve(std::size(kTexts));
+  CWellKnownTexts() {
+    std::size_t capacity = 1;
+    while (capacity < 2 * std::size(kTexts))
+      capacity *= 2;
+    slots_.assign(capacity, -1);
+    mask_ = capacity - 1;
+    texts_.reserve(std::size(kTexts));  // earlier texts stay in place
     for (std::string_view text : kTexts)
-      if (Find(text) == nullptr) Insert(text);
+      if (Find(text) < 0) Insert(text);
   }
 
-  const CPdfName* Find(std::string_view text) const {
-    if (slots_.empty()) return nullptr;
+  // The index of the text, or -1.
+  int32_t Find(std::string_view text) const {
     for (std::size_t slot = Hash(text) & mask_;; slot = (slot + 1) & mask_) {
       const int32_t index = slots_[slot];
-      if (index < 0) return nullptr;
-      const CPdfName& name = names_[static_cast<std::size_t>(index)];
-      if (name.GetName() == text) return &name;
+      if (index < 0 || texts_[static_cast<std::size_t>(index)] == text) return index;
     }
   }
 
-  bool Holds(const CPdfName* name) const {
-    const std::less<const CPdfName*> before;
-    return !names_.empty() && !before(name, names_.data()) &&
-           before(name, names_.data() + names_.size());
+  const std::string* At(int32_t index) const { return &texts_[static_cast<std::size_t>(index)]; }
+  std::size_t Count() const { return texts_.size(); }
+
+  // The index of a text of the list, or -1 for any other.
+  int32_t IndexOf(const std::string* text) const {
+    const std::less<const std::string*> before;
+    if (before(text, texts_.data()) || !before(text, texts_.data() + texts_.size())) return -1;
+    return static_cast<int32_t>(text - texts_.data());
   }
 
  private:
@@ -126,39 +133,63 @@ class CWellKnownNames {
   }
 
   void Insert(std::string_view text) {
-    if (slots_.empty()) {
-      std::size_t capacity = 1;
-      while (capacity < 2 * std::size(kTexts))
-        capacity *= 2;
-      slots_.assign(capacity, -1);
-      mask_ = capacity - 1;
-    }
     std::size_t slot = Hash(text) & mask_;
     while (slots_[slot] >= 0)
       slot = (slot + 1) & mask_;
-    slots_[slot] = static_cast<int32_t>(names_.size());
-    names_.emplace_back(std::string(text));  // reserved: earlier names stay in place
+    slots_[slot] = static_cast<int32_t>(texts_.size());
+    texts_.emplace_back(text);
   }
 
-  std::vector<CPdfName> names_;
+  std::vector<std::string> texts_;
   std::vector<int32_t> slots_;
   std::size_t mask_ = 0;
 };
 
-const CWellKnownNames& Names() {
-  // Never deleted: entries anywhere, also in objects of static lifetime, may point here.
-  static const CWellKnownNames* names = new CWellKnownNames();
+// Never deleted: names anywhere, also in objects of static lifetime, may point here.
+const CWellKnownTexts& Texts() {
+  static const CWellKnownTexts* texts = new CWellKnownTexts();
+  return *texts;
+}
+
+// One name for each text, in the same order; each holds the list's text (made after the
+// texts, which a name's constructor looks up).
+const std::vector<CPdfName>& Names() {
+  static const std::vector<CPdfName>* names = [] {
+    auto* made = new std::vector<CPdfName>();
+    made->reserve(Texts().Count());
+    for (std::size_t k = 0; k < Texts().Count(); ++k)
+      made->emplace_back(*Texts().At(static_cast<int32_t>(k)));
+    return made;
+  }();
   return *names;
 }
 
 }  // namespace
 
+const std::string* FindWellKnownText(std::string_view text) {
+  const int32_t index = Texts().Find(text);
+  return index < 0 ? nullptr : Texts().At(index);
+}
+
+bool IsWellKnownText(const std::string* text) {
+  return Texts().IndexOf(text) >= 0;
+}
+
 const CPdfName* FindWellKnownName(std::string_view text) {
-  return Names().Find(text);
+  const int32_t index = Texts().Find(text);
+  return index < 0 ? nullptr : &Names()[static_cast<std::size_t>(index)];
 }
 
 bool IsWellKnownName(const CPdfName* name) {
-  return name != nullptr && Names().Holds(name);
+  const std::vector<CPdfName>& names = Names();
+  const std::less<const CPdfName*> before;
+  return name != nullptr && !before(name, names.data()) &&
+         before(name, names.data() + names.size());
+}
+
+const CPdfName* SharedNameOf(const CPdfName& name) {
+  const int32_t index = Texts().IndexOf(&name.GetName());
+  return index < 0 ? nullptr : &Names()[static_cast<std::size_t>(index)];
 }
 
 }  // namespace pdf

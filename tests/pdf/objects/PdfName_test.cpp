@@ -87,5 +87,35 @@ TEST(CPdfName, RoundTrip) {
   }
 }
 
+// A name holds either the well-known list's text or one of its own; copies, moves and
+// changes between the two kinds keep every name's own text apart.
+TEST(CPdfName, CopiesMovesAndChangesKeepTheirText) {
+  const std::string texts[] = {"Type", "F1", "", "A name longer than any inline text"};
+  for (const std::string& first : texts) {
+    for (const std::string& second : texts) {
+      SCOPED_TRACE(first + " / " + second);
+      CPdfName name(first);
+      CPdfName copy(name);
+      name.SetName(second);
+      EXPECT_EQ(copy.GetName(), first);
+      EXPECT_EQ(name.GetName(), second);
+      EXPECT_EQ(std::string(name.GetString()), second);
+      EXPECT_EQ(name.GetLength(), static_cast<int>(second.size()));
+      EXPECT_EQ(name.Equals(copy), first == second);
+      CPdfName assigned(second);
+      assigned = copy;
+      EXPECT_TRUE(assigned.Equals(copy));
+      CPdfName moved(std::move(assigned));
+      EXPECT_EQ(moved.GetName(), first);
+      EXPECT_EQ(assigned.GetName(), "");
+      name = std::move(moved);
+      EXPECT_EQ(name.GetName(), first);
+      name.Clear();
+      EXPECT_EQ(name.GetLength(), 0);
+      EXPECT_EQ(RenderText(dynamic_cast<const CPdfName&>(*copy.Clone())), RenderText(copy));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pdf
