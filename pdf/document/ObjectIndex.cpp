@@ -26,7 +26,7 @@ void CObjectIndex::Clear() {
 
 const CObjectIndex::Last* CObjectIndex::LastOf(int number) const {
   if (number >= 0 && static_cast<std::size_t>(number) < dense_.size() &&
-      dense_[static_cast<std::size_t>(number)].present) {
+      dense_[static_cast<std::size_t>(number)].Present()) {
     return &dense_[static_cast<std::size_t>(number)];
   }
   const auto found = sparse_.find(number);
@@ -42,7 +42,7 @@ CObjectIndex::Last& CObjectIndex::LastFor(int number) {
     if (n < dense_.size()) {
       Last& last = dense_[n];
       // A number met while the array was shorter moves into it.
-      if (!last.present && !sparse_.empty()) {
+      if (!last.Present() && !sparse_.empty()) {
         if (const auto found = sparse_.find(number); found != sparse_.end()) {
           last = found->second;
           sparse_.erase(found);
@@ -59,10 +59,10 @@ void CObjectIndex::Add(int number, int generation, std::size_t position) {
   Last& last = LastFor(number);
   // The map holds the last position of every generation of the number but the newest
   // object's, which `last` holds: the generation `last` leaves goes there.
-  if (last.present && last.generation != generation) {
+  if (last.Present() && last.generation != generation) {
     otherGenerations_.insert_or_assign(Key(number, last.generation), last.position);
   }
-  last = {position, generation, true};
+  last = {static_cast<uint32_t>(position), generation};
 }
 
 std::optional<std::size_t> CObjectIndex::Find(int number, int generation) const {

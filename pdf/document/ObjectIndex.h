@@ -17,7 +17,8 @@ class CObjectIndex {
  public:
   void Clear();
   // Records that the object at `position` of the table has these numbers; it is the last
-  // one with them (and with its number) from now on.
+  // one with them (and with its number) from now on. Positions stay below 2^32 - 1 (a file
+  // of 2 GB holds far fewer objects).
   void Add(int number, int generation, std::size_t position);
   // The position of the last object added with these numbers, or nullopt.
   std::optional<std::size_t> Find(int number, int generation) const;
@@ -25,10 +26,12 @@ class CObjectIndex {
   std::optional<std::size_t> FindByNumber(int number) const;
 
  private:
+  // Eight bytes: the array holds one for every number.
   struct Last {
-    std::size_t position = 0;
+    static constexpr uint32_t kAbsent = UINT32_MAX;
+    uint32_t position = kAbsent;
     int32_t generation = 0;
-    bool present = false;
+    bool Present() const { return position != kAbsent; }
   };
   // The packed (number, generation) key; the hash mixes both halves, since size_t is 32 bits
   // wide on Windows.

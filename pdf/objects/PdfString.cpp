@@ -181,9 +181,13 @@ CPdfString::CPdfString(std::string_view bytes)
     : CPdfString(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size())) {}
 
 CPdfString::CPdfString(const CPdfString& other)
-    : isDecoded_(other.isDecoded_),
+    : IPdfObject(),
+      IPdfCryptable(),
+      IPdfString(),
+      IPdfRenderable(),
       data_(CopyBlock(other.data_, static_cast<size_t>(other.length_))),
-      length_(other.length_) {}
+      length_(other.length_),
+      isDecoded_(other.isDecoded_) {}
 
 CPdfString& CPdfString::operator=(const CPdfString& other) {
   if (this != &other)
@@ -197,9 +201,26 @@ CPdfString::~CPdfString() {
   FreeCache();
 }
 
+CPdfString::Aside::~Aside() {
+  std::free(text);
+}
+
+CPdfString::Aside& CPdfString::MakeAside() const {
+  if (!aside_) aside_ = std::make_unique<Aside>();
+  return *aside_;
+}
+
 void CPdfString::FreeCache() const {
-  std::free(text_);
-  text_ = nullptr;
+  if (!aside_) return;
+  std::free(aside_->text);
+  aside_->text = nullptr;
+  if (!aside_->hasIv) aside_.reset();
+}
+
+void CPdfString::DropIv() {
+  if (!aside_) return;
+  aside_->hasIv = false;
+  if (aside_->text == nullptr) aside_.reset();
 }
 
 std::string CPdfString::GetBytes() const {
@@ -209,7 +230,7 @@ std::string CPdfString::GetBytes() const {
 void CPdfString::SetData(uint8_t* data, int length) {
   if (data != data_) std::free(data_);
   FreeCache();
-  keptIv_.reset();
+  DropIv();
   data_ = data;
   length_ = data != nullptr && length > 0 ? length : 0;
 }
@@ -237,8 +258,9 @@ void CPdfString::Decode() {
 }
 
 void CPdfString::KeepIv(const uint8_t* iv) {
-  keptIv_ = std::make_unique<std::array<uint8_t, 16>>();
-  std::memcpy(keptIv_->data(), iv, keptIv_->size());
+  Aside& aside = MakeAside();
+  std::memcpy(aside.iv.data(), iv, aside.iv.size());
+  aside.hasIv = true;
 }
 
 bool CPdfString::Equals(const CPdfString& other) const {
@@ -253,7 +275,7 @@ std::unique_ptr<IPdfObject> CPdfString::Clone() const {
 void CPdfString::Crypt(const uint8_t* key, int keyLength) {
   Decode();
   FreeCache();
-  keptIv_.reset();
+  DropIv();
   Rc4Crypt(key, keyLength > 0 ? static_cast<size_t>(keyLength) : 0, data_,
            static_cast<size_t>(length_));
 }
@@ -264,18 +286,24 @@ const char* CPdfString::GetString() const {
   int count = length_;
   bool narrow = isDecoded_ && length_ > 2 &&
                 ((data_[0] == 0xFE && data_[1] == 0xFF) || (data_[0] == 0xFF && data_[1] == 0xFE));
-  text_ = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));
-  if (text_ == nullptr) throw std::bad_alloc();
+  auto* text = static_cast<char*>(std::malloc(static_cast<size_t>(count) + 1));
+  if (text == nullptr) throw std::bad_alloc();
   int out = 0;
   if (narrow) {
     for (int k = 2; k < count; ++k)
-      if (from[k] != 0) text_[out++] = static_cast<char>(from[k]);
+      if (from[k] != 0) text[out++] = static_cast<char>(from[k]);
   } else {
-    if (count > 0) std::memcpy(text_, from, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(text, from, static_cast<size_t>(count));
     out = count;
   }
-  text_[out] = '\0';
-  return text_;
+  text[out] = '\0';
+  try {
+    MakeAside().text = text;
+  } catch (...) {
+    std::free(text);
+    throw;
+  }
+  return text;
 }
 
 void CPdfString::Clear() {

@@ -47,7 +47,7 @@ class CPdfString : public IPdfObject,
   // The AES IV (16 bytes) the bytes were decrypted with, kept while they stay as they are:
   // encrypted again with the same key and this IV, they are the bytes the file stored. Any
   // change of the bytes (SetData, Crypt) lets it go, and copies do not take it. Null when none.
-  const uint8_t* GetKeptIv() const { return keptIv_ ? keptIv_->data() : nullptr; }
+  const uint8_t* GetKeptIv() const { return aside_ && aside_->hasIv ? aside_->iv.data() : nullptr; }
   void KeepIv(const uint8_t* iv);
   // Same length, same bytes and same form.
   bool Equals(const CPdfString& other) const;
@@ -79,12 +79,25 @@ class CPdfString : public IPdfObject,
 
  private:
   void FreeCache() const;
+  void DropIv();
 
-  bool isDecoded_ = true;
+  // What few strings have: the GetString cache and the kept IV, in one block made when the
+  // first of them is needed, so that the many strings of a document stay small.
+  struct Aside {
+    Aside() = default;
+    Aside(const Aside&) = delete;
+    Aside& operator=(const Aside&) = delete;
+    ~Aside();
+    char* text = nullptr;  // malloc block
+    bool hasIv = false;
+    std::array<uint8_t, 16> iv{};
+  };
+  Aside& MakeAside() const;
+
   uint8_t* data_ = nullptr;
+  mutable std::unique_ptr<Aside> aside_;
   int length_ = 0;
-  mutable char* text_ = nullptr;
-  std::unique_ptr<std::array<uint8_t, 16>> keptIv_;
+  bool isDecoded_ = true;
 };
 
 }  // namespace pdf

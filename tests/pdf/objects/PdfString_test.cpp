@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "ObjectTestHelpers.h"
@@ -116,6 +118,35 @@ TEST(CPdfString, GetStringNarrowsUtf16) {
   EXPECT_STREQ(markOnly.GetString(), "\xfe\xff");
   EXPECT_STREQ(Parse<CPdfString>("<4142>")->GetString(), "4142");
   EXPECT_STREQ(CPdfString().GetString(), "");
+}
+
+// The kept IV and the GetString text live beside the bytes: either stays while the other
+// comes and goes, and every change of the bytes lets the IV go.
+TEST(CPdfString, KeptIvLastsWhileTheBytesStay) {
+  const uint8_t iv[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const std::function<void(CPdfString&)> changes[] = {
+      [](CPdfString& s) { s.SetData(nullptr, 0); },
+      [](CPdfString& s) { s.Crypt(reinterpret_cast<const uint8_t*>("k"), 1); },
+      [](CPdfString& s) { s.Clear(); },
+      [](CPdfString& s) { s = CPdfString("other"); },
+  };
+  for (size_t k = 0; k < std::size(changes); ++k) {
+    SCOPED_TRACE(k);
+    CPdfString string("bytes");
+    EXPECT_EQ(string.GetKeptIv(), nullptr);
+    EXPECT_STREQ(string.GetString(), "bytes");
+    string.KeepIv(iv);
+    EXPECT_STREQ(string.GetString(), "bytes");
+    ASSERT_NE(string.GetKeptIv(), nullptr);
+    EXPECT_EQ(std::memcmp(string.GetKeptIv(), iv, 16), 0);
+    EXPECT_EQ(CPdfString(string).GetKeptIv(), nullptr);
+    changes[k](string);
+    EXPECT_EQ(string.GetKeptIv(), nullptr);
+    string.GetString();
+    string.KeepIv(iv);
+    string.SetData(nullptr, 0);
+    EXPECT_STREQ(string.GetString(), "");
+  }
 }
 
 TEST(CPdfString, SetDataTakesOverTheBlock) {
