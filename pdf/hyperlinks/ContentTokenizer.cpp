@@ -79,7 +79,7 @@ int CContentTokenizer::RawTokenEnd(bool inText) {
 bool CContentTokenizer::Next(bool inText, CContentToken& token) {
   if (lexer.AtEnd()) return false;
   token.name.reset();
-  token.string.reset();
+  token.string = {};
   const int start = lexer.GetPosition();
   token.bytes = data + start;
 
@@ -99,7 +99,7 @@ bool CContentTokenizer::Next(bool inText, CContentToken& token) {
   if (c == '(' || c == '<') {
     int consumed = 0;
     token.kind = ContentTokenKind::string;
-    token.string = CPdfString::ParseFromBuf(data + start, length - start, consumed);
+    token.string = CPdfString::ParseStoredBytes(data + start, length - start, consumed, memory);
     token.length = consumed;
   } else {
     token.kind = ContentTokenKind::op;
@@ -107,7 +107,7 @@ bool CContentTokenizer::Next(bool inText, CContentToken& token) {
     if (nameOperand >= 0 && token.Text() == "Tf") {
       int consumed = 0;
       try {
-        token.name = CPdfName::ParseFromBuf(data + nameOperand, length - nameOperand, consumed);
+        token.name = CPdfName::ParseValue(data + nameOperand, length - nameOperand, consumed);
       } catch (const PdfExcpt&) {
         if (inText) throw;  // outside text objects such a name sets no font
       }

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <memory_resource>
+#include <optional>
 #include <string_view>
 
 #include "pdf/objects/PdfLexer.h"
@@ -25,8 +26,8 @@ struct CContentToken {
   ContentTokenKind kind = ContentTokenKind::raw;
   const uint8_t* bytes = nullptr;  // the token's bytes in the input
   int length = 0;
-  std::unique_ptr<CPdfName> name;      // for Tf: its name operand, when it has one
-  std::unique_ptr<CPdfString> string;  // for string tokens
+  std::optional<CPdfName> name;     // for Tf: its name operand, when it has one
+  CPdfString::CStoredBytes string;  // for string tokens: its bytes, in the tokenizer's memory
 
   std::string_view Text() const {
     return {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)};
@@ -39,9 +40,9 @@ int InlineImageEnd(const uint8_t* data, int length, int from);
 
 class CContentTokenizer {
  public:
-  // The input must outlive the tokenizer.
-  CContentTokenizer(const uint8_t* data, int length)
-      : data(data), length(length), lexer(data, length) {}
+  // The input must outlive the tokenizer; the strings' bytes are taken from `memory`.
+  CContentTokenizer(const uint8_t* data, int length, std::pmr::memory_resource& memory)
+      : data(data), length(length), lexer(data, length), memory(memory) {}
 
   // The next token, strings read as operands when `inText` is set. False at the end.
   // Throws the object parser's PdfExcpt for a string, or the font name of a Tf, inside a
@@ -58,6 +59,7 @@ class CContentTokenizer {
   const uint8_t* data;
   int length;
   CPdfLexer lexer;
+  std::pmr::memory_resource& memory;
   int nameOperand = -1;  // where the last name since the last operator starts
 };
 

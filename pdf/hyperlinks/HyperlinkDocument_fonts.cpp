@@ -96,7 +96,7 @@ CPdfContentStream::GlyphWidths CHyperlinkDocument::GlyphWidthsOn(CPdfDictionary*
   auto byName = std::make_shared<std::map<std::string, const CFontWidths*>>();
   return [this, fonts, byName](
              const CPdfName& font,
-             const CPdfString& codes) -> std::optional<CPdfContentStream::CGlyphRun> {
+             std::string_view codes) -> std::optional<CPdfContentStream::CGlyphRun> {
     auto named = byName->find(font.GetName());
     if (named == byName->end()) {
       auto* dictionary =
@@ -112,7 +112,7 @@ CPdfContentStream::GlyphWidths CHyperlinkDocument::GlyphWidthsOn(CPdfDictionary*
       named = byName->emplace(font.GetName(), widths).first;
     }
     if (named->second == nullptr) return std::nullopt;
-    return named->second->Run(StringBytes(codes));
+    return named->second->Run(codes);
   };
 }
 

@@ -52,7 +52,7 @@ void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
       result->SetPage(pageNumber);
       result->SetIds({at});
       if (const CPdfContentPiece* piece = pieceAt(at))
-        result->SetFontRepertoire(fonts(piece->font, piece->mapped));
+        result->SetFontRepertoire(fonts(piece->Font(), piece->mapped));
       result->SetStartBracket(start);
       result->SetEndBracket(end);
       to.push_back(std::move(result));

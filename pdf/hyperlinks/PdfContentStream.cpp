@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "pdf/hyperlinks/ContentTokenizer.h"
+#include "pdf/hyperlinks/StringBytes.h"
+#include "platform/Hex.h"
 
 namespace pdf {
 
@@ -21,7 +24,11 @@ class CPdfContentStream::CBuilder {
     // bytes or so, and the run before it); at most a few megabytes at first.
     stream.pieces.reserve(
         std::min<std::size_t>(static_cast<std::size_t>(length) / 32 + 1, std::size_t{1} << 15));
-    CContentTokenizer tokenizer(data, length);
+    // The raw pieces are stretches of one copy of the input.
+    input = data;
+    copy =
+        stream.Keep({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)}).data();
+    CContentTokenizer tokenizer(data, length, stream.storage);
     CContentToken token;
     while (tokenizer.Next(state.inText, token)) {
       (this->*kHandlers[static_cast<int>(token.kind)])(token);
@@ -32,7 +39,8 @@ class CPdfContentStream::CBuilder {
  private:
   struct CTextState {
     bool inText = false;
-    CPdfName font;  // set by Tf and never reset: it carries over into the next text object
+    // Set by Tf and never reset: it carries over into the next text object.
+    const CPdfName* font = nullptr;
   };
   using Handler = void (CBuilder::*)(CContentToken&);
 
@@ -43,31 +51,33 @@ class CPdfContentStream::CBuilder {
     } else if (op == "ET") {
       state.inText = false;
     } else if (token.name) {  // Tf
-      state.font = std::move(*token.name);
+      state.font = stream.KeepFont(*token.name);
     }
     AppendRaw(token);
   }
   void OnString(CContentToken& token) {
     FlushRaw();
     CPdfContentPiece piece;
-    piece.string = std::move(token.string);
+    piece.isString = true;
+    piece.codes = {reinterpret_cast<const char*>(token.string.bytes),
+                   static_cast<std::size_t>(token.string.length)};
+    piece.hexDigits = !token.string.isDecoded;
     piece.font = state.font;
-    stream.pieces.push_back(std::move(piece));
+    stream.pieces.push_back(piece);
   }
   void OnRaw(CContentToken& token) { AppendRaw(token); }
 
-  // The tokens follow each other without a gap, so a raw piece is one stretch of the input,
-  // copied once when the piece is made.
+  // The tokens follow each other without a gap, so a raw piece is one stretch of the input.
   void AppendRaw(const CContentToken& token) {
-    if (rawLength == 0) raw = token.bytes;
+    if (rawLength == 0) raw = copy + (token.bytes - input);
     rawLength += static_cast<std::size_t>(token.length);
   }
   void FlushRaw() {
     if (rawLength == 0) return;
     CPdfContentPiece piece;
-    piece.raw.assign(reinterpret_cast<const char*>(raw), rawLength);
+    piece.raw = {raw, rawLength};
     rawLength = 0;
-    stream.pieces.push_back(std::move(piece));
+    stream.pieces.push_back(piece);
   }
 
   static constexpr std::array<Handler, kContentTokenKinds> kHandlers = {
@@ -78,13 +88,65 @@ class CPdfContentStream::CBuilder {
 
   CPdfContentStream& stream;
   CTextState state;
-  const uint8_t* raw = nullptr;  // where the raw bytes not yet in a piece start
+  const uint8_t* input = nullptr;
+  const char* copy = nullptr;  // the input in the stream's storage
+  const char* raw = nullptr;   // where the raw bytes not yet in a piece start
   std::size_t rawLength = 0;
 };
 
+const CPdfName& CPdfContentPiece::Font() const {
+  static const CPdfName kNone;
+  return font != nullptr ? *font : kNone;
+}
+
+std::string CPdfContentPiece::DecodedCodes() const {
+  if (!hexDigits) return std::string(codes);
+  std::string bytes((codes.size() + 1) / 2, '\0');
+  HexDigitsToBytes(codes, reinterpret_cast<uint8_t*>(bytes.data()));
+  return bytes;
+}
+
+CPdfContentStream::CPdfContentStream(std::size_t storageSize)
+    : storage(std::max<std::size_t>(storageSize, 256)) {}
+
+std::string_view CPdfContentStream::Keep(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  auto* block = static_cast<char*>(storage.allocate(bytes.size(), 1));
+  std::memcpy(block, bytes.data(), bytes.size());
+  return {block, bytes.size()};
+}
+
+std::u16string_view CPdfContentStream::Keep(std::u16string_view units) {
+  if (units.empty()) return {};
+  auto* block =
+      static_cast<char16_t*>(storage.allocate(units.size() * sizeof(char16_t), alignof(char16_t)));
+  std::memcpy(block, units.data(), units.size() * sizeof(char16_t));
+  return {block, units.size()};
+}
+
+const CPdfName* CPdfContentStream::KeepFont(const CPdfName& name) {
+  for (const std::unique_ptr<CPdfName>& kept : fonts)
+    if (kept->Equals(name)) return kept.get();
+  fonts.push_back(std::make_unique<CPdfName>(name));
+  return fonts.back().get();
+}
+
+void CPdfContentStream::Decode(CPdfContentPiece& piece) {
+  if (!piece.hexDigits) return;
+  const std::string_view digits = piece.codes;
+  const std::size_t count = (digits.size() + 1) / 2;
+  auto* bytes = static_cast<char*>(storage.allocate(count == 0 ? 1 : count, 1));
+  HexDigitsToBytes(digits, reinterpret_cast<uint8_t*>(bytes));
+  piece.codes = {bytes, count};
+  piece.hexDigits = false;
+}
+
 std::unique_ptr<CPdfContentStream> CPdfContentStream::ParseFromBuf(const uint8_t* buffer,
                                                                    int length, int& consumed) {
-  auto stream = std::make_unique<CPdfContentStream>();
+  // The storage's first block holds the copy of the input, the strings' codes and their
+  // text on most pages.
+  const std::size_t size = length > 0 ? static_cast<std::size_t>(length) : 0;
+  auto stream = std::make_unique<CPdfContentStream>(size * 2 + size / 2);
   if (buffer != nullptr && length > 0) CBuilder(*stream).Run(buffer, length);
   consumed = length > 0 ? length : 0;
   return stream;
@@ -101,47 +163,67 @@ std::unique_ptr<IPdfObject> CPdfContentStream::Clone() const {
   auto copy = std::make_unique<CPdfContentStream>();
   copy->pieces.reserve(pieces.size());
   for (const CPdfContentPiece& piece : pieces) {
-    CPdfContentPiece p;
-    p.raw = piece.raw;
-    if (piece.string) p.string = std::make_unique<CPdfString>(*piece.string);
-    p.text = piece.text;
-    p.font = piece.font;
-    p.mapped = piece.mapped;
-    p.fallback = piece.fallback;
-    p.changed = piece.changed;
-    copy->pieces.push_back(std::move(p));
+    CPdfContentPiece p = piece;
+    p.raw = copy->Keep(piece.raw);
+    p.codes = copy->Keep(piece.codes);
+    p.text = copy->Keep(piece.text);
+    if (piece.font != nullptr) p.font = copy->KeepFont(*piece.font);
+    copy->pieces.push_back(p);
   }
   copy->page = page;
   copy->mapped = mapped;
   return copy;
 }
 
+namespace {
+
+// A string piece as it is written: its codes in hexadecimal form.
+std::size_t StringRenderSize(const CPdfContentPiece& piece) {
+  return (piece.hexDigits ? piece.codes.size() : 2 * piece.codes.size()) + 2;
+}
+
+}  // namespace
+
 int CPdfContentStream::GetRenderSize() const {
   int64_t size = 0;
   for (const CPdfContentPiece& piece : pieces) {
-    size += piece.IsString() ? piece.string->GetRenderSize() : piece.GetRawLength();
+    size += static_cast<int64_t>(piece.IsString() ? StringRenderSize(piece) : piece.raw.size());
   }
-  return static_cast<int>(size);
+  return static_cast<int>(std::min<int64_t>(size, INT32_MAX));
 }
 
 void CPdfContentStream::Render(uint8_t*& buffer, int& length) const {
-  std::string out;
-  out.reserve(static_cast<std::size_t>(GetRenderSize()));
+  std::size_t size = 0;
+  for (const CPdfContentPiece& piece : pieces)
+    size += piece.IsString() ? StringRenderSize(piece) : piece.raw.size();
+  if (size > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+  auto* out = static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+  if (out == nullptr) throw std::bad_alloc();
+  uint8_t* at = out;
+  const auto put = [&](std::string_view bytes) {
+    if (bytes.empty()) return;
+    std::memcpy(at, bytes.data(), bytes.size());
+    at += bytes.size();
+  };
   for (const CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) {
-      out += piece.raw;
+      put(piece.raw);
       continue;
     }
-    uint8_t* text = nullptr;
-    int textLength = 0;
-    piece.string->Render(text, textLength);
-    out.append(reinterpret_cast<const char*>(text), textLength);
-    std::free(text);
+    *at++ = '<';
+    if (piece.hexDigits) {
+      put(piece.codes);
+    } else {
+      for (const char c : piece.codes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *at++ = static_cast<uint8_t>(ostrel::platform::HexDigit(byte >> 4));
+        *at++ = static_cast<uint8_t>(ostrel::platform::HexDigit(byte & 15));
+      }
+    }
+    *at++ = '>';
   }
-  length = static_cast<int>(out.size());
-  buffer = static_cast<uint8_t*>(std::malloc(out.empty() ? 1 : out.size()));
-  if (buffer == nullptr) throw std::bad_alloc();
-  if (!out.empty()) std::memcpy(buffer, out.data(), out.size());
+  buffer = out;
+  length = static_cast<int>(size);
 }
 
 }  // namespace pdf

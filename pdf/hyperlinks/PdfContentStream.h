@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/hyperlinks/CMap.h"
@@ -22,22 +24,30 @@
 
 namespace pdf {
 
-// One piece of a content stream, owned by it: raw bytes, or a string operand (when `string`
-// is set). A string piece is `mapped` while its text is held in `text` (UTF-16) through its
-// font's map; `string` keeps its character codes until MapUnicodeChars writes new ones for a
-// changed text.
+// One piece of a content stream: raw bytes, or a string operand (when `isString` is set).
+// Its bytes and text live in the stream's storage and are valid while the stream is. A
+// string piece is `mapped` while its text is held in `text` (UTF-16) through its font's map;
+// `codes` keeps its character codes until MapUnicodeChars writes new ones for a changed text.
 struct CPdfContentPiece {
-  std::string raw;
-  std::unique_ptr<CPdfString> string;
-  std::u16string text;  // a mapped string's text
-  CPdfName font;        // empty in a raw piece, or when no name came before the string
+  std::string_view raw;
+  // A string's character codes, or the hex digits of a hexadecimal string as read (white
+  // space dropped) while `hexDigits` is set.
+  std::string_view codes;
+  std::u16string_view text;        // a mapped string's text
+  const CPdfName* font = nullptr;  // null in a raw piece, or when no name came before the string
+  bool isString = false;
+  bool hexDigits = false;
   bool mapped = false;
   bool changed = false;  // a replacement changed the text (or the bytes of an unmapped string)
   // New text that the piece's font cannot write, held in `text` (so `mapped` is set), to be
   // shown in the fallback font by WriteFallbackRuns.
   bool fallback = false;
 
-  bool IsString() const { return string != nullptr; }
+  bool IsString() const { return isString; }
+  // The font name, empty when none.
+  const CPdfName& Font() const;
+  // A string's character codes, decoded where they are still hex digits.
+  std::string DecodedCodes() const;
   int32_t GetRawLength() const { return static_cast<int32_t>(raw.size()); }
   // What a string piece adds to the plain text: its units, or bytes, up to the first zero.
   std::size_t GetPlainLength() const;
@@ -45,7 +55,8 @@ struct CPdfContentPiece {
 
 class CPdfContentStream : public IPdfObject, public IPdfRenderable {
  public:
-  CPdfContentStream() = default;
+  // `storageSize`: the first block of the pieces' storage.
+  explicit CPdfContentStream(std::size_t storageSize = 0);
   CPdfContentStream(const CPdfContentStream&) = delete;
   CPdfContentStream& operator=(const CPdfContentStream&) = delete;
 
@@ -113,7 +124,7 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   // The run of a string's character codes in the font of that resource name; nullopt when
   // the font's widths are not known.
   using GlyphWidths =
-      std::function<std::optional<CGlyphRun>(const CPdfName& font, const CPdfString& codes)>;
+      std::function<std::optional<CGlyphRun>(const CPdfName& font, std::string_view codes)>;
   // Plain-text positions, ascending, where the layout parts the text before from the text
   // after without a space between them: a TJ displacement of at least kWordGap thousandths
   // of an em to the right, a string shown by ' or ", and a string that a line or matrix
@@ -167,6 +178,17 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   };
   class CBuilder;
 
+  // Copies into the storage, where they stay as long as the stream.
+  std::string_view Keep(std::string_view bytes);
+  std::u16string_view Keep(std::u16string_view units);
+  // The name kept once for all pieces of that font.
+  const CPdfName* KeepFont(const CPdfName& name);
+  // A string piece's codes decoded from hex digits (nothing happens to decoded ones).
+  void Decode(CPdfContentPiece& piece);
+
+  // The bytes and texts of the pieces: a few large blocks, let go with the stream.
+  std::pmr::monotonic_buffer_resource storage;
+  std::vector<std::unique_ptr<CPdfName>> fonts;
   std::vector<CUnitNode> unitList;  // characters of mapped strings, in stream order
   std::vector<CByteNode> byteList;  // characters of unmapped strings, in stream order
   std::vector<CPdfContentPiece> pieces;

@@ -3,6 +3,8 @@
 // of the raw pieces around it, which hold every operator and number of the stream.
 #include "pdf/hyperlinks/PdfContentStream.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,7 +12,6 @@
 
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/RawTokenScanner.h"
-#include "pdf/hyperlinks/StringBytes.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/Hex.h"
 
@@ -52,18 +53,25 @@ const CPdfContentPiece* CPdfContentStream::PieceAtTextPosition(int32_t position)
 
 std::u16string CPdfContentStream::ShownCharacters(const CPdfName& font) const {
   std::u16string characters;
-  std::vector<bool> seen(0x10000);
+  std::array<uint64_t, 0x10000 / 64> seen{};  // a bit per UTF-16 unit
   const auto add = [&](char16_t unit) {
-    if (!seen[unit]) characters.push_back(unit);
-    seen[unit] = true;
+    uint64_t& word = seen[unit >> 6];
+    const uint64_t bit = uint64_t{1} << (unit & 63);
+    if ((word & bit) == 0) characters.push_back(unit);
+    word |= bit;
   };
+  const CPdfName* last = nullptr;  // the kept name last found to be `font`
   for (const CPdfContentPiece& piece : pieces) {
-    if (!piece.IsString() || piece.fallback || !piece.font.Equals(font)) continue;
+    if (!piece.IsString() || piece.fallback) continue;
+    if (piece.font != last || last == nullptr) {
+      if (!piece.Font().Equals(font)) continue;
+      last = piece.font;
+    }
     if (piece.mapped) {
       for (const char16_t unit : piece.text)
         add(unit);
     } else {
-      for (const char c : StringBytes(*piece.string))
+      for (const char c : piece.codes)
         add(WidenCp1252(static_cast<unsigned char>(c)));
     }
   }
@@ -129,10 +137,12 @@ void CPdfContentStream::WriteFallbackRuns(const CPdfName& fallbackFont) {
     }
     if (quote) {
       // ' is T* and Tj: the line moves before the first part, and every part is shown by Tj.
-      pieces[opPiece].raw.replace(opBegin, 1, "Tj");
+      std::string shown(pieces[opPiece].raw);
+      shown.replace(opBegin, 1, "Tj");
+      pieces[opPiece].raw = Keep(shown);
       CPdfContentPiece move;
-      move.raw = " T* ";
-      pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k - 1), std::move(move));
+      move.raw = Keep(" T* ");
+      pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k - 1), move);
       ++k;
     }
     // The run's text in code page 1252, as the fallback font's encoding reads it.
@@ -142,9 +152,9 @@ void CPdfContentStream::WriteFallbackRuns(const CPdfName& fallbackFont) {
     const std::string end = array ? "] TJ " : " Tj ";
     const std::string start = array ? "[" : "";
     CPdfContentPiece glue;
-    glue.raw = end + fallbackName + " " + size + " Tf " + start + HexOf(bytes) + end + fontName +
-               " " + size + " Tf " + start;
-    pieces[k] = std::move(glue);
+    glue.raw = Keep(end + fallbackName + " " + size + " Tf " + start + HexOf(bytes) + end +
+                    fontName + " " + size + " Tf " + start);
+    pieces[k] = glue;
   }
 }
 

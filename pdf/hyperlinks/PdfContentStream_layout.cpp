@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "pdf/hyperlinks/RawTokenScanner.h"
-#include "pdf/hyperlinks/StringBytes.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfNumeric.h"
 
@@ -145,12 +144,8 @@ class CPen {
 }  // namespace
 
 std::size_t CPdfContentPiece::GetPlainLength() const {
-  if (mapped) {
-    const std::u16string_view units(text);
-    return units.substr(0, units.find(u'\0')).size();
-  }
-  const std::string_view bytes = StringBytes(*string);
-  return bytes.substr(0, bytes.find('\0')).size();
+  if (mapped) return text.substr(0, text.find(u'\0')).size();
+  return codes.substr(0, codes.find('\0')).size();
 }
 
 std::vector<int32_t> CPdfContentStream::GetLayoutBreaks(const GlyphWidths& widths) const {
@@ -168,7 +163,7 @@ std::vector<int32_t> CPdfContentStream::GetLayoutBreaks(const GlyphWidths& width
       moved = false;
       lastAdvance.reset();
       if (const std::optional<CGlyphRun> run =
-              widths ? widths(piece.font, *piece.string) : std::nullopt) {
+              widths ? widths(piece.Font(), piece.codes) : std::nullopt) {
         lastAdvance = pen.Advance(run->width, run->glyphs, run->spaces);
       }
       pen.Show(lastAdvance);

@@ -49,20 +49,20 @@ std::u16string_view LookupOrThrow(const CMap& map, uint16_t code) {
 
 void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
   CMapFinder finder(charMaps, page);
+  std::u16string text;  // one string's, then kept
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) continue;
-    const CMap* map = finder.Find(piece.font);
-    piece.string->Decode();
-    piece.text.clear();
+    const CMap* map = finder.Find(piece.Font());
+    Decode(piece);
+    piece.text = {};
     piece.changed = false;
     if (map == nullptr) {
       piece.mapped = false;
       continue;
     }
-    const uint8_t* codes = piece.string->GetData();
-    const int n = piece.string->GetLength();
-    std::u16string& text = piece.text;
-    text.reserve(static_cast<std::size_t>(map->GetCodeWidth() == 1 ? n : n / 2));
+    const auto* codes = reinterpret_cast<const uint8_t*>(piece.codes.data());
+    const int n = static_cast<int>(piece.codes.size());
+    text.clear();
     if (map->GetCodeWidth() == 1) {
       for (int i = 0; i < n; ++i) {
         const std::u16string_view unit = LookupOrThrow(*map, codes[i]);
@@ -85,6 +85,7 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
                         : LookupOrThrow(*map, static_cast<uint16_t>(codes[i] | codes[i + 1] << 8)));
       }
     }
+    piece.text = Keep(text);
     piece.mapped = true;
   }
   mapped = true;
@@ -92,12 +93,13 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
 
 void CPdfContentStream::MapUnicodeChars(std::span<const CMap> charMaps) {
   CMapFinder finder(charMaps, page);
+  std::string codes;  // one string's, then kept
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString() || !piece.mapped || piece.fallback) continue;
-    const CMap* map = finder.Find(piece.font);
+    const CMap* map = finder.Find(piece.Font());
     if (map != nullptr && piece.changed) {
       const uint16_t whitespace = map->FindWhitespaceCode();
-      std::string codes;
+      codes.clear();
       codes.reserve(piece.text.size() * static_cast<std::size_t>(map->GetCodeWidth() == 1 ? 1 : 2));
       for (char16_t unit : piece.text) {
         if (unit == 0) continue;
@@ -115,10 +117,10 @@ void CPdfContentStream::MapUnicodeChars(std::span<const CMap> charMaps) {
           codes.push_back(static_cast<char>(code & 0xFF));
         }
       }
-      SetStringBytes(*piece.string, codes);
+      piece.codes = Keep(codes);
+      piece.hexDigits = false;
     }
-    piece.text.clear();
-    piece.text.shrink_to_fit();
+    piece.text = {};
     piece.mapped = false;
     piece.changed = false;
   }
@@ -133,12 +135,11 @@ void CPdfContentStream::GetPlainText(std::u16string& text) const {
     if (!piece.IsString()) continue;
     if (piece.mapped) {
       // A replacement may have brought in a U+0000: the string's text ends there.
-      const std::u16string_view units(piece.text);
-      text.append(units.substr(0, units.find(u'\0')));
+      text.append(piece.text.substr(0, piece.text.find(u'\0')));
       continue;
     }
-    const uint8_t* d = piece.string->GetData();
-    const int n = piece.string->GetLength();
+    const auto* d = reinterpret_cast<const uint8_t*>(piece.codes.data());
+    const int n = static_cast<int>(piece.codes.size());
     const std::size_t end = text.size();
     text.resize(end + static_cast<std::size_t>(n));
     std::size_t k = end;

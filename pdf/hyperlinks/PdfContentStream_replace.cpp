@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "pdf/hyperlinks/Cp1252.h"
-#include "pdf/hyperlinks/StringBytes.h"
 #include "pdf/objects/PdfExcpt.h"
 
 namespace pdf {
@@ -108,11 +107,9 @@ void CPdfContentStream::SplitIntoCharacters() {
       for (char16_t unit : piece.text)
         unitList.push_back({unit, stringIndex, false});
     } else {
-      piece.string->Decode();
-      const uint8_t* d = piece.string->GetData();
-      const int n = piece.string->GetLength();
-      for (int i = 0; i < n; ++i)
-        byteList.push_back({d[i], stringIndex, false});
+      Decode(piece);
+      for (const char c : piece.codes)
+        byteList.push_back({static_cast<uint8_t>(c), stringIndex, false});
     }
     ++stringIndex;
   }
@@ -165,10 +162,10 @@ void CPdfContentStream::RebuildStrings() {
     if (parts.size() == 1) {
       CPart& whole = parts.front();
       if (piece.mapped && whole.text != piece.text) {
-        piece.text = std::move(whole.text);
+        piece.text = Keep(whole.text);
         piece.changed = true;
-      } else if (!piece.mapped && whole.bytes != StringBytes(*piece.string)) {
-        SetStringBytes(*piece.string, whole.bytes);
+      } else if (!piece.mapped && whole.bytes != piece.codes) {
+        piece.codes = Keep(whole.bytes);
         piece.changed = true;
       }
       rebuilt.push_back(std::move(piece));
@@ -179,14 +176,14 @@ void CPdfContentStream::RebuildStrings() {
     if (parts.back().fallback) parts.push_back(CPart{});
     for (CPart& part : parts) {
       CPdfContentPiece split;
-      split.string = std::make_unique<CPdfString>();
-      SetStringBytes(*split.string, part.bytes);
-      split.text = std::move(part.text);
+      split.isString = true;
+      split.codes = Keep(part.bytes);
+      split.text = Keep(part.text);
       split.font = piece.font;
       split.mapped = part.fallback || piece.mapped;
       split.fallback = part.fallback;
       split.changed = true;
-      rebuilt.push_back(std::move(split));
+      rebuilt.push_back(split);
     }
   }
   pieces = std::move(rebuilt);
@@ -211,7 +208,7 @@ void CPdfContentStream::ReplaceText(const std::u16string& search, const std::u16
     fallback = [&](int32_t stringIndex) {
       const CPdfContentPiece& piece = *strings[static_cast<std::size_t>(stringIndex)];
       if (piece.fallback) return true;
-      if (fonts(piece.font, piece.mapped).CanWrite(replacement)) return false;
+      if (fonts(piece.Font(), piece.mapped).CanWrite(replacement)) return false;
       const std::u16string missing = fallbackFont.Missing(replacement);
       if (!missing.empty()) {
         unitList.clear();

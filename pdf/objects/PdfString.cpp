@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory_resource>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfRenderBuffer.h"
@@ -126,50 +128,84 @@ int DecodeLiteral(const uint8_t* buffer, int length, Output& out) {
                  "Malformed string - trailing ')' not found or unbalanced number of '(' and ')'");
 }
 
-std::unique_ptr<CPdfString> ParseLiteral(const uint8_t* buffer, int length, int& consumed) {
+// Memory for a string's bytes that is handed back when decoding fails; none is taken for
+// none.
+class CBytesBlock {
+ public:
+  CBytesBlock(std::pmr::memory_resource& memory, size_t size)
+      : memory(memory), size(size), bytes(size == 0 ? nullptr : Allocate(memory, size)) {}
+  CBytesBlock(const CBytesBlock&) = delete;
+  CBytesBlock& operator=(const CBytesBlock&) = delete;
+  ~CBytesBlock() {
+    if (bytes != nullptr) memory.deallocate(bytes, size, 1);
+  }
+  uint8_t* Get() const { return bytes; }
+  uint8_t* Release() { return std::exchange(bytes, nullptr); }
+
+ private:
+  static uint8_t* Allocate(std::pmr::memory_resource& memory, size_t size) {
+    return static_cast<uint8_t*>(memory.allocate(size, 1));
+  }
+  std::pmr::memory_resource& memory;
+  size_t size;
+  uint8_t* bytes;
+};
+
+CPdfString::CStoredBytes ParseLiteral(const uint8_t* buffer, int length, int& consumed,
+                                      std::pmr::memory_resource& memory) {
   const int close = ClosingBracket(buffer, length);
   if (close < 0) {
     CStringOutput out;  // fails, with the error the first fault gives
     consumed = DecodeLiteral(buffer, length, out);
-    auto string = std::make_unique<CPdfString>();
-    string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(out.bytes.data()), out.bytes.size()),
-                    static_cast<int>(out.bytes.size()), true);
-    return string;
+    CBytesBlock block(memory, out.bytes.size());
+    if (!out.bytes.empty()) std::memcpy(block.Get(), out.bytes.data(), out.bytes.size());
+    return {block.Release(), static_cast<int>(out.bytes.size()), true};
   }
   // Decoded straight into a block of the most it can need.
-  const auto most = static_cast<size_t>(close - 1);
-  std::unique_ptr<uint8_t, decltype(&std::free)> block(
-      most == 0 ? nullptr : static_cast<uint8_t*>(std::malloc(most)), &std::free);
-  if (most != 0 && block == nullptr) throw std::bad_alloc();
-  CBlockOutput out{block.get()};
+  CBytesBlock block(memory, static_cast<size_t>(close - 1));
+  CBlockOutput out{block.Get()};
   consumed = DecodeLiteral(buffer, length, out);
-  const auto count = static_cast<size_t>(out.at - block.get());
-  auto string = std::make_unique<CPdfString>();
-  if (count == 0) block.reset();
-  string->SetData(block.release(), static_cast<int>(count), true);
-  return string;
+  const auto count = static_cast<int>(out.at - block.Get());
+  if (count == 0) return {nullptr, 0, true};
+  return {block.Release(), count, true};
 }
 
-std::unique_ptr<CPdfString> ParseHex(const uint8_t* buffer, int length, int& consumed) {
-  std::string digits;
-  for (int pos = 1; pos < length; ++pos) {
-    uint8_t c = buffer[pos];
-    if (c == '>') {
-      consumed = pos + 1;
-      auto string = std::make_unique<CPdfString>();
-      string->SetData(CopyBlock(reinterpret_cast<const uint8_t*>(digits.data()), digits.size()),
-                      static_cast<int>(digits.size()), false);
-      return string;
-    }
+CPdfString::CStoredBytes ParseHex(const uint8_t* buffer, int length, int& consumed,
+                                  std::pmr::memory_resource& memory) {
+  int digits = 0;
+  int close = 1;
+  for (; close < length && buffer[close] != '>'; ++close) {
+    const uint8_t c = buffer[close];
     if (syntax::IsHexDigit(c)) {
-      digits += static_cast<char>(c);
+      ++digits;
     } else if (!syntax::IsWhitespace(c)) {
       throw PdfExcpt(kParseFunction, "Invalid character in hex string - not hex digit");
     }
   }
-  throw PdfExcpt(kParseFunction,
-                 "Malformed string - trailing '>' not found or unbalanced number of '<' and '>'");
+  if (close >= length) {
+    throw PdfExcpt(kParseFunction,
+                   "Malformed string - trailing '>' not found or unbalanced number of '<' and '>'");
+  }
+  consumed = close + 1;
+  CBytesBlock block(memory, static_cast<size_t>(digits));
+  uint8_t* at = block.Get();
+  for (int pos = 1; pos < close; ++pos)
+    if (!syntax::IsWhitespace(buffer[pos])) *at++ = buffer[pos];
+  return {block.Release(), digits, false};
 }
+
+// Blocks that CPdfString owns and frees.
+class CMallocResource : public std::pmr::memory_resource {
+  void* do_allocate(size_t bytes, size_t) override {
+    void* block = std::malloc(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  void do_deallocate(void* block, size_t, size_t) override { std::free(block); }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+};
 
 }  // namespace
 
@@ -339,11 +375,21 @@ void CPdfString::AppendTo(CPdfRenderBuffer& out) const {
   out.Append(">");
 }
 
+CPdfString::CStoredBytes CPdfString::ParseStoredBytes(const uint8_t* buffer, int length,
+                                                      int& consumed,
+                                                      std::pmr::memory_resource& memory) {
+  if (length >= 1 && buffer[0] == '(') return ParseLiteral(buffer, length, consumed, memory);
+  if (length >= 1 && buffer[0] == '<') return ParseHex(buffer, length, consumed, memory);
+  throw PdfExcpt(kParseFunction, "Incorrect open bracket.");
+}
+
 std::unique_ptr<CPdfString> CPdfString::ParseFromBuf(const uint8_t* buffer, int length,
                                                      int& consumed) {
-  if (length >= 1 && buffer[0] == '(') return ParseLiteral(buffer, length, consumed);
-  if (length >= 1 && buffer[0] == '<') return ParseHex(buffer, length, consumed);
-  throw PdfExcpt(kParseFunction, "Incorrect open bracket.");
+  static CMallocResource blocks;
+  auto string = std::make_unique<CPdfString>();
+  const CStoredBytes stored = ParseStoredBytes(buffer, length, consumed, blocks);
+  string->SetData(stored.bytes, stored.length, stored.isDecoded);
+  return string;
 }
 
 }  // namespace pdf

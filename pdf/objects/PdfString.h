@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,15 @@ class CPdfString : public IPdfObject,
   // A literal string "(...)" (decoded) or a hexadecimal string "<...>" (hex form), consumed
   // through the closing bracket. Throws PdfExcpt ("CPdfString::ParseFromBuf()").
   static std::unique_ptr<CPdfString> ParseFromBuf(const uint8_t* buffer, int length, int& consumed);
+  // The same parse, for readers that keep the bytes themselves: the stored bytes (decoded,
+  // or the hex digits of a hexadecimal string) in memory from `memory`, null when none.
+  struct CStoredBytes {
+    uint8_t* bytes = nullptr;
+    int length = 0;
+    bool isDecoded = true;
+  };
+  static CStoredBytes ParseStoredBytes(const uint8_t* buffer, int length, int& consumed,
+                                       std::pmr::memory_resource& memory);
 
  private:
   void FreeCache() const;

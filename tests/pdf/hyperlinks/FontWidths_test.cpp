@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "pdf/hyperlinks/StringBytes.h"
 #include "tests/pdf/hyperlinks/HyperlinkFixtures.h"
 
 namespace ostrel::test {
@@ -31,9 +30,7 @@ TEST(CFontWidths, SimpleAndIdentityFontsHaveWidthsOthersNone) {
   auto document = LoadDocument(file);
   const pdf::CPdfContentStream::GlyphWidths widths = document.links->GetGlyphWidths(1);
   const auto run = [&](const char* font, std::string codes) {
-    pdf::CPdfString string;
-    pdf::SetStringBytes(string, codes);
-    const auto found = widths(pdf::CPdfName(font), string);
+    const auto found = widths(pdf::CPdfName(font), codes);
     return found ? std::to_string(static_cast<int>(found->width)) + "/" +
                        std::to_string(found->glyphs) + "/" + std::to_string(found->spaces)
                  : std::string("unknown");

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "pdf/hyperlinks/PdfContentStream.h"
-#include "pdf/hyperlinks/StringBytes.h"
 
 namespace pdf {
 namespace {
@@ -20,8 +19,7 @@ std::vector<int32_t> Breaks(const std::string& content, bool knownWidths) {
   // Every glyph half an em wide.
   CPdfContentStream::GlyphWidths widths;
   if (knownWidths) {
-    widths = [](const CPdfName&, const CPdfString& codes) {
-      const std::string_view bytes = StringBytes(codes);
+    widths = [](const CPdfName&, std::string_view bytes) {
       int spaces = 0;
       for (const char c : bytes)
         spaces += c == ' ' ? 1 : 0;

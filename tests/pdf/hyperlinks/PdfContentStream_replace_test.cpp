@@ -40,9 +40,7 @@ std::vector<std::string> Strings(const CPdfContentStream& stream) {
   std::vector<std::string> out;
   for (const CPdfContentPiece& p : stream.GetPieces()) {
     if (!p.IsString()) continue;
-    CPdfString copy(*p.string);
-    copy.Decode();
-    out.emplace_back(reinterpret_cast<const char*>(copy.GetData()), copy.GetLength());
+    out.push_back(p.DecodedCodes());
   }
   return out;
 }

@@ -68,14 +68,10 @@ std::vector<PieceView> Pieces(const CPdfContentStream& stream) {
   std::vector<PieceView> out;
   for (const CPdfContentPiece& p : stream.GetPieces()) {
     if (!p.IsString()) {
-      out.push_back({false, p.raw, ""});
+      out.push_back({false, std::string(p.raw), ""});
       continue;
     }
-    CPdfString copy(*p.string);
-    copy.Decode();
-    out.push_back({true,
-                   std::string(reinterpret_cast<const char*>(copy.GetData()), copy.GetLength()),
-                   p.font.GetName()});
+    out.push_back({true, p.DecodedCodes(), p.Font().GetName()});
   }
   return out;
 }
