@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/hyperlinks/PdfContentStream.h"
@@ -37,6 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream->MapCharacterCodes(maps);
     std::u16string text;
     stream->GetPlainText(text);
+    // The layout walk over what the tokenizer noted, and over the pieces read again after an
+    // edit that changes nothing, must agree.
+    const pdf::CPdfContentStream::GlyphWidths widths = [](const pdf::CPdfName& font,
+                                                          std::string_view codes) {
+      if (font.GetName() == "F2") return std::optional<pdf::CPdfContentStream::CGlyphRun>();
+      return std::optional<pdf::CPdfContentStream::CGlyphRun>(
+          {400.0 * static_cast<double>(codes.size()), static_cast<int>(codes.size()), 0});
+    };
+    const std::vector<int32_t> breaks = stream->GetLayoutBreaks(widths);
+    stream->ReplaceText(u"\uFFFF", u"\uFFFE", 0);
+    if (stream->GetLayoutBreaks(widths) != breaks) std::abort();
     stream->ReplaceText(u"http://", u"https://x\u4E2D", 0);
     if (text.size() > 4) stream->ReplaceText(text.substr(1, 3), u"w", 2);
     stream->MapUnicodeChars(maps);

@@ -64,15 +64,23 @@ int CContentTokenizer::RawTokenEnd(bool inText) {
     return inText ? -1 : lexer.StringEnd(at);
   }
   if (c == '>') return lexer.Has(2) && lexer.Peek(1) == '>' ? at + 2 : at + 1;
+  if (c == '[' || c == ']') {
+    Mark({c == '[' ? CLayoutMark::Kind::arrayStart : CLayoutMark::Kind::arrayEnd});
+    return at + 1;
+  }
   if (syntax::IsDelimiter(c)) return at + 1;
   const int end = lexer.RegularEnd(at);
-  if (syntax::StartsNumber(c)) return end;
   const std::string_view word(reinterpret_cast<const char*>(data + at),
                               static_cast<size_t>(end - at));
+  if (syntax::StartsNumber(c)) {
+    if (marks != nullptr) marks->push_back(NumberMark(word));
+    return end;
+  }
   if (word == "BT" || word == "ET" || word == "Tf") return -1;
   if (IsOperandKeyword(word)) return end;
   nameOperand = -1;  // an operator takes its operands
   if (word == "BI") return InlineImageEnd(data, length, end);
+  Mark({CLayoutMark::Kind::op, TextOperatorOf(word)});
   return end;
 }
 
@@ -101,9 +109,11 @@ bool CContentTokenizer::Next(bool inText, CContentToken& token) {
     token.kind = ContentTokenKind::string;
     token.string = CPdfString::ParseStoredBytes(data + start, length - start, consumed, memory);
     token.length = consumed;
+    Mark({CLayoutMark::Kind::string});
   } else {
     token.kind = ContentTokenKind::op;
     token.length = lexer.RegularEnd(start) - start;
+    Mark({CLayoutMark::Kind::op, TextOperatorOf(token.Text())});
     if (nameOperand >= 0 && token.Text() == "Tf") {
       int consumed = 0;
       try {

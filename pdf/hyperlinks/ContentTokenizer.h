@@ -8,7 +8,9 @@
 #include <memory_resource>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "pdf/hyperlinks/LayoutMarks.h"
 #include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfString.h"
@@ -40,9 +42,11 @@ int InlineImageEnd(const uint8_t* data, int length, int from);
 
 class CContentTokenizer {
  public:
-  // The input must outlive the tokenizer; the strings' bytes are taken from `memory`.
-  CContentTokenizer(const uint8_t* data, int length, std::pmr::memory_resource& memory)
-      : data(data), length(length), lexer(data, length), memory(memory) {}
+  // The input must outlive the tokenizer; the strings' bytes are taken from `memory`. The
+  // layout marks of the tokens go to `marks`, when given.
+  CContentTokenizer(const uint8_t* data, int length, std::pmr::memory_resource& memory,
+                    std::vector<CLayoutMark>* marks = nullptr)
+      : data(data), length(length), lexer(data, length), memory(memory), marks(marks) {}
 
   // The next token, strings read as operands when `inText` is set. False at the end.
   // Throws the object parser's PdfExcpt for a string, or the font name of a Tf, inside a
@@ -59,7 +63,12 @@ class CContentTokenizer {
   const uint8_t* data;
   int length;
   CPdfLexer lexer;
+  void Mark(const CLayoutMark& mark) {
+    if (marks != nullptr) marks->push_back(mark);
+  }
+
   std::pmr::memory_resource& memory;
+  std::vector<CLayoutMark>* marks;
   int nameOperand = -1;  // where the last name since the last operator starts
 };
 

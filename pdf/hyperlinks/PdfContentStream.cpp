@@ -28,12 +28,15 @@ class CPdfContentStream::CBuilder {
     input = data;
     copy =
         stream.Keep({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)}).data();
-    CContentTokenizer tokenizer(data, length, stream.storage);
+    // About a mark every 6 bytes on text-heavy pages.
+    stream.layoutMarks.reserve(static_cast<std::size_t>(length) / 6 + 1);
+    CContentTokenizer tokenizer(data, length, stream.storage, &stream.layoutMarks);
     CContentToken token;
     while (tokenizer.Next(state.inText, token)) {
       (this->*kHandlers[static_cast<int>(token.kind)])(token);
     }
     FlushRaw();
+    stream.layoutMarked = true;
   }
 
  private:
@@ -170,6 +173,8 @@ std::unique_ptr<IPdfObject> CPdfContentStream::Clone() const {
     if (piece.font != nullptr) p.font = copy->KeepFont(*piece.font);
     copy->pieces.push_back(p);
   }
+  copy->layoutMarks = layoutMarks;
+  copy->layoutMarked = layoutMarked;
   copy->page = page;
   copy->mapped = mapped;
   return copy;

@@ -16,6 +16,7 @@
 
 #include "pdf/hyperlinks/CMap.h"
 #include "pdf/hyperlinks/FontRepertoire.h"
+#include "pdf/hyperlinks/LayoutMarks.h"
 #include "pdf/hyperlinks/PdfSearchResult.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfObject.h"
@@ -192,6 +193,9 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   std::vector<CUnitNode> unitList;  // characters of mapped strings, in stream order
   std::vector<CByteNode> byteList;  // characters of unmapped strings, in stream order
   std::vector<CPdfContentPiece> pieces;
+  // The layout marks the tokenizer noted, while the pieces are as it cut them.
+  std::vector<CLayoutMark> layoutMarks;
+  bool layoutMarked = false;
   int32_t page = 0;
   bool mapped = false;
 };

@@ -85,6 +85,8 @@ bool CPdfContentStream::HasFallbackRuns() const {
 }
 
 void CPdfContentStream::WriteFallbackRuns(const CPdfName& fallbackFont) {
+  std::vector<CLayoutMark>().swap(layoutMarks);  // the layout walk reads the pieces again
+  layoutMarked = false;
   const std::string fallbackName = NameText(fallbackFont);
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     if (!pieces[k].fallback) continue;

@@ -9,58 +9,10 @@
 #include <optional>
 #include <string_view>
 
-#include "pdf/hyperlinks/RawTokenScanner.h"
-#include "pdf/objects/PdfExcpt.h"
-#include "pdf/objects/PdfNumeric.h"
+#include "pdf/hyperlinks/LayoutMarks.h"
 
 namespace pdf {
 namespace {
-
-// The value of a number in the common forms, an integer of up to nine digits or a real of up
-// to fifteen, exactly as the object parser reads it (a real's digits over a power of ten is
-// the nearest double, as its conversion gives); nullopt for any other form.
-std::optional<double> ReadPlainNumber(std::string_view text) {
-  static constexpr std::array<double, 16> kTens = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t digits = 0;
-  int count = 0;
-  int fraction = -1;  // digits after the point, -1 without one
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      if (++count > 15) return std::nullopt;
-      digits = digits * 10 + (c - '0');
-      if (fraction >= 0) ++fraction;
-    } else if (c == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (count == 0) return std::nullopt;
-  if (fraction < 0) {
-    if (count > 9) return std::nullopt;
-    return static_cast<double>(negative ? -digits : digits);  // an integer: no -0
-  }
-  const double value = static_cast<double>(digits) / kTens[static_cast<std::size_t>(fraction)];
-  return negative ? -value : value;
-}
-
-// A number token's value; nullopt for one that does not parse.
-std::optional<double> ReadNumber(std::string_view text) {
-  if (const std::optional<double> plain = ReadPlainNumber(text)) return plain;
-  try {
-    int consumed = 0;
-    return CPdfNumeric::ParseValue(reinterpret_cast<const uint8_t*>(text.data()),
-                                   static_cast<int>(text.size()), consumed)
-        .GetValue();
-  } catch (const PdfExcpt&) {
-    return std::nullopt;
-  }
-}
 
 // a b c d e f: [x y 1] × M maps text space to user space.
 using Matrix = std::array<double, 6>;
@@ -149,6 +101,16 @@ std::size_t CPdfContentPiece::GetPlainLength() const {
 }
 
 std::vector<int32_t> CPdfContentStream::GetLayoutBreaks(const GlyphWidths& widths) const {
+  std::vector<CLayoutMark> readAgain;
+  if (!layoutMarked) {
+    for (const CPdfContentPiece& piece : pieces) {
+      if (piece.IsString())
+        readAgain.push_back({CLayoutMark::Kind::string});
+      else
+        AppendLayoutMarks(piece.raw, readAgain);
+    }
+  }
+  const std::vector<CLayoutMark>& marks = layoutMarked ? layoutMarks : readAgain;
   std::vector<int32_t> breaks;
   CPen pen;
   int64_t at = 0;
@@ -157,81 +119,101 @@ std::vector<int32_t> CPdfContentStream::GetLayoutBreaks(const GlyphWidths& width
   bool moved = false;  // the line or matrix changed since the last string
   int arrayDepth = 0;
   std::vector<double> operands;
-  for (const CPdfContentPiece& piece : pieces) {
-    if (piece.IsString()) {
-      if (moved && pen.ApartFromLastEnd(kWordGap)) breaks.push_back(static_cast<int32_t>(at));
-      moved = false;
-      lastAdvance.reset();
-      if (const std::optional<CGlyphRun> run =
-              widths ? widths(piece.Font(), piece.codes) : std::nullopt) {
-        lastAdvance = pen.Advance(run->width, run->glyphs, run->spaces);
-      }
-      pen.Show(lastAdvance);
-      lastStringStart = at;
-      at += static_cast<int64_t>(piece.GetPlainLength());
-      continue;
-    }
-    CRawTokenScanner scanner(piece.raw);
-    while (const std::optional<CRawToken> token = scanner.Next()) {
-      if (token->kind == RawTokenKind::number) {
-        const std::optional<double> value = ReadNumber(token->text);
-        if (arrayDepth > 0 && value) {
-          // A TJ displacement: a wide one parts words wherever the pen was.
-          if (*value <= -kWordGap) breaks.push_back(static_cast<int32_t>(at));
-          pen.Displace(*value);
+  auto nextString = pieces.begin();
+  for (const CLayoutMark& mark : marks) {
+    switch (mark.kind) {
+      case CLayoutMark::Kind::string: {
+        while (nextString != pieces.end() && !nextString->IsString())
+          ++nextString;
+        if (nextString == pieces.end()) break;
+        const CPdfContentPiece& piece = *nextString++;
+        if (moved && pen.ApartFromLastEnd(kWordGap)) breaks.push_back(static_cast<int32_t>(at));
+        moved = false;
+        lastAdvance.reset();
+        if (const std::optional<CGlyphRun> run =
+                widths ? widths(piece.Font(), piece.codes) : std::nullopt) {
+          lastAdvance = pen.Advance(run->width, run->glyphs, run->spaces);
         }
-        operands.push_back(value.value_or(0));
+        pen.Show(lastAdvance);
+        lastStringStart = at;
+        at += static_cast<int64_t>(piece.GetPlainLength());
         continue;
       }
-      if (token->kind == RawTokenKind::arrayStart) {
+      case CLayoutMark::Kind::number:
+        if (arrayDepth > 0) {
+          // A TJ displacement: a wide one parts words wherever the pen was.
+          if (mark.value <= -kWordGap) breaks.push_back(static_cast<int32_t>(at));
+          pen.Displace(mark.value);
+        }
+        operands.push_back(mark.value);
+        continue;
+      case CLayoutMark::Kind::badNumber:
+        operands.push_back(0);
+        continue;
+      case CLayoutMark::Kind::arrayStart:
         ++arrayDepth;
         continue;
-      }
-      if (token->kind == RawTokenKind::arrayEnd) {
+      case CLayoutMark::Kind::arrayEnd:
         arrayDepth = std::max(0, arrayDepth - 1);
         continue;
-      }
-      if (token->kind != RawTokenKind::op) continue;
-      const std::string_view op = token->text;
-      const auto operand = [&](std::size_t fromEnd) {
-        return operands.size() >= fromEnd ? operands[operands.size() - fromEnd] : 0.0;
-      };
-      if (op == "BT") {
+      case CLayoutMark::Kind::op:
+        break;
+    }
+    if (mark.kind != CLayoutMark::Kind::op) continue;
+    const auto operand = [&](std::size_t fromEnd) {
+      return operands.size() >= fromEnd ? operands[operands.size() - fromEnd] : 0.0;
+    };
+    switch (mark.op) {
+      case TextOperator::BT:
         pen.BeginText();
         moved = true;
-      } else if (op == "Td" || op == "TD") {
-        if (op == "TD") pen.leading = -operand(1);
+        break;
+      case TextOperator::TD:
+        pen.leading = -operand(1);
+        [[fallthrough]];
+      case TextOperator::Td:
         pen.MoveLine(operand(2), operand(1));
         moved = true;
-      } else if (op == "Tm") {
+        break;
+      case TextOperator::Tm:
         pen.SetMatrix({operand(6), operand(5), operand(4), operand(3), operand(2), operand(1)});
         moved = true;
-      } else if (op == "T*") {
+        break;
+      case TextOperator::TStar:
         pen.NextLine();
         moved = true;
-      } else if (op == "'" || op == "\"") {
+        break;
+      case TextOperator::quote:
+      case TextOperator::doubleQuote:
         // ' and " move to the next line before they show their string, which came first.
         breaks.push_back(static_cast<int32_t>(lastStringStart));
-        if (op == "\"") {
+        if (mark.op == TextOperator::doubleQuote) {
           pen.wordSpacing = operand(2);
           pen.charSpacing = operand(1);
         }
         pen.NextLine();
         pen.Show(lastAdvance);
-      } else if (op == "Tf") {
+        break;
+      case TextOperator::Tf:
         pen.size = operand(1);
-      } else if (op == "Tc") {
+        break;
+      case TextOperator::Tc:
         pen.charSpacing = operand(1);
-      } else if (op == "Tw") {
+        break;
+      case TextOperator::Tw:
         pen.wordSpacing = operand(1);
-      } else if (op == "Tz") {
+        break;
+      case TextOperator::Tz:
         pen.scale = operand(1) / 100;
-      } else if (op == "TL") {
+        break;
+      case TextOperator::TL:
         pen.leading = operand(1);
-      }
-      arrayDepth = 0;
-      operands.clear();
+        break;
+      case TextOperator::other:
+        break;
     }
+    arrayDepth = 0;
+    operands.clear();
   }
   std::sort(breaks.begin(), breaks.end());
   breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());

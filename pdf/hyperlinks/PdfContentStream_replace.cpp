@@ -187,6 +187,8 @@ void CPdfContentStream::RebuildStrings() {
     }
   }
   pieces = std::move(rebuilt);
+  std::vector<CLayoutMark>().swap(layoutMarks);  // the layout walk reads the pieces again
+  layoutMarked = false;
   unitList.clear();
   byteList.clear();
 }

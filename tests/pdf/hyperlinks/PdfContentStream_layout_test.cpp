@@ -27,7 +27,12 @@ std::vector<int32_t> Breaks(const std::string& content, bool knownWidths) {
           {500.0 * static_cast<double>(bytes.size()), static_cast<int>(bytes.size()), spaces});
     };
   }
-  return stream->GetLayoutBreaks(widths);
+  const std::vector<int32_t> breaks = stream->GetLayoutBreaks(widths);
+  // An edited stream has its pieces read again for the walk (here an edit that changes
+  // nothing): the same breaks as from what the tokenizer noted.
+  stream->ReplaceText(u"\uFFFF", u"\uFFFE", 0);
+  EXPECT_EQ(stream->GetLayoutBreaks(widths), breaks);
+  return breaks;
 }
 
 TEST(CPdfContentStreamLayout, BreaksWhereTheReaderSeesAGap) {
@@ -52,6 +57,10 @@ TEST(CPdfContentStreamLayout, BreaksWhereTheReaderSeesAGap) {
        {0, 2}},
       {"a scaled matrix at the end", "2 0 0 2 0 0 Tm (ab) Tj 2 0 0 2 20 0 Tm (cd) Tj", {0}, {0, 2}},
       {"character spacing counts", "1 Tc (ab) Tj 12 0 Td (cd) Tj", {0}, {0, 2}},
+      {"moves inside an inline image, a comment and a string outside text",
+       "(ab) Tj BI /W 1 /H 1 ID \x01 0 -50 Td EI %0 -50 Td\n(cd) Tj ET (0 -50 Td) BT (ef) Tj",
+       {0, 4},
+       {0, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
