@@ -1,5 +1,7 @@
 #include "pdf/hyperlinks/HyperlinkText.h"
 
+#include <algorithm>
+
 namespace pdf {
 namespace {
 
@@ -104,6 +106,32 @@ std::vector<CPageWord> SplitIntoLaidOutWords(std::u16string_view text,
     if (!atBreak && !atSpace && i < text.size()) continue;
     if (i > begin) words.push_back(Word(text, begin, i));
     begin = atSpace ? i + 1 : i;
+  }
+  return words;
+}
+
+std::vector<CPageWord> SplitWordsAtBreaks(std::u16string_view text,
+                                          const std::vector<std::int32_t>& breaks) {
+  std::vector<CPageWord> words;
+  const auto size = static_cast<std::int64_t>(text.size());
+  std::int64_t done = 0;  // the text before it is dealt with
+  for (std::size_t k = 0; k < breaks.size(); ++k) {
+    const std::int64_t at = breaks[k];
+    if (at <= 0 || at >= size || at < done) continue;
+    const auto b = static_cast<std::size_t>(at);
+    if (text[b - 1] == u' ' || text[b] == u' ') continue;  // at a word's end or start
+    const std::size_t space = text.rfind(u' ', b - 1);
+    const std::size_t begin = space == std::u16string_view::npos ? 0 : space + 1;
+    const std::size_t end = std::min(text.find(u' ', b), text.size());
+    std::size_t from = begin;
+    for (std::size_t j = k; j < breaks.size() && breaks[j] < static_cast<std::int64_t>(end); ++j) {
+      const auto to = static_cast<std::size_t>(breaks[j]);
+      if (to <= from) continue;  // the same break twice
+      words.push_back(Word(text, from, to));
+      from = to;
+    }
+    words.push_back(Word(text, from, end));
+    done = static_cast<std::int64_t>(end);
   }
   return words;
 }

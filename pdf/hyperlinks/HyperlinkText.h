@@ -57,6 +57,12 @@ std::optional<CPageWord> LastWord(std::u16string_view text);
 std::vector<CPageWord> SplitIntoLaidOutWords(std::u16string_view text,
                                              const std::vector<std::int32_t>& breaks);
 
+// The words of SplitIntoLaidOutWords that only the layout parts: the parts of each word (of
+// SplitIntoWords, or LastWord) that a break falls inside of, in order. Every other word
+// SplitIntoLaidOutWords gives is one of those words whole.
+std::vector<CPageWord> SplitWordsAtBreaks(std::u16string_view text,
+                                          const std::vector<std::int32_t>& breaks);
+
 // True for a word found only through the layout that is an address: a mailto address, or one
 // that begins with "http://", "https://" or "www" and holds a dot after that (a gap inside an
 // address may leave a bare "http://" on its own).

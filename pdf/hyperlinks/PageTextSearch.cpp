@@ -83,10 +83,11 @@ void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
     if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text)) take(finds.extras, *last);
   }
   // Words that only the layout parts (producers that set words apart by their position
-  // write no spaces): the addresses among them that overlap none found above.
+  // write no spaces): the addresses among them that overlap none found above. (A word the
+  // layout leaves whole was tested above: an address among them was taken.)
   const std::vector<int32_t> breaks = stream.GetLayoutBreaks(widths);
   if (breaks.empty()) return;
-  for (const CPageWord& word : SplitIntoLaidOutWords(text, breaks)) {
+  for (const CPageWord& word : SplitWordsAtBreaks(text, breaks)) {
     if (!IsLaidOutAddress(word.text)) continue;
     const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
     const std::size_t stop = begin + word.text.size();

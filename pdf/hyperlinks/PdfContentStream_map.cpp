@@ -24,8 +24,14 @@ class CMapFinder {
       if (map.GetPage() == page) pageMaps.push_back(&map);
   }
 
-  const CMap* Find(const CPdfName& font) {
-    if (last != nullptr && last->GetFontName().Equals(font)) return last;
+  // The name of a piece's font is kept once by the stream: the last answer stands for the
+  // same name.
+  const CMap* Find(const CPdfContentPiece& piece) {
+    if (found && piece.font == lastFont) return last;
+    found = true;
+    lastFont = piece.font;
+    last = nullptr;
+    const CPdfName& font = piece.Font();
     for (const CMap* map : pageMaps) {
       if (map->GetFontName().Equals(font)) return last = map;
     }
@@ -34,15 +40,26 @@ class CMapFinder {
 
  private:
   std::vector<const CMap*> pageMaps;
+  bool found = false;
+  const CPdfName* lastFont = nullptr;
   const CMap* last = nullptr;
 };
 
-std::u16string_view LookupOrThrow(const CMap& map, uint16_t code) {
+[[noreturn]] void ThrowUnresolvedCode() {
+  throw PdfExcpt("CPdfContentStream::MapCharacterCodes()", "Character code cannot be resolved");
+}
+
+inline std::u16string_view LookupOrThrow(const CMap& map, uint16_t code) {
   const std::optional<std::u16string_view> text = map.Lookup(code);
-  if (!text) {
-    throw PdfExcpt("CPdfContentStream::MapCharacterCodes()", "Character code cannot be resolved");
-  }
+  if (!text) ThrowUnresolvedCode();
   return *text;
+}
+
+inline void Append(std::u16string& text, std::u16string_view unit) {
+  if (unit.size() == 1)
+    text.push_back(unit[0]);
+  else
+    text.append(unit);
 }
 
 }  // namespace
@@ -52,7 +69,7 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
   std::u16string text;  // one string's, then kept
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString()) continue;
-    const CMap* map = finder.Find(piece.Font());
+    const CMap* map = finder.Find(piece);
     Decode(piece);
     piece.text = {};
     piece.changed = false;
@@ -64,13 +81,8 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
     const int n = static_cast<int>(piece.codes.size());
     text.clear();
     if (map->GetCodeWidth() == 1) {
-      for (int i = 0; i < n; ++i) {
-        const std::u16string_view unit = LookupOrThrow(*map, codes[i]);
-        if (unit.size() == 1)
-          text.push_back(unit[0]);
-        else
-          text.append(unit);
-      }
+      for (int i = 0; i < n; ++i)
+        Append(text, LookupOrThrow(*map, codes[i]));
     } else {
       // Two-byte codes are read high byte first, as fonts number their glyphs; the other
       // order is only a fallback for a code the map lacks. (Trying the low byte first would
@@ -80,9 +92,9 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
       for (int i = 0; i + 1 < n; i += 2) {
         std::optional<std::u16string_view> unit =
             map->Lookup(static_cast<uint16_t>(codes[i] << 8 | codes[i + 1]));
-        text.append(unit
-                        ? *unit
-                        : LookupOrThrow(*map, static_cast<uint16_t>(codes[i] | codes[i + 1] << 8)));
+        Append(text,
+               unit ? *unit
+                    : LookupOrThrow(*map, static_cast<uint16_t>(codes[i] | codes[i + 1] << 8)));
       }
     }
     piece.text = Keep(text);
@@ -96,7 +108,7 @@ void CPdfContentStream::MapUnicodeChars(std::span<const CMap> charMaps) {
   std::string codes;  // one string's, then kept
   for (CPdfContentPiece& piece : pieces) {
     if (!piece.IsString() || !piece.mapped || piece.fallback) continue;
-    const CMap* map = finder.Find(piece.Font());
+    const CMap* map = finder.Find(piece);
     if (map != nullptr && piece.changed) {
       const uint16_t whitespace = map->FindWhitespaceCode();
       codes.clear();

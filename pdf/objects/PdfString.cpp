@@ -44,14 +44,18 @@ struct CStringOutput {
 };
 
 // The position of the ")" that closes the literal string at `buffer`, or -1. Escapes and
-// nested brackets are passed over as DecodeLiteral reads them.
-int ClosingBracket(const uint8_t* buffer, int length) {
+// nested brackets are passed over as DecodeLiteral reads them; `plain` tells whether there
+// were none, so that the bytes between the brackets are the string's.
+int ClosingBracket(const uint8_t* buffer, int length, bool& plain) {
   int depth = 1;
+  plain = true;
   for (int pos = 1; pos < length; ++pos) {
     const uint8_t c = buffer[pos];
     if (c == '\\') {
+      plain = false;
       ++pos;
     } else if (c == '(') {
+      plain = false;
       ++depth;
     } else if (c == ')' && --depth == 0) {
       return pos;
@@ -153,7 +157,8 @@ class CBytesBlock {
 
 CPdfString::CStoredBytes ParseLiteral(const uint8_t* buffer, int length, int& consumed,
                                       std::pmr::memory_resource& memory) {
-  const int close = ClosingBracket(buffer, length);
+  bool plain = true;
+  const int close = ClosingBracket(buffer, length, plain);
   if (close < 0) {
     CStringOutput out;  // fails, with the error the first fault gives
     consumed = DecodeLiteral(buffer, length, out);
@@ -163,6 +168,12 @@ CPdfString::CStoredBytes ParseLiteral(const uint8_t* buffer, int length, int& co
   }
   // Decoded straight into a block of the most it can need.
   CBytesBlock block(memory, static_cast<size_t>(close - 1));
+  if (plain) {
+    consumed = close + 1;
+    if (close == 1) return {nullptr, 0, true};
+    std::memcpy(block.Get(), buffer + 1, static_cast<size_t>(close - 1));
+    return {block.Release(), close - 1, true};
+  }
   CBlockOutput out{block.Get()};
   consumed = DecodeLiteral(buffer, length, out);
   const auto count = static_cast<int>(out.at - block.Get());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pdf {
 namespace {
 
@@ -94,6 +96,43 @@ TEST(SplitIntoLaidOutWords, SpacesAndBreaksPartWordsAndTheLastCounts) {
   // A break at a space, two breaks in a row and one past the end change nothing.
   EXPECT_EQ(split(u"ab cd", {2, 3, 3, 9}), (Words{{u"ab", 1}, {u"cd", 3}}));
   EXPECT_EQ(split(u"", {0}), Words{});
+}
+
+TEST(SplitWordsAtBreaks, OnlyTheWordsABreakPartsAreSplit) {
+  using Words = std::vector<std::pair<std::u16string, int>>;
+  const auto pairs = [](const std::vector<CPageWord>& words) {
+    Words out;
+    for (const CPageWord& w : words)
+      out.emplace_back(w.text, w.position);
+    return out;
+  };
+  struct Case {
+    std::u16string text;
+    std::vector<int32_t> breaks;
+    Words expected;
+  } cases[] = {
+      {u"Typed:http://a.b/xand", {0, 6, 18}, {{u"Typed:", 1}, {u"http://a.b/x", 6}, {u"and", 18}}},
+      {u"see ab cd x", {5}, {{u"a", 4}, {u"b", 5}}},
+      {u"abc def", {1, 2, 2, 5}, {{u"a", 0}, {u"b", 1}, {u"c", 2}, {u"d", 4}, {u"ef", 5}}},
+      // Breaks at a space, at a word's start or end and past the end part nothing.
+      {u"ab cd", {0, 2, 3, 5, 9}, {}},
+      {u"", {0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    EXPECT_EQ(pairs(SplitWordsAtBreaks(c.text, c.breaks)), c.expected);
+    // They are the laid-out words that are no space-parted word whole.
+    std::vector<CPageWord> whole = SplitIntoWords(c.text);
+    if (const auto last = LastWord(c.text)) whole.push_back(*last);
+    std::vector<CPageWord> parts;
+    for (const CPageWord& w : SplitIntoLaidOutWords(c.text, c.breaks)) {
+      const bool isWhole = std::any_of(whole.begin(), whole.end(), [&](const CPageWord& v) {
+        return v.text.data() == w.text.data() && v.text.size() == w.text.size();
+      });
+      if (!isWhole) parts.push_back(w);
+    }
+    EXPECT_EQ(pairs(parts), c.expected);
+  }
 }
 
 TEST(IsLaidOutAddress, Cases) {
