@@ -8,7 +8,7 @@ namespace {
 
 // Keywords that are operands, not operators.
 bool IsOperandKeyword(std::string_view word) {
-  return word == "true" || word == "false" || word == "null";
+  return IsKeyword(word, "true") || IsKeyword(word, "false") || IsKeyword(word, "null");
 }
 
 }  // namespace
@@ -76,16 +76,17 @@ int CContentTokenizer::RawTokenEnd(bool inText) {
     if (marks != nullptr) marks->push_back(NumberMark(word));
     return end;
   }
-  if (word == "BT" || word == "ET" || word == "Tf") return -1;
+  if (IsKeyword(word, "BT") || IsKeyword(word, "ET") || IsKeyword(word, "Tf")) return -1;
   if (IsOperandKeyword(word)) return end;
   nameOperand = -1;  // an operator takes its operands
-  if (word == "BI") return InlineImageEnd(data, length, end);
+  if (IsKeyword(word, "BI")) return InlineImageEnd(data, length, end);
   Mark({CLayoutMark::Kind::op, TextOperatorOf(word)});
   return end;
 }
 
 bool CContentTokenizer::Next(bool inText, CContentToken& token) {
   if (lexer.AtEnd()) return false;
+  token.fontName.reset();
   token.name.reset();
   token.string = {};
   const int start = lexer.GetPosition();
@@ -107,19 +108,28 @@ bool CContentTokenizer::Next(bool inText, CContentToken& token) {
   if (c == '(' || c == '<') {
     int consumed = 0;
     token.kind = ContentTokenKind::string;
-    token.string = CPdfString::ParseStoredBytes(data + start, length - start, consumed, memory);
+    token.string =
+        CPdfString::ParseStoredBytes(data + start, length - start, consumed, memory, true);
     token.length = consumed;
     Mark({CLayoutMark::Kind::string});
   } else {
     token.kind = ContentTokenKind::op;
     token.length = lexer.RegularEnd(start) - start;
     Mark({CLayoutMark::Kind::op, TextOperatorOf(token.Text())});
-    if (nameOperand >= 0 && token.Text() == "Tf") {
-      int consumed = 0;
-      try {
-        token.name = CPdfName::ParseValue(data + nameOperand, length - nameOperand, consumed);
-      } catch (const PdfExcpt&) {
-        if (inText) throw;  // outside text objects such a name sets no font
+    if (nameOperand >= 0 && IsKeyword(token.Text(), "Tf")) {
+      const int nameEnd = lexer.RegularEnd(nameOperand + 1);
+      const std::string_view bytes(reinterpret_cast<const char*>(data + nameOperand + 1),
+                                   static_cast<size_t>(nameEnd - nameOperand - 1));
+      if (bytes.find('#') == std::string_view::npos) {
+        token.fontName = bytes;  // the name as it stands
+      } else {
+        int consumed = 0;
+        try {
+          token.name = CPdfName::ParseValue(data + nameOperand, length - nameOperand, consumed);
+          token.fontName = std::string_view(token.name->GetName());
+        } catch (const PdfExcpt&) {
+          if (inText) throw;  // outside text objects such a name sets no font
+        }
       }
     }
     nameOperand = -1;

@@ -28,13 +28,27 @@ struct CContentToken {
   ContentTokenKind kind = ContentTokenKind::raw;
   const uint8_t* bytes = nullptr;  // the token's bytes in the input
   int length = 0;
-  std::optional<CPdfName> name;     // for Tf: its name operand, when it has one
-  CPdfString::CStoredBytes string;  // for string tokens: its bytes, in the tokenizer's memory
+  // For Tf: its name operand, when it has one, without the "/": in the input, or in `name`
+  // when it holds escapes.
+  std::optional<std::string_view> fontName;
+  std::optional<CPdfName> name;
+  // For string tokens: its bytes, in the input where they stand there as stored, else in the
+  // tokenizer's memory.
+  CPdfString::CStoredBytes string;
 
   std::string_view Text() const {
     return {reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)};
   }
 };
+
+// Whether `word` is `keyword` (a literal), compared in place.
+template <std::size_t N>
+constexpr bool IsKeyword(std::string_view word, const char (&keyword)[N]) {
+  if (word.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (word[i] != keyword[i]) return false;
+  return true;
+}
 
 // Where the inline image whose "BI" ends at `from` in `data` ends: after its "EI", or at the
 // end.
@@ -42,7 +56,8 @@ int InlineImageEnd(const uint8_t* data, int length, int from);
 
 class CContentTokenizer {
  public:
-  // The input must outlive the tokenizer; the strings' bytes are taken from `memory`. The
+  // The input must outlive the tokenizer, and the strings' bytes that it holds; the others
+  // are taken from `memory`. The
   // layout marks of the tokens go to `marks`, when given.
   CContentTokenizer(const uint8_t* data, int length, std::pmr::memory_resource& memory,
                     std::vector<CLayoutMark>* marks = nullptr)

@@ -24,10 +24,11 @@ class CPdfContentStream::CBuilder {
     // bytes or so, and the run before it); at most a few megabytes at first.
     stream.pieces.reserve(
         std::min<std::size_t>(static_cast<std::size_t>(length) / 32 + 1, std::size_t{1} << 15));
-    // The raw pieces are stretches of one copy of the input.
-    input = data;
-    copy =
-        stream.Keep({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)}).data();
+    // The pieces are cut from one copy of the input: a raw piece is a stretch of it, and so
+    // are a string's codes where the string holds no escapes.
+    data = reinterpret_cast<const uint8_t*>(
+        stream.Keep({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)})
+            .data());
     // About a mark every 6 bytes on text-heavy pages.
     stream.layoutMarks.reserve(static_cast<std::size_t>(length) / 6 + 1);
     CContentTokenizer tokenizer(data, length, stream.storage, &stream.layoutMarks);
@@ -49,12 +50,12 @@ class CPdfContentStream::CBuilder {
 
   void OnOperator(CContentToken& token) {
     const std::string_view op = token.Text();
-    if (op == "BT") {
+    if (IsKeyword(op, "BT")) {
       state.inText = true;
-    } else if (op == "ET") {
+    } else if (IsKeyword(op, "ET")) {
       state.inText = false;
-    } else if (token.name) {  // Tf
-      state.font = stream.KeepFont(*token.name);
+    } else if (token.fontName) {  // Tf
+      state.font = stream.KeepFont(*token.fontName);
     }
     AppendRaw(token);
   }
@@ -72,7 +73,7 @@ class CPdfContentStream::CBuilder {
 
   // The tokens follow each other without a gap, so a raw piece is one stretch of the input.
   void AppendRaw(const CContentToken& token) {
-    if (rawLength == 0) raw = copy + (token.bytes - input);
+    if (rawLength == 0) raw = reinterpret_cast<const char*>(token.bytes);
     rawLength += static_cast<std::size_t>(token.length);
   }
   void FlushRaw() {
@@ -91,9 +92,7 @@ class CPdfContentStream::CBuilder {
 
   CPdfContentStream& stream;
   CTextState state;
-  const uint8_t* input = nullptr;
-  const char* copy = nullptr;  // the input in the stream's storage
-  const char* raw = nullptr;   // where the raw bytes not yet in a piece start
+  const char* raw = nullptr;  // where the raw bytes not yet in a piece start
   std::size_t rawLength = 0;
 };
 
@@ -127,10 +126,10 @@ std::u16string_view CPdfContentStream::Keep(std::u16string_view units) {
   return {block, units.size()};
 }
 
-const CPdfName* CPdfContentStream::KeepFont(const CPdfName& name) {
+const CPdfName* CPdfContentStream::KeepFont(std::string_view name) {
   for (const std::unique_ptr<CPdfName>& kept : fonts)
-    if (kept->Equals(name)) return kept.get();
-  fonts.push_back(std::make_unique<CPdfName>(name));
+    if (kept->GetName() == name) return kept.get();
+  fonts.push_back(std::make_unique<CPdfName>(std::string(name)));
   return fonts.back().get();
 }
 
@@ -170,7 +169,7 @@ std::unique_ptr<IPdfObject> CPdfContentStream::Clone() const {
     p.raw = copy->Keep(piece.raw);
     p.codes = copy->Keep(piece.codes);
     p.text = copy->Keep(piece.text);
-    if (piece.font != nullptr) p.font = copy->KeepFont(*piece.font);
+    if (piece.font != nullptr) p.font = copy->KeepFont(piece.font->GetName());
     copy->pieces.push_back(p);
   }
   copy->layoutMarks = layoutMarks;

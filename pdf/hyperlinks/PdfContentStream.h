@@ -183,7 +183,7 @@ class CPdfContentStream : public IPdfObject, public IPdfRenderable {
   std::string_view Keep(std::string_view bytes);
   std::u16string_view Keep(std::u16string_view units);
   // The name kept once for all pieces of that font.
-  const CPdfName* KeepFont(const CPdfName& name);
+  const CPdfName* KeepFont(std::string_view name);
   // A string piece's codes decoded from hex digits (nothing happens to decoded ones).
   void Decode(CPdfContentPiece& piece);
 

@@ -156,7 +156,7 @@ class CBytesBlock {
 };
 
 CPdfString::CStoredBytes ParseLiteral(const uint8_t* buffer, int length, int& consumed,
-                                      std::pmr::memory_resource& memory) {
+                                      std::pmr::memory_resource& memory, bool borrow) {
   bool plain = true;
   const int close = ClosingBracket(buffer, length, plain);
   if (close < 0) {
@@ -166,14 +166,16 @@ CPdfString::CStoredBytes ParseLiteral(const uint8_t* buffer, int length, int& co
     if (!out.bytes.empty()) std::memcpy(block.Get(), out.bytes.data(), out.bytes.size());
     return {block.Release(), static_cast<int>(out.bytes.size()), true};
   }
-  // Decoded straight into a block of the most it can need.
-  CBytesBlock block(memory, static_cast<size_t>(close - 1));
   if (plain) {
     consumed = close + 1;
     if (close == 1) return {nullptr, 0, true};
+    if (borrow) return {buffer + 1, close - 1, true};
+    CBytesBlock block(memory, static_cast<size_t>(close - 1));
     std::memcpy(block.Get(), buffer + 1, static_cast<size_t>(close - 1));
     return {block.Release(), close - 1, true};
   }
+  // Decoded straight into a block of the most it can need.
+  CBytesBlock block(memory, static_cast<size_t>(close - 1));
   CBlockOutput out{block.Get()};
   consumed = DecodeLiteral(buffer, length, out);
   const auto count = static_cast<int>(out.at - block.Get());
@@ -182,7 +184,7 @@ CPdfString::CStoredBytes ParseLiteral(const uint8_t* buffer, int length, int& co
 }
 
 CPdfString::CStoredBytes ParseHex(const uint8_t* buffer, int length, int& consumed,
-                                  std::pmr::memory_resource& memory) {
+                                  std::pmr::memory_resource& memory, bool borrow) {
   int digits = 0;
   int close = 1;
   for (; close < length && buffer[close] != '>'; ++close) {
@@ -198,6 +200,8 @@ CPdfString::CStoredBytes ParseHex(const uint8_t* buffer, int length, int& consum
                    "Malformed string - trailing '>' not found or unbalanced number of '<' and '>'");
   }
   consumed = close + 1;
+  if (digits == 0) return {nullptr, 0, false};
+  if (borrow && digits == close - 1) return {buffer + 1, digits, false};
   CBytesBlock block(memory, static_cast<size_t>(digits));
   uint8_t* at = block.Get();
   for (int pos = 1; pos < close; ++pos)
@@ -388,9 +392,11 @@ void CPdfString::AppendTo(CPdfRenderBuffer& out) const {
 
 CPdfString::CStoredBytes CPdfString::ParseStoredBytes(const uint8_t* buffer, int length,
                                                       int& consumed,
-                                                      std::pmr::memory_resource& memory) {
-  if (length >= 1 && buffer[0] == '(') return ParseLiteral(buffer, length, consumed, memory);
-  if (length >= 1 && buffer[0] == '<') return ParseHex(buffer, length, consumed, memory);
+                                                      std::pmr::memory_resource& memory,
+                                                      bool borrow) {
+  if (length >= 1 && buffer[0] == '(')
+    return ParseLiteral(buffer, length, consumed, memory, borrow);
+  if (length >= 1 && buffer[0] == '<') return ParseHex(buffer, length, consumed, memory, borrow);
   throw PdfExcpt(kParseFunction, "Incorrect open bracket.");
 }
 
@@ -399,7 +405,8 @@ std::unique_ptr<CPdfString> CPdfString::ParseFromBuf(const uint8_t* buffer, int 
   static CMallocResource blocks;
   auto string = std::make_unique<CPdfString>();
   const CStoredBytes stored = ParseStoredBytes(buffer, length, consumed, blocks);
-  string->SetData(stored.bytes, stored.length, stored.isDecoded);
+  // Nothing is borrowed: the bytes are a malloc block of the string's own.
+  string->SetData(const_cast<uint8_t*>(stored.bytes), stored.length, stored.isDecoded);
   return string;
 }
 

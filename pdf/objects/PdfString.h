@@ -78,14 +78,16 @@ class CPdfString : public IPdfObject,
   // through the closing bracket. Throws PdfExcpt ("CPdfString::ParseFromBuf()").
   static std::unique_ptr<CPdfString> ParseFromBuf(const uint8_t* buffer, int length, int& consumed);
   // The same parse, for readers that keep the bytes themselves: the stored bytes (decoded,
-  // or the hex digits of a hexadecimal string) in memory from `memory`, null when none.
+  // or the hex digits of a hexadecimal string) in memory from `memory`, null when none. With
+  // `borrow`, bytes that stand in the buffer as they are stored (a literal string without
+  // escapes or nested brackets, hex digits without white space) point into `buffer`.
   struct CStoredBytes {
-    uint8_t* bytes = nullptr;
+    const uint8_t* bytes = nullptr;
     int length = 0;
     bool isDecoded = true;
   };
   static CStoredBytes ParseStoredBytes(const uint8_t* buffer, int length, int& consumed,
-                                       std::pmr::memory_resource& memory);
+                                       std::pmr::memory_resource& memory, bool borrow = false);
 
  private:
   void FreeCache() const;
