@@ -94,9 +94,15 @@ CPdfContentStream::GlyphWidths CHyperlinkDocument::GlyphWidthsOn(CPdfDictionary*
   // The page's names for fonts, each looked up once; the widths of a font object are read
   // once for the whole document.
   auto byName = std::make_shared<std::map<std::string, const CFontWidths*>>();
-  return [this, fonts, byName](
+  // The strings of one font mostly follow each other: the last name's answer is kept.
+  auto last = std::make_shared<std::map<std::string, const CFontWidths*>::iterator>(byName->end());
+  return [this, fonts, byName, last](
              const CPdfName& font,
              std::string_view codes) -> std::optional<CPdfContentStream::CGlyphRun> {
+    if (*last != byName->end() && (*last)->first == font.GetName()) {
+      if ((*last)->second == nullptr) return std::nullopt;
+      return (*last)->second->Run(codes);
+    }
     auto named = byName->find(font.GetName());
     if (named == byName->end()) {
       auto* dictionary =
@@ -111,6 +117,7 @@ CPdfContentStream::GlyphWidths CHyperlinkDocument::GlyphWidthsOn(CPdfDictionary*
       }
       named = byName->emplace(font.GetName(), widths).first;
     }
+    *last = named;
     if (named->second == nullptr) return std::nullopt;
     return named->second->Run(codes);
   };

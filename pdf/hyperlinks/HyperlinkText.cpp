@@ -84,12 +84,7 @@ std::optional<CPageWord> LastWord(std::u16string_view text) {
 
 std::vector<CPageWord> SplitIntoWords(std::u16string_view text) {
   std::vector<CPageWord> words;
-  std::size_t begin = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != u' ') continue;
-    if (i > begin) words.push_back(Word(text, begin, i));
-    begin = i + 1;
-  }
+  ForEachWord(text, [&](const CPageWord& word) { words.push_back(word); });
   return words;
 }
 

@@ -45,6 +45,19 @@ struct CPageWord {
 // gets the position 1, which a replacement still finds there (it accepts matches that start
 // fewer characters away than the search text is long).
 std::vector<CPageWord> SplitIntoWords(std::u16string_view text);
+// Calls `visit` with each of those words in turn.
+template <typename Visit>
+void ForEachWord(std::u16string_view text, Visit&& visit) {
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u' ') continue;
+    if (i > begin) {
+      const bool first = begin == 0 && i - begin >= 2;
+      visit(CPageWord{text.substr(begin, i - begin), first ? 1 : static_cast<std::int32_t>(begin)});
+    }
+    begin = i + 1;
+  }
+}
 
 // What follows the last space of a page text (the whole text when it has none), the word
 // SplitIntoWords leaves out, with the position SplitIntoWords would give it; nothing when it

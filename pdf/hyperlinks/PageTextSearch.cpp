@@ -72,13 +72,13 @@ void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
     const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
     taken.emplace_back(begin, begin + word.text.size());
   };
-  for (const CPageWord& word : SplitIntoWords(text)) {
+  ForEachWord(text, [&](const CPageWord& word) {
     if (IsHyperlinkWord(word.text)) {
       take(finds.classic, word);
     } else if (IsSecureHyperlinkWord(word.text)) {
       take(finds.extras, word);
     }
-  }
+  });
   if (const std::optional<CPageWord> last = LastWord(text)) {
     if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text)) take(finds.extras, *last);
   }
