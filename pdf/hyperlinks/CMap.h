@@ -87,6 +87,34 @@ class CMap {
   // Adds an entry; `destination` is the decoded UTF-16BE bytes.
   void Append(uint16_t code, std::string_view destination);
 
+ public:
+  // The codes of one high byte, for lookups in a row: Lookup(low) of CodesOf(high) answers as
+  // Lookup(high << 8 | low) of the map. Borrowed as Lookup's answers are.
+  class CCodeBlock {
+   public:
+    std::optional<std::u16string_view> Lookup(uint8_t low) const {
+      if (slots == nullptr) return std::nullopt;
+      const Slot& slot = (*slots)[low];
+      if (slot.start == 0) return std::nullopt;
+      return std::u16string_view(texts + (slot.start - 1), slot.length);
+    }
+
+   private:
+    friend class CMap;
+    const Block* slots = nullptr;
+    const char16_t* texts = nullptr;
+  };
+  CCodeBlock CodesOf(uint8_t high) const {
+    CCodeBlock codes;
+    if (!mappings) return codes;
+    const uint16_t block = mappings->blockOfHighByte[high];
+    if (block == 0) return codes;
+    codes.slots = &mappings->blocks[block - 1];
+    codes.texts = mappings->texts.data();
+    return codes;
+  }
+
+ private:
   std::shared_ptr<Mappings> mappings;
   int32_t codeWidth = 0;
   int32_t page = 0;

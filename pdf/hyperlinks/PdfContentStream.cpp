@@ -128,7 +128,7 @@ std::u16string_view CPdfContentStream::Keep(std::u16string_view units) {
 
 const CPdfName* CPdfContentStream::KeepFont(std::string_view name) {
   for (const std::unique_ptr<CPdfName>& kept : fonts)
-    if (kept->GetName() == name) return kept.get();
+    if (std::string_view(kept->GetName()) == name) return kept.get();
   fonts.push_back(std::make_unique<CPdfName>(std::string(name)));
   return fonts.back().get();
 }

@@ -81,8 +81,12 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
     const int n = static_cast<int>(piece.codes.size());
     text.clear();
     if (map->GetCodeWidth() == 1) {
-      for (int i = 0; i < n; ++i)
-        Append(text, LookupOrThrow(*map, codes[i]));
+      const CMap::CCodeBlock block = map->CodesOf(0);
+      for (int i = 0; i < n; ++i) {
+        const std::optional<std::u16string_view> unit = block.Lookup(codes[i]);
+        if (!unit) ThrowUnresolvedCode();
+        Append(text, *unit);
+      }
     } else {
       // Two-byte codes are read high byte first, as fonts number their glyphs; the other
       // order is only a fallback for a code the map lacks. (Trying the low byte first would
