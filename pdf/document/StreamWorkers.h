@@ -9,11 +9,15 @@ namespace pdf {
 
 class CPdfStream;
 
-// Most helper threads one call starts. Every helper holds at most one stream's result at a
-// time, so the memory in flight (which matters in a 32-bit process) grows with this number.
-inline constexpr int kMaxStreamThreads = sizeof(void*) == 4 ? 4 : 8;
+// Most helper threads a call takes when none are asked for. A 64-bit process takes every
+// processor it may run on. In a 32-bit one every helper holds one stream's result or one
+// page's model at a time, and the memory in flight grows with their number; the peak of the
+// 110 MB, 8000-page text document stays the same from 4 to 15 helpers (283 MB) and grows by
+// 30 % at 32. Beyond 8, under Wine, the C runtime heap's one lock costs the helpers more
+// than they gain.
+inline constexpr int kMaxStreamThreads = sizeof(void*) == 4 ? 8 : 1024;
 
-// The helper threads a call starts when none are asked for: the processors this process may
+// The helper threads a call takes when none are asked for: the processors this process may
 // run on (its affinity mask, where the system has one), at most kMaxStreamThreads, at least 1.
 int DefaultStreamThreads();
 

@@ -1,5 +1,6 @@
 #include "pdf/document/StreamWorkers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -10,6 +11,10 @@
 
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfStream.h"
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace pdf::testing {
 namespace {
@@ -67,6 +72,30 @@ TEST(StreamWorkersTest, DefaultThreadsStayWithinTheCap) {
   EXPECT_GE(DefaultStreamThreads(), 1);
   EXPECT_LE(DefaultStreamThreads(), kMaxStreamThreads);
 }
+
+#if defined(__linux__)
+// The processors the affinity mask allows, each of them in a 64-bit process.
+TEST(StreamWorkersTest, DefaultThreadsFollowTheAffinityMask) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(DefaultStreamThreads(), std::min(CPU_COUNT(&all), kMaxStreamThreads));
+  if (sizeof(void*) == 8) {
+    EXPECT_EQ(DefaultStreamThreads(), CPU_COUNT(&all));
+  }
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int pinned = DefaultStreamThreads();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(pinned, 1);
+}
+#endif
 
 }  // namespace
 }  // namespace pdf::testing
