@@ -1,6 +1,8 @@
-// The Windows programs' C++ allocator (ThreadHeaps_win.cpp): operator new and delete serve
-// small blocks from a cache of each thread's own, without a lock, and bigger ones from a few
-// private heaps, each thread's from one of them. A block may be freed on any thread.
+// The Windows programs' allocator (ThreadHeaps_win.cpp): operator new and delete serve small
+// blocks from a cache of each thread's own, without a lock, and bigger ones from a few private
+// heaps, each thread's from one of them; malloc, calloc, realloc and free take their small
+// blocks from the same caches and leave the rest to the C runtime. A block may be freed on any
+// thread.
 #pragma once
 
 #include <cstddef>

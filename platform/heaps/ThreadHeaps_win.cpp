@@ -1,7 +1,7 @@
-// The Windows programs' operator new and delete. The search's helpers and the stream helpers
-// make and drop millions of small blocks; the platform's heaps (Wine's above all, which have
-// no front end for small blocks) cost over a hundred nanoseconds a block and queue threads
-// for one lock. So:
+// The Windows programs' operator new and delete, and their small malloc blocks. The search's
+// helpers and the stream helpers make and drop millions of small blocks; the platform's heaps
+// (Wine's above all, which have no front end for small blocks) cost over a hundred nanoseconds
+// a block and queue threads for one lock. So:
 //
 // - Small blocks (up to kSmallLimit bytes) come in size classes 16 bytes apart. Each thread
 //   keeps a free list per class and takes or gives a block without a call or a lock. A list
@@ -22,7 +22,7 @@
 // Every block is aligned to __STDCPP_DEFAULT_NEW_ALIGNMENT__ (16), which the compiler takes
 // plain operator new to give; over-aligned types use the C++ library's aligned forms as before.
 // Linked into each executable as an object of its own, so that these definitions replace the
-// C++ library's.
+// C++ library's and the C runtime's.
 #include "platform/heaps/ThreadHeaps.h"
 
 #include <windows.h>
@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -322,18 +323,29 @@ void* TakeBig(HANDLE heap, std::size_t size) {
   return reinterpret_cast<void*>(block);
 }
 
+// A small block for the thread's cache, or null when no chunk is left.
+void* TakeSmallBlock(ThreadCache* cache, std::size_t size) noexcept {
+  if (cache != nullptr) return TakeSmall(*cache, ClassOfSize(size));
+  ::AcquireSRWLockExclusive(&g_sharedCacheLock);
+  void* block = TakeSmall(g_sharedCache, ClassOfSize(size));
+  ::ReleaseSRWLockExclusive(&g_sharedCacheLock);
+  return block;
+}
+
+void GiveSmallBlock(void* block, unsigned chunkClass) noexcept {
+  if (ThreadCache* cache = CurrentCache()) {
+    GiveSmall(*cache, chunkClass - 1, block);
+    return;
+  }
+  ::AcquireSRWLockExclusive(&g_sharedCacheLock);
+  GiveSmall(g_sharedCache, chunkClass - 1, block);
+  ::ReleaseSRWLockExclusive(&g_sharedCacheLock);
+}
+
 void* TryAllocate(std::size_t size) noexcept {
   ThreadCache* cache = CurrentCache();
   if (size <= kSmallLimit) {
-    void* block;
-    if (cache != nullptr) {
-      block = TakeSmall(*cache, ClassOfSize(size));
-    } else {
-      ::AcquireSRWLockExclusive(&g_sharedCacheLock);
-      block = TakeSmall(g_sharedCache, ClassOfSize(size));
-      ::ReleaseSRWLockExclusive(&g_sharedCacheLock);
-    }
-    if (block != nullptr) return block;
+    if (void* block = TakeSmallBlock(cache, size)) return block;
     // No room for another chunk: a heap may still have a few bytes.
   }
   return TakeBig(cache != nullptr ? cache->heap : ::GetProcessHeap(), size);
@@ -342,18 +354,12 @@ void* TryAllocate(std::size_t size) noexcept {
 void Release(void* block) noexcept {
   if (block == nullptr) return;
   const unsigned chunkClass = ClassOfBlock(block);
-  if (chunkClass == 0) {
-    const BigBlockHeader& header = static_cast<BigBlockHeader*>(block)[-1];
-    ::HeapFree(header.heap, 0, header.start);
+  if (chunkClass != 0) {
+    GiveSmallBlock(block, chunkClass);
     return;
   }
-  if (ThreadCache* cache = CurrentCache()) {
-    GiveSmall(*cache, chunkClass - 1, block);
-    return;
-  }
-  ::AcquireSRWLockExclusive(&g_sharedCacheLock);
-  GiveSmall(g_sharedCache, chunkClass - 1, block);
-  ::ReleaseSRWLockExclusive(&g_sharedCacheLock);
+  const BigBlockHeader& header = static_cast<BigBlockHeader*>(block)[-1];
+  ::HeapFree(header.heap, 0, header.start);
 }
 
 void* Allocate(std::size_t size) {
@@ -414,3 +420,93 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
   Release(block);
 }
+
+// The C functions take small blocks from the same caches (the engine keeps strings and
+// buffers in malloc's blocks). Everything else stays the C runtime's: bigger blocks, and
+// blocks it makes itself (_strdup) and frees itself; a block of ours is told apart by the chunk
+// map, so free and realloc pass any other block on to the runtime.
+namespace {
+
+struct RuntimeHeap {
+  void*(__cdecl* malloc)(std::size_t);
+  void*(__cdecl* calloc)(std::size_t, std::size_t);
+  void*(__cdecl* realloc)(void*, std::size_t);
+  void(__cdecl* free)(void*);
+};
+RuntimeHeap g_runtime;
+INIT_ONCE g_runtimeOnce = INIT_ONCE_STATIC_INIT;
+
+BOOL CALLBACK FindRuntimeHeap(PINIT_ONCE, PVOID, PVOID*) {
+#ifdef _UCRT
+  const HMODULE runtime = ::GetModuleHandleW(L"ucrtbase.dll");
+#else
+  const HMODULE runtime = ::GetModuleHandleW(L"msvcrt.dll");
+#endif
+  if (runtime == nullptr) return FALSE;
+  g_runtime.malloc = reinterpret_cast<decltype(g_runtime.malloc)>(
+      reinterpret_cast<void*>(::GetProcAddress(runtime, "malloc")));
+  g_runtime.calloc = reinterpret_cast<decltype(g_runtime.calloc)>(
+      reinterpret_cast<void*>(::GetProcAddress(runtime, "calloc")));
+  g_runtime.realloc = reinterpret_cast<decltype(g_runtime.realloc)>(
+      reinterpret_cast<void*>(::GetProcAddress(runtime, "realloc")));
+  g_runtime.free = reinterpret_cast<decltype(g_runtime.free)>(
+      reinterpret_cast<void*>(::GetProcAddress(runtime, "free")));
+  return g_runtime.malloc && g_runtime.calloc && g_runtime.realloc && g_runtime.free;
+}
+
+// The runtime's functions; without them the process cannot go on.
+const RuntimeHeap& Runtime() {
+  const DWORD lastError = ::GetLastError();
+  if (!::InitOnceExecuteOnce(&g_runtimeOnce, FindRuntimeHeap, nullptr, nullptr))
+    ::FatalAppExitW(0, L"The C runtime's heap functions were not found.");
+  ::SetLastError(lastError);
+  return g_runtime;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* __cdecl malloc(std::size_t size) {
+  if (size <= kSmallLimit)
+    if (void* block = TakeSmallBlock(CurrentCache(), size)) return block;
+  return Runtime().malloc(size);
+}
+
+void* __cdecl calloc(std::size_t count, std::size_t size) {
+  if (count != 0 && size > SIZE_MAX / count) return Runtime().calloc(count, size);  // refuses
+  const std::size_t bytes = count * size;
+  if (bytes <= kSmallLimit)
+    if (void* block = TakeSmallBlock(CurrentCache(), bytes)) return std::memset(block, 0, bytes);
+  return Runtime().calloc(count, size);
+}
+
+void __cdecl free(void* block) {
+  if (block == nullptr) return;
+  const unsigned chunkClass = ClassOfBlock(block);
+  if (chunkClass != 0)
+    GiveSmallBlock(block, chunkClass);
+  else
+    Runtime().free(block);
+}
+
+// As the runtime's realloc: a null block is a new one, size 0 frees the block and gives null,
+// and a block that cannot grow stays as it was.
+void* __cdecl realloc(void* block, std::size_t size) {
+  if (block == nullptr) return malloc(size);
+  const unsigned chunkClass = ClassOfBlock(block);
+  if (chunkClass == 0) return Runtime().realloc(block, size);
+  if (size == 0) {
+    GiveSmallBlock(block, chunkClass);
+    return nullptr;
+  }
+  const std::size_t room = BlockSize(chunkClass - 1);
+  if (size <= room && size > room / 2) return block;
+  void* moved = malloc(size);
+  if (moved == nullptr) return nullptr;
+  std::memcpy(moved, block, size < room ? size : room);
+  GiveSmallBlock(block, chunkClass);
+  return moved;
+}
+
+}  // extern "C"

@@ -9,12 +9,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -222,6 +224,50 @@ TEST(ThreadHeaps, BlocksAreAlignedAndDistinctEvenWhenEmpty) {
     ::operator delete (aligned, std::align_val_t{32});
   })
       .join();
+  EXPECT_TRUE(AllHeapsValid());
+}
+
+// The C functions share the small-block caches; blocks the runtime made itself (_strdup) are
+// still freed by the runtime, and realloc keeps the bytes whether a block grows, shrinks or
+// moves between the caches and the runtime's heap.
+TEST(ThreadHeaps, CFunctionsKeepTheRuntimesContract) {
+  auto* dirty = static_cast<unsigned char*>(std::malloc(64));
+  std::memset(dirty, 0xff, 64);
+  std::free(dirty);
+  auto* zeroed = static_cast<unsigned char*>(std::calloc(8, 8));  // likely the same block
+  ASSERT_NE(zeroed, nullptr);
+  EXPECT_EQ(std::count(zeroed, zeroed + 64, 0), 64);
+  std::free(zeroed);
+  volatile size_t huge = SIZE_MAX / 2;
+  EXPECT_EQ(std::calloc(huge, 4), nullptr);
+
+  std::free(::_strdup("made by the runtime"));
+  std::free(nullptr);
+
+  struct Resize {
+    size_t from;
+    size_t to;
+  };
+  const Resize resizes[] = {{1, 16},    {16, 17},  {100, 40},    {40, 500},
+                            {500, 513}, {513, 20}, {2000, 4000}, {4000, 300}};
+  for (const Resize& resize : resizes) {
+    SCOPED_TRACE(std::to_string(resize.from) + " to " + std::to_string(resize.to));
+    auto* block = static_cast<unsigned char*>(std::malloc(resize.from));
+    ASSERT_NE(block, nullptr);
+    for (size_t b = 0; b < resize.from; ++b)
+      block[b] = static_cast<unsigned char>(b * 7);
+    auto* resized = static_cast<unsigned char*>(std::realloc(block, resize.to));
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(resized) % 8, 0u);
+    for (size_t b = 0; b < std::min(resize.from, resize.to); ++b)
+      ASSERT_EQ(resized[b], static_cast<unsigned char>(b * 7)) << b;
+    std::memset(resized, 0x33, resize.to);
+    std::free(resized);
+  }
+  EXPECT_EQ(std::realloc(std::malloc(30), 0), nullptr);  // frees, as the runtime's does
+  void* fresh = std::realloc(nullptr, 30);
+  EXPECT_NE(fresh, nullptr);
+  std::thread([&] { std::free(fresh); }).join();
   EXPECT_TRUE(AllHeapsValid());
 }
 
