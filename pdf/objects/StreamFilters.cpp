@@ -199,19 +199,43 @@ bool DecodeAsciiHex(const std::uint8_t* data, std::size_t length, std::vector<st
 }
 
 bool DecodeAscii85(const std::uint8_t* data, std::size_t length, std::vector<std::uint8_t>& out) {
-  out.clear();
-  out.reserve(length / 5 * 4 + 4);
+  // The output is written in place: room for every five characters' four bytes, grown only
+  // by "z" groups.
+  out.assign(length / 5 * 4 + 4, 0);
+  std::size_t used = 0;
+  const auto put = [&](std::uint32_t group, int count) {
+    if (out.size() - used < 4) out.resize(out.size() * 2);
+    for (int k = 0; k < count; ++k)
+      out[used + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(group >> (24 - 8 * k));
+    used += static_cast<std::size_t>(count);
+  };
   std::size_t i = 0;
   if (length >= 2 && data[0] == '<' && data[1] == '~') i = 2;  // tolerated opening bracket
   std::uint32_t group = 0;
   int count = 0;
-  for (; i < length; ++i) {
-    const std::uint8_t c = data[i];
+  while (i < length) {
+    // Five digits in a row, the common case, at once.
+    if (count == 0 && length - i >= 5) {
+      std::uint64_t value = 0;
+      int k = 0;
+      for (; k < 5; ++k) {
+        const unsigned digit = static_cast<unsigned>(data[i + k]) - '!';
+        if (digit > 84) break;
+        value = value * 85 + digit;
+      }
+      if (k == 5) {
+        if (value > UINT32_MAX) return false;
+        put(static_cast<std::uint32_t>(value), 4);
+        i += 5;
+        continue;
+      }
+    }
+    const std::uint8_t c = data[i++];
     if (IsWhiteSpace(c)) continue;
     if (c == '~') break;  // "~>" or a lone "~" at the very end
     if (c == 'z') {
       if (count != 0) return false;
-      out.insert(out.end(), 4, 0);
+      put(0, 4);
       continue;
     }
     if (c < '!' || c > 'u') return false;
@@ -219,8 +243,7 @@ bool DecodeAscii85(const std::uint8_t* data, std::size_t length, std::vector<std
     if (next > UINT32_MAX) return false;
     group = static_cast<std::uint32_t>(next);
     if (++count == 5) {
-      for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(group >> shift));
+      put(group, 4);
       group = 0;
       count = 0;
     }
@@ -232,9 +255,9 @@ bool DecodeAscii85(const std::uint8_t* data, std::size_t length, std::vector<std
     for (int k = count; k < 5; ++k)
       padded = padded * 85 + 84;
     if (padded > UINT32_MAX) return false;
-    for (int k = 0; k < count - 1; ++k)
-      out.push_back(static_cast<std::uint8_t>(padded >> (24 - 8 * k)));
+    put(static_cast<std::uint32_t>(padded), count - 1);
   }
+  out.resize(used);
   return true;
 }
 

@@ -62,6 +62,8 @@ TEST(StreamFilters, Ascii85Decode) {
       {"full groups and a partial group", "87cURD]j7BEbo7~>", true, "Hello world"},
       {"white space anywhere", "87cU RD]j\n7BEb\r\no7~>", true, "Hello world"},
       {"z for four zero bytes", "z@:E^~>", true, "\0\0\0\0abc"s},
+      {"z groups beyond the room of five characters each", "zzzzzz@:E_W", true,
+       std::string(24, '\0') + "abcd"},
       {"partial groups of 2, 3 and 4", "@/~>", true, "a"},
       {"three characters", "@:B~>", true, "ab"},
       {"four characters", "@:E^~>", true, "abc"},
