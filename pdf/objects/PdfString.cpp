@@ -1,5 +1,6 @@
 #include "pdf/objects/PdfString.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory_resource>
@@ -42,6 +43,27 @@ struct CStringOutput {
   void Put(char c) { bytes += c; }
   void Append(const char* from, size_t count) { bytes.append(from, count); }
 };
+// A buffer for the common short string; `overflow` once the string did not fit.
+struct CShortOutput {
+  uint8_t bytes[256];
+  size_t used = 0;
+  bool overflow = false;
+  void Put(char c) {
+    if (overflow || used == sizeof bytes) {
+      overflow = true;
+      return;
+    }
+    bytes[used++] = static_cast<uint8_t>(c);
+  }
+  void Append(const char* from, size_t count) {
+    if (overflow || count > sizeof bytes - used) {
+      overflow = true;
+      return;
+    }
+    std::memcpy(bytes + used, from, count);
+    used += count;
+  }
+};
 
 // The position of the ")" that closes the literal string at `buffer`, or -1. Escapes and
 // nested brackets are passed over as DecodeLiteral reads them; `plain` tells whether there
@@ -64,6 +86,13 @@ int ClosingBracket(const uint8_t* buffer, int length, bool& plain) {
   return -1;
 }
 
+// The bytes that end a run of ordinary bytes in a literal string.
+constexpr std::array<bool, 256> kLiteralStops = [] {
+  std::array<bool, 256> stops{};
+  stops['('] = stops[')'] = stops['\\'] = true;
+  return stops;
+}();
+
 // Writes the decoded bytes of the literal string at `buffer` to `out` and returns the bytes
 // consumed, through the closing bracket. The decoded bytes are never more than those between
 // the brackets.
@@ -74,7 +103,7 @@ int DecodeLiteral(const uint8_t* buffer, int length, Output& out) {
   while (pos < length) {
     // A run of ordinary bytes goes in at once.
     const int run = pos;
-    while (pos < length && buffer[pos] != '(' && buffer[pos] != ')' && buffer[pos] != '\\')
+    while (pos < length && !kLiteralStops[buffer[pos]])
       ++pos;
     if (pos >= length) break;
     out.Append(reinterpret_cast<const char*>(buffer + run), static_cast<size_t>(pos - run));
@@ -157,6 +186,21 @@ class CBytesBlock {
 
 CPdfString::CStoredBytes ParseLiteral(const uint8_t* buffer, int length, int& consumed,
                                       std::pmr::memory_resource& memory, bool borrow) {
+  {
+    // One pass for a short string.
+    CShortOutput out;
+    consumed = DecodeLiteral(buffer, length, out);
+    if (!out.overflow) {
+      if (out.used == 0) return {nullptr, 0, true};
+      // Every escape is shorter than its byte, and nested brackets are bytes as they stand:
+      // as many bytes as between the brackets are those bytes.
+      if (borrow && out.used == static_cast<size_t>(consumed - 2))
+        return {buffer + 1, static_cast<int>(out.used), true};
+      CBytesBlock block(memory, out.used);
+      std::memcpy(block.Get(), out.bytes, out.used);
+      return {block.Release(), static_cast<int>(out.used), true};
+    }
+  }
   bool plain = true;
   const int close = ClosingBracket(buffer, length, plain);
   if (close < 0) {

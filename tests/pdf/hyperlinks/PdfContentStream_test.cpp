@@ -148,13 +148,15 @@ TEST(CPdfContentStream, ParsingRules) {
        {{false, "BT", ""}, {true, "see", ""}, {true, "http://x.y ", ""}, {false, "Tj ET", ""}}},
       {"a trailing B", "BT ET B", {{false, "BT ET B", ""}}},
       {"escapes in strings and font names",
-       "BT /F#31 1 Tf (a\\(b\\051) Tj (c(d)e)Tj/F2 1 Tf(f)Tj ET",
+       "BT /F#31 1 Tf (a\\(b\\051) Tj (c(d)e)Tj/F2 1 Tf(f)Tj(g\\\nh)Tj ET",
        {{false, "BT /F#31 1 Tf ", ""},
         {true, "a(b)", "F1"},
         {false, " Tj ", ""},
         {true, "c(d)e", "F1"},
         {false, "Tj/F2 1 Tf", ""},
         {true, "f", "F2"},
+        {false, "Tj", ""},
+        {true, "gh", "F2"},
         {false, "Tj ET", ""}}},
   };
   for (const Case& c : cases) {

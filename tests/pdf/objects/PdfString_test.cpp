@@ -38,6 +38,9 @@ TEST(CPdfString, ParsesLiteralStrings) {
       {"(a\\\r\nb)", "ab", 7},  // a whole CR LF continues the line
       {std::string("(\0\r\n)", 5), std::string("\0\r\n", 3), 5},
       {"()", "", 2},
+      // Longer than most strings, with and without escapes.
+      {"(" + std::string(300, 'x') + ")", std::string(300, 'x'), 302},
+      {"(" + std::string(300, 'x') + "\\101(y))", std::string(300, 'x') + "A(y)", 309},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
