@@ -10,6 +10,7 @@
 namespace pdf {
 namespace {
 constexpr const char* kParseFunction = "CPdfDictionary::ParseFromBuf()";
+constexpr std::size_t kParsedEntriesReserved = 8;
 constexpr CObjectSyntax kValueSyntax = {kParseFunction, "Unexpected delimiter in dictionary object",
                                         "Unrecognized object found",
                                         "End of buffer reached unexpectedly"};
@@ -144,6 +145,8 @@ std::unique_ptr<CPdfDictionary> CPdfDictionary::ParseFromBuf(const uint8_t* buff
   CheckNestingDepth(depth, kParseFunction);
   const bool repair = mode == ParseMode::kRepair;
   auto dictionary = std::make_unique<CPdfDictionary>();
+  // Room for the entries of most dictionaries at once; what is left over goes at the end.
+  dictionary->entries_.reserve(kParsedEntriesReserved);
   std::optional<CPdfName> pendingKey;
   CPdfLexer lexer(buffer, length, 2);
   while (lexer.SkipWhitespace(), !lexer.AtEnd()) {

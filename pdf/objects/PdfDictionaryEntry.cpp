@@ -15,7 +15,7 @@ CPdfDictionaryEntry::CPdfDictionaryEntry(std::unique_ptr<CPdfName> key,
     : value(std::move(value)), key_(HoldKey(std::move(key))) {}
 
 const CPdfName* CPdfDictionaryEntry::HoldKey(std::unique_ptr<CPdfName> key) {
-  if (!key) return FindWellKnownName("");
+  if (!key) return EmptyWellKnownName();
   const CPdfName* shared = SharedNameOf(*key);
   return shared != nullptr ? shared : key.release();
 }
@@ -24,14 +24,14 @@ const CPdfName* CPdfDictionaryEntry::HoldKey(std::unique_ptr<CPdfName> key) {
 // the empty name costs no allocation there.
 CPdfDictionaryEntry::CPdfDictionaryEntry(CPdfDictionaryEntry&& other) noexcept
     : IPdfObject(), value(std::move(other.value)), key_(other.key_) {
-  other.key_ = FindWellKnownName("");
+  other.key_ = EmptyWellKnownName();
 }
 
 CPdfDictionaryEntry& CPdfDictionaryEntry::operator=(CPdfDictionaryEntry&& other) noexcept {
   if (&other == this) return *this;
   DeleteKey();
   key_ = other.key_;
-  other.key_ = FindWellKnownName("");
+  other.key_ = EmptyWellKnownName();
   value = std::move(other.value);
   return *this;
 }

@@ -19,7 +19,7 @@ bool NeedsEscape(uint8_t c) {
 
 }  // namespace
 
-CPdfName::CPdfName() : text_(FindWellKnownText("")) {}
+CPdfName::CPdfName() : text_(EmptyWellKnownText()) {}
 
 CPdfName::CPdfName(std::string name) : text_(HoldText(std::move(name))) {}
 
@@ -37,14 +37,14 @@ CPdfName& CPdfName::operator=(const CPdfName& other) {
 // A name exists, so the list does, and the empty text costs nothing here.
 CPdfName::CPdfName(CPdfName&& other) noexcept
     : IPdfObject(), IPdfString(), IPdfRenderable(), text_(other.text_) {
-  other.text_ = FindWellKnownText("");
+  other.text_ = EmptyWellKnownText();
 }
 
 CPdfName& CPdfName::operator=(CPdfName&& other) noexcept {
   if (&other == this) return *this;
   DeleteText();
   text_ = other.text_;
-  other.text_ = FindWellKnownText("");
+  other.text_ = EmptyWellKnownText();
   return *this;
 }
 
@@ -70,7 +70,7 @@ void CPdfName::SetName(std::string name) {
 
 void CPdfName::Clear() {
   DeleteText();
-  text_ = FindWellKnownText("");
+  text_ = EmptyWellKnownText();
 }
 
 std::unique_ptr<IPdfObject> CPdfName::Clone() const {

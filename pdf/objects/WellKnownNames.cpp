@@ -13,7 +13,7 @@ namespace {
 // forms, outlines, streams, encryption and cross-reference streams, and the values that
 // recur beside them. A name missing here works as well; it only takes more memory.
 constexpr std::string_view kTexts[] = {
-    "",
+    "",  // first: the empty name is at index 0
     // Single letters and short keys of many dictionaries.
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T",
     "U", "V", "W", "X", "Y", "Z", "AA", "AC", "AN", "AP", "AS", "BC", "BG", "BM", "BS", "CA", "CF",
@@ -91,6 +91,8 @@ constexpr std::string_view kTexts[] = {
     "Configs", "Artifact", "Span", "Figure", "Table", "Sect", "Div", "Document", "Part", "Art",
     "Caption", "TOC", "TOCI", "LI", "Lbl", "LBody", "TH", "TD", "Note", "BibEntry", "Code", "Quote",
     "BlockQuote", "H1", "H2", "H3", "H4", "H5", "H6", "Strong", "Em", "Formula"};
+
+static_assert(kTexts[0].empty());
 
 // Open addressing over the list, at most half full; every text is there once.
 class CWellKnownTexts {
@@ -185,6 +187,14 @@ bool IsWellKnownName(const CPdfName* name) {
   const std::less<const CPdfName*> before;
   return name != nullptr && !before(name, names.data()) &&
          before(name, names.data() + names.size());
+}
+
+const CPdfName* EmptyWellKnownName() {
+  return &Names().front();
+}
+
+const std::string* EmptyWellKnownText() {
+  return Texts().At(0);
 }
 
 const CPdfName* SharedNameOf(const CPdfName& name) {

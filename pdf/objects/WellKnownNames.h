@@ -24,4 +24,9 @@ const CPdfName* SharedNameOf(const CPdfName& name);
 const std::string* FindWellKnownText(std::string_view text);
 bool IsWellKnownText(const std::string* text);
 
+// The shared empty name and its text, without a lookup: what moved-from names and entries
+// are left with.
+const CPdfName* EmptyWellKnownName();
+const std::string* EmptyWellKnownText();
+
 }  // namespace pdf
