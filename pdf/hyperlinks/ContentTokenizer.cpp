@@ -93,11 +93,17 @@ bool CContentTokenizer::Next(bool inText, CContentToken& token) {
   token.bytes = data + start;
 
   // Raw tokens in a row come out as one run: the text state changes only at the others.
+  // White space stands between almost every two tokens, so its bytes are passed over here
+  // rather than a token at a time (comments still go through RawTokenEnd).
   int end = start;
-  for (int next; end < length && (next = RawTokenEnd(inText)) >= 0;) {
-    end = next;
+  for (int next;; end = next) {
+    while (end < length && syntax::IsWhitespace(data[end]))
+      ++end;
+    if (end >= length) break;
     lexer.SetPosition(end);
+    if ((next = RawTokenEnd(inText)) < 0) break;
   }
+  lexer.SetPosition(end);
   if (end > start) {
     token.kind = ContentTokenKind::raw;
     token.length = end - start;
