@@ -69,13 +69,10 @@ int CContentTokenizer::RawTokenEnd(bool inText) {
     return at + 1;
   }
   if (syntax::IsDelimiter(c)) return at + 1;
+  if (syntax::StartsNumber(c)) return NumberEnd(at);
   const int end = lexer.RegularEnd(at);
   const std::string_view word(reinterpret_cast<const char*>(data + at),
                               static_cast<size_t>(end - at));
-  if (syntax::StartsNumber(c)) {
-    if (marks != nullptr) marks->push_back(NumberMark(word));
-    return end;
-  }
   if (IsKeyword(word, "BT") || IsKeyword(word, "ET") || IsKeyword(word, "Tf")) return -1;
   if (IsOperandKeyword(word)) return end;
   nameOperand = -1;  // an operator takes its operands
@@ -100,6 +97,10 @@ bool CContentTokenizer::Next(bool inText, CContentToken& token) {
     while (end < length && syntax::IsWhitespace(data[end]))
       ++end;
     if (end >= length) break;
+    if (syntax::StartsNumber(data[end])) {  // most of the other tokens: no call for them
+      next = NumberEnd(end);
+      continue;
+    }
     lexer.SetPosition(end);
     if ((next = RawTokenEnd(inText)) < 0) break;
   }

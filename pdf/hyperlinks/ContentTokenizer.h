@@ -74,6 +74,14 @@ class CContentTokenizer {
   // The end of the token at the lexer's position when it is raw, or -1 when it is one of
   // the others (the position then stays).
   int RawTokenEnd(bool inText);
+  // The end of the number token at `at`, its layout mark noted.
+  int NumberEnd(int at) {
+    const int end = lexer.RegularEnd(at);
+    if (marks != nullptr)
+      marks->push_back(NumberMark(
+          {reinterpret_cast<const char*>(data + at), static_cast<std::size_t>(end - at)}));
+    return end;
+  }
 
   const uint8_t* data;
   int length;
