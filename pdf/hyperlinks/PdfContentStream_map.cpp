@@ -81,12 +81,23 @@ void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
     const int n = static_cast<int>(piece.codes.size());
     text.clear();
     if (map->GetCodeWidth() == 1) {
+      // Room for one unit a code, as most maps give, written in place; a code of more
+      // units, or none, shortens the text to what is written and appends from there.
       const CMap::CCodeBlock block = map->CodesOf(0);
+      text.resize(static_cast<std::size_t>(n));
+      std::size_t written = 0;
       for (int i = 0; i < n; ++i) {
         const std::optional<std::u16string_view> unit = block.Lookup(codes[i]);
         if (!unit) ThrowUnresolvedCode();
+        if (unit->size() == 1 && written < text.size()) {
+          text[written++] = (*unit)[0];
+          continue;
+        }
+        text.resize(written);
         Append(text, *unit);
+        written = text.size();
       }
+      text.resize(written);
     } else {
       // Two-byte codes are read high byte first, as fonts number their glyphs; the other
       // order is only a fallback for a code the map lacks. (Trying the low byte first would
