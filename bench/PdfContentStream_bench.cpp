@@ -1,5 +1,6 @@
-// The text model of a page: cutting content into pieces, mapping character codes to text
-// and back, the plain-text address search and text replacement. One page of content
+// The text of a page: reading its content's operations, mapping character codes to text,
+// placing the glyphs, the reader's words and addresses, and writing a new value. One page of
+// content
 // (~3.8 KB) per iteration, shaped like the benchmark documents' pages.
 
 #include <benchmark/benchmark.h>
@@ -10,8 +11,12 @@
 #include <vector>
 
 #include "bench/PageFixtures.h"
-#include "pdf/hyperlinks/HyperlinkText.h"
+#include "pdf/hyperlinks/ContentInterpreter.h"
+#include "pdf/hyperlinks/GlyphReplacement.h"
+#include "pdf/hyperlinks/PageAddresses.h"
 #include "pdf/hyperlinks/PdfContentStream.h"
+#include "pdf/hyperlinks/ReaderWords.h"
+#include "tests/support/StandardFontResources.h"
 
 namespace {
 
@@ -58,65 +63,65 @@ void BM_ContentMapCharacterCodes(benchmark::State& state) {
   }
 }
 
-void BM_ContentMapUnicodeChars(benchmark::State& state) {
-  const auto maps = PageMaps();
-  auto mapped = Parse(bench::PageContent());
-  mapped->MapCharacterCodes(maps);
+// The glyphs of the page placed by the interpreter (in the standard Helvetica's widths).
+void BM_ContentLayOut(benchmark::State& state) {
+  auto stream = Parse(bench::PageContent());
+  ostrel::test::CStandardFontResources resources;
   for (auto _ : state) {
-    state.PauseTiming();
-    auto stream = Copy(*mapped);
-    state.ResumeTiming();
-    stream->MapUnicodeChars(maps);
-    benchmark::DoNotOptimize(stream);
+    pdf::CPageLayout layout;
+    pdf::LayOutPage(stream->GetProgram(), nullptr, resources, layout);
+    benchmark::DoNotOptimize(layout);
   }
 }
 
-// What the plain-text search does per page: the page's text, its words, the address test.
-void BM_ContentPlainTextSearch(benchmark::State& state) {
+// What the typed-address search does per page once the glyphs are placed: the reader's
+// words and the addresses in them.
+void BM_ContentReaderAddresses(benchmark::State& state) {
   auto stream = Parse(bench::PageContent());
-  stream->MapCharacterCodes(PageMaps());
+  ostrel::test::CStandardFontResources resources;
+  pdf::CPageLayout layout;
+  pdf::LayOutPage(stream->GetProgram(), nullptr, resources, layout);
   for (auto _ : state) {
-    std::u16string text;
-    stream->GetPlainText(text);
-    int found = 0;
-    for (const pdf::CPageWord& word : pdf::SplitIntoWords(text))
-      found += pdf::IsHyperlinkWord(word.text) ? 1 : 0;
-    if (found != 2) state.SkipWithError("the page's two typed addresses were not found");
+    pdf::CReaderText words;
+    pdf::ReadWords(layout, words);
+    const std::vector<pdf::CPageAddress> found = pdf::FindPageAddresses(words);
+    if (found.size() != 2) state.SkipWithError("the page's two typed addresses were not found");
     benchmark::DoNotOptimize(found);
   }
 }
 
-// One typed address replaced by a longer one, found from its position as a search result
-// gives it.
-void BM_ContentReplaceText(benchmark::State& state) {
-  auto mapped = Parse(bench::PageContent());
-  mapped->MapCharacterCodes(PageMaps());
-  const std::u16string search = u"http://www.example.com/p1";
-  const std::u16string replacement = u"https://rebranded.example.org/r1";
-  std::u16string text;
-  mapped->GetPlainText(text);
-  const auto position = static_cast<int32_t>(text.find(search));
-  {
-    auto check = Copy(*mapped);
-    check->ReplaceText(search, replacement, position);
-    std::u16string replaced;
-    check->GetPlainText(replaced);
-    if (replaced.find(replacement) == std::u16string::npos)
-      state.SkipWithError("the replacement did not reach the page text");
+// One typed address written over by a longer value: the edits of the page's content.
+void BM_ContentReplaceValue(benchmark::State& state) {
+  auto stream = Parse(bench::PageContent());
+  ostrel::test::CStandardFontResources resources;
+  pdf::CPageLayout layout;
+  pdf::LayOutPage(stream->GetProgram(), nullptr, resources, layout);
+  pdf::CReaderText words;
+  pdf::ReadWords(layout, words);
+  const std::vector<pdf::CPageAddress> found = pdf::FindPageAddresses(words);
+  if (found.empty()) {
+    state.SkipWithError("no typed address on the page");
+    return;
   }
+  pdf::CPlainTextHyperlink::CExtent extent;
+  extent.firstGlyph = found[0].firstGlyph;
+  extent.lastGlyph = found[0].lastGlyph;
+  extent.shown = true;
+  const std::vector<pdf::CGlyphEdit> edits = {{extent, u"https://rebranded.example.org/r1", 0}};
+  const std::map<uint32_t, std::string> names = {{0, "FB1"}};
   for (auto _ : state) {
-    state.PauseTiming();
-    auto stream = Copy(*mapped);
-    state.ResumeTiming();
-    stream->ReplaceText(search, replacement, position);
-    benchmark::DoNotOptimize(stream);
+    pdf::CGlyphWriting writing;
+    pdf::WriteGlyphEdits(layout, words, {0, 0, 612, 792}, kPage, edits, names, resources.Fallback(),
+                         writing);
+    if (writing.edits.empty()) state.SkipWithError("nothing was written");
+    benchmark::DoNotOptimize(writing);
   }
 }
 
 BENCHMARK(BM_ContentParse);
 BENCHMARK(BM_ContentMapCharacterCodes);
-BENCHMARK(BM_ContentMapUnicodeChars);
-BENCHMARK(BM_ContentPlainTextSearch);
-BENCHMARK(BM_ContentReplaceText);
+BENCHMARK(BM_ContentLayOut);
+BENCHMARK(BM_ContentReaderAddresses);
+BENCHMARK(BM_ContentReplaceValue);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A ToUnicode stream: load it, query it, and convert a fixed page through it both ways.
+// A ToUnicode stream: load it, query it, and read a fixed page's text and positions through it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                              static_cast<int>(content.size()), consumed);
     stream->SetPage(1);
     stream->MapCharacterCodes(maps);
-    stream->ReplaceText(u"a", u"xyz", 0);
-    stream->MapUnicodeChars(maps);
-    uint8_t* rendered = nullptr;
-    int length = 0;
-    stream->Render(rendered, length);
-    std::free(rendered);
+    std::u16string text;
+    stream->GetPlainText(text);
+    for (int32_t at = 0; at < static_cast<int32_t>(text.size()); ++at) {
+      uint32_t offset = 0;
+      if (const pdf::CPdfContentPiece* piece = stream->PieceAtTextPosition(at, &offset))
+        sum = sum + static_cast<uint32_t>(stream->TextPositionOf(piece->operand, offset));
+    }
   } catch (const pdf::PdfExcpt&) {
   }
   return 0;

@@ -1,1 +1,1 @@
-ostrel_fuzz_target(content_stream LIBS ostrel_pdf_hyperlinks)
+ostrel_fuzz_target(content_stream LIBS ostrel_pdf_hyperlinks ostrel_test_support)

@@ -1,5 +1,7 @@
-// Page content through the text model: parse, map to Unicode through a one-byte and a two-byte
-// map, read the plain text, replace, map back, render, and parse the rendering again.
+// Page content through the text model and the interpreter: parse, map to Unicode through a
+// one-byte and a two-byte map, read the plain text and the layout breaks, lay out the glyphs
+// in the standard Helvetica (one form drawing the input again), read the reader's words and
+// addresses, write a new value over each address, and parse what was written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/hyperlinks/ContentInterpreter.h"
+#include "pdf/hyperlinks/GlyphReplacement.h"
+#include "pdf/hyperlinks/PageAddresses.h"
 #include "pdf/hyperlinks/PdfContentStream.h"
+#include "pdf/hyperlinks/ReaderWords.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "tests/support/StandardFontResources.h"
 
 namespace {
 
@@ -39,25 +46,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream->MapCharacterCodes(maps);
     std::u16string text;
     stream->GetPlainText(text);
-    // The layout walk over what the tokenizer noted, and over the pieces read again after an
-    // edit that changes nothing, must agree.
     const pdf::CPdfContentStream::GlyphWidths widths = [](const pdf::CPdfName& font,
                                                           std::string_view codes) {
       if (font.GetName() == "F2") return std::optional<pdf::CPdfContentStream::CGlyphRun>();
       return std::optional<pdf::CPdfContentStream::CGlyphRun>(
           {400.0 * static_cast<double>(codes.size()), static_cast<int>(codes.size()), 0});
     };
-    const std::vector<int32_t> breaks = stream->GetLayoutBreaks(widths);
-    stream->ReplaceText(u"\uFFFF", u"\uFFFE", 0);
-    if (stream->GetLayoutBreaks(widths) != breaks) std::abort();
-    stream->ReplaceText(u"http://", u"https://x\u4E2D", 0);
-    if (text.size() > 4) stream->ReplaceText(text.substr(1, 3), u"w", 2);
-    stream->MapUnicodeChars(maps);
-    uint8_t* rendered = nullptr;
-    int length = 0;
-    stream->Render(rendered, length);
-    auto again = pdf::CPdfContentStream::ParseFromBuf(rendered, length, consumed);
-    std::free(rendered);
+    (void)stream->GetLayoutBreaks(widths);
+
+    ostrel::test::CStandardFontResources resources;
+    resources.AddForm("Fm1", std::string(reinterpret_cast<const char*>(data), size),
+                      {0.5, 0, 0, 0.5, 10, 10}, 7);
+    pdf::CPageLayout layout;
+    pdf::LayOutPage(stream->GetProgram(), nullptr, resources, layout);
+    pdf::CReaderText words;
+    pdf::ReadWords(layout, words);
+    std::vector<pdf::CGlyphEdit> edits;
+    for (const pdf::CPageAddress& address : pdf::FindPageAddresses(words)) {
+      pdf::CPlainTextHyperlink::CExtent extent;
+      extent.firstGlyph = address.firstGlyph;
+      extent.lastGlyph = address.lastGlyph;
+      extent.continued = address.continued;
+      extent.continuedFirstGlyph = address.continuedFirstGlyph;
+      extent.continuedLastGlyph = address.continuedLastGlyph;
+      extent.shown = true;
+      edits.push_back({extent, edits.size() % 2 ? u"http://x.example/" : u"w", edits.size()});
+    }
+    std::map<uint32_t, std::string> names;
+    for (std::size_t p = 0; p < layout.programs.size(); ++p)
+      names[static_cast<uint32_t>(p)] = "FB";
+    pdf::CGlyphWriting writing;
+    pdf::WriteGlyphEdits(layout, words, {0, 0, 612, 792}, 1, edits, names, resources.Fallback(),
+                         writing);
+    for (const auto& [program, changes] : writing.edits) {
+      const std::string written = changes.ApplyTo(layout.programs[program].program->Data());
+      auto again =
+          pdf::CContentProgram::Parse(std::vector<uint8_t>(written.begin(), written.end()));
+      (void)again;
+    }
   } catch (const pdf::PdfExcpt&) {
   }
   return 0;

@@ -1,10 +1,10 @@
-// The text model of a page.
-#include "pdf/hyperlinks/HyperlinkDocument.h"
-
+// The models of a page's text.
 #include <vector>
 
 #include "pdf/document/PdfDocument.h"
-
+#include "pdf/hyperlinks/DocumentObjects.h"
+#include "pdf/hyperlinks/HyperlinkDocument.h"
+#include "pdf/hyperlinks/HyperlinkResources.h"
 #include "pdf/objects/PdfExcpt.h"
 
 namespace pdf {
@@ -12,14 +12,26 @@ namespace pdf {
 std::unique_ptr<CPdfContentStream> CHyperlinkDocument::GetContentStream(CPdfDictionary* page,
                                                                         int32_t pageNumber) {
   bool undecodable = false;
-  std::unique_ptr<CPdfContentStream> stream = MakeContentStream(page, pageNumber, undecodable);
+  std::unique_ptr<CPageModel> model = MakePageModel(page, pageNumber, undecodable);
   if (undecodable) undecodablePages_.insert(pageNumber);
-  return stream;
+  return std::move(model->stream);
 }
 
-std::unique_ptr<CPdfContentStream> CHyperlinkDocument::MakeContentStream(const CPdfDictionary* page,
-                                                                         int32_t pageNumber,
-                                                                         bool& undecodable) const {
+CHyperlinkDocument::CPageModel& CHyperlinkDocument::GetPageModel(int32_t pageNumber) {
+  std::unique_ptr<CPageModel>& model = pageModels_[pageNumber];
+  // Assigned only once complete: a model whose making failed half way is never kept.
+  if (!model) {
+    bool undecodable = false;
+    std::unique_ptr<CPageModel> made =
+        MakePageModel(document_.GetPage(pageNumber), pageNumber, undecodable);
+    if (undecodable) undecodablePages_.insert(pageNumber);
+    model = std::move(made);
+  }
+  return *model;
+}
+
+std::unique_ptr<CHyperlinkDocument::CPageModel> CHyperlinkDocument::MakePageModel(
+    const CPdfDictionary* page, int32_t pageNumber, bool& undecodable) const {
   if (page == nullptr) throw PdfExcpt("Content extraction", "Content stream is missing");
   // A page without any /Contents is a blank page: it has no text, which is no reason to fail
   // the search of the whole document. Neither is content this engine cannot decode (a filter
@@ -33,12 +45,16 @@ std::unique_ptr<CPdfContentStream> CHyperlinkDocument::MakeContentStream(const C
     content.clear();
     undecodable = true;
   }
-  int consumed = 0;
-  std::unique_ptr<CPdfContentStream> stream =
-      CPdfContentStream::ParseFromBuf(content.data(), static_cast<int>(content.size()), consumed);
-  stream->SetPage(pageNumber);
-  stream->MapCharacterCodes(GetPageCharacterMaps(pageNumber));
-  return stream;
+  auto model = std::make_unique<CPageModel>();
+  std::shared_ptr<const CContentProgram> program = CContentProgram::Parse(std::move(content));
+  model->stream = std::make_unique<CPdfContentStream>(program);
+  model->stream->SetPage(pageNumber);
+  model->stream->MapCharacterCodes(GetPageCharacterMaps(pageNumber));
+  auto* resources = ResolveAs<CPdfDictionary>(
+      document_, document_.GetPageResources(const_cast<CPdfDictionary*>(page)));
+  LayOutPage(*program, resources, *resources_, model->layout);
+  ReadWords(model->layout, model->words);
+  return model;
 }
 
 }  // namespace pdf

@@ -2,6 +2,7 @@
 // in force cannot write it.
 #include "pdf/hyperlinks/HyperlinkDocument.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,8 +11,8 @@
 
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
-#include "pdf/hyperlinks/EncodingRepertoire.h"
 #include "pdf/hyperlinks/FontWidths.h"
+#include "pdf/hyperlinks/PdfFont.h"
 #include "pdf/hyperlinks/StringBytes.h"
 #include "pdf/objects/PdfName.h"
 
@@ -24,65 +25,28 @@ CPdfDictionary* FontResources(CPdfDocument& document, CPdfDictionary* page) {
   return resources ? ResolveAs<CPdfDictionary>(document, resources->Get("Font")) : nullptr;
 }
 
-bool IsSubsetName(const std::string& name) {
-  // Six capital letters and "+": the tag a subset font's name carries.
-  if (name.size() < 7 || name[6] != '+') return false;
-  for (int i = 0; i < 6; ++i)
-    if (name[i] < 'A' || name[i] > 'Z') return false;
-  return true;
-}
-
 }  // namespace
 
-CFontRepertoire CHyperlinkDocument::GetFontRepertoire(int32_t pageNumber, const CPdfName& font,
-                                                      bool mapped,
-                                                      const CPdfContentStream& stream) {
-  return FontRepertoireOn(document_.GetPage(pageNumber), pageNumber, font, mapped, stream);
-}
-
-CFontRepertoire CHyperlinkDocument::FontRepertoireOn(CPdfDictionary* page, int32_t pageNumber,
-                                                     const CPdfName& font, bool mapped,
-                                                     const CPdfContentStream& stream) const {
-  CPdfDictionary* fonts = page ? FontResources(document_, page) : nullptr;
-  auto* dictionary =
-      fonts ? ResolveAs<CPdfDictionary>(document_, fonts->Get(font.GetName())) : nullptr;
-  auto* subtype = dictionary ? dynamic_cast<CPdfName*>(dictionary->Get("Subtype")) : nullptr;
-  auto* baseFont = dictionary ? dynamic_cast<CPdfName*>(dictionary->Get("BaseFont")) : nullptr;
-  // A subset holds the glyphs the document shows and maybe no others, whatever its map
-  // names: only the characters the page shows in it are sure to be there. A Type3 font
-  // draws only what its procedures draw.
-  const bool partial = (baseFont != nullptr && IsSubsetName(baseFont->GetName())) ||
-                       (subtype != nullptr && subtype->GetName() == "Type3");
-  if (mapped) {
-    if (const CMap* map = FindCharacterMap(pageNumber, font)) {
-      return partial ? CFontRepertoire::OfMap(*map, ShownCharacters(pageNumber, font, stream))
-                     : CFontRepertoire::OfMap(*map);
-    }
+CFontRepertoire CHyperlinkDocument::RepertoireOf(const CPageLayout& layout,
+                                                 const CPlacedGlyph& glyph) const {
+  const CPdfFont* font = layout.runs[glyph.run].font;
+  // A partial font holds the glyphs the document shows and maybe no others: the codes the
+  // page shows in it are sure to be there.
+  std::vector<uint64_t> seen;  // a bit per code
+  std::vector<uint32_t> shown;
+  for (const CPlacedGlyph& other : layout.glyphs) {
+    if (layout.runs[other.run].font != font) continue;
+    const std::size_t word = other.code >> 6;
+    if (word >= seen.size()) seen.resize(word + 1);
+    const uint64_t bit = uint64_t{1} << (other.code & 63);
+    if ((seen[word] & bit) == 0) shown.push_back(other.code);
+    seen[word] |= bit;
   }
-  // A font the page does not have is one the reader supplies.
-  if (dictionary == nullptr) return CFontRepertoire::CodePage1252();
-  // Two-byte codes without a map: nothing can be written that would read right.
-  if (subtype != nullptr && subtype->GetName() == "Type0")
-    return CFontRepertoire::Exactly(std::u16string());
-  if (!partial) {
-    if (std::optional<CFontRepertoire> encoded = EncodingRepertoire(document_, *dictionary))
-      return *std::move(encoded);
-  }
-  return CFontRepertoire::Exactly(ShownCharacters(pageNumber, font, stream));
-}
-
-std::u16string CHyperlinkDocument::ShownCharacters(int32_t pageNumber, const CPdfName& font,
-                                                   const CPdfContentStream& stream) const {
-  auto key = std::make_pair(pageNumber, font.GetName());
-  {
-    std::lock_guard<std::mutex> lock(cacheMutex_);
-    auto found = shownCharacters_.find(key);
-    if (found != shownCharacters_.end()) return found->second;
-  }
-  // One thread at a time works on a page, so no other can be adding the same key now.
-  std::u16string shown = stream.ShownCharacters(font);
-  std::lock_guard<std::mutex> lock(cacheMutex_);
-  return shownCharacters_.emplace(std::move(key), std::move(shown)).first->second;
+  std::sort(shown.begin(), shown.end());
+  std::u16string characters;
+  for (const CPdfFont::CWritable& writable : font->Writable(shown))
+    characters += writable.character;
+  return CFontRepertoire::Exactly(std::move(characters));
 }
 
 CPdfContentStream::GlyphWidths CHyperlinkDocument::GetGlyphWidths(int32_t pageNumber) {
@@ -123,8 +87,7 @@ CPdfContentStream::GlyphWidths CHyperlinkDocument::GlyphWidthsOn(CPdfDictionary*
   };
 }
 
-CPdfName CHyperlinkDocument::FallbackFontName(int32_t pageNumber) {
-  CPdfDictionary* fonts = FontResources(document_, document_.GetPage(pageNumber));
+CPdfName CHyperlinkDocument::FallbackFontName(const CPdfDictionary* fonts) const {
   for (int i = 1;; ++i) {
     const std::string name = "OstrelFallback" + std::to_string(i);
     IPdfObject* taken = fonts ? fonts->Get(name) : nullptr;
@@ -135,17 +98,11 @@ CPdfName CHyperlinkDocument::FallbackFontName(int32_t pageNumber) {
   }
 }
 
-void CHyperlinkDocument::AddFallbackFont(int32_t pageNumber, const CPdfName& name) {
-  CPdfDictionary* page = document_.GetPage(pageNumber);
-  auto* resources = ResolveAs<CPdfDictionary>(document_, document_.GetPageResources(page));
-  if (resources == nullptr) {
-    page->SetOwned("Resources", std::make_unique<CPdfDictionary>());
-    resources = dynamic_cast<CPdfDictionary*>(page->Get("Resources"));
-  }
-  auto* fonts = ResolveAs<CPdfDictionary>(document_, resources->Get("Font"));
+void CHyperlinkDocument::AddFallbackFont(CPdfDictionary& resources, const CPdfName& name) {
+  auto* fonts = ResolveAs<CPdfDictionary>(document_, resources.Get("Font"));
   if (fonts == nullptr) {
-    resources->SetOwned("Font", std::make_unique<CPdfDictionary>());
-    fonts = dynamic_cast<CPdfDictionary*>(resources->Get("Font"));
+    resources.SetOwned("Font", std::make_unique<CPdfDictionary>());
+    fonts = dynamic_cast<CPdfDictionary*>(resources.Get("Font"));
   }
   if (fallbackFont_ == 0) {
     auto font = std::make_unique<CPdfDictionary>();

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <mutex>
 
 #include "pdf/document/PdfDocument.h"
@@ -17,7 +18,7 @@ void CHyperlinkDocument::MakePageModels(const std::vector<int32_t>& pages) {
   std::vector<int32_t> numbers;
   std::vector<CPdfDictionary*> dictionaries;
   for (int32_t number : pages) {
-    if (pageStreams_.count(number) != 0) continue;
+    if (pageModels_.count(number) != 0) continue;
     numbers.push_back(number);
     dictionaries.push_back(document_.GetPage(number));
   }
@@ -25,7 +26,7 @@ void CHyperlinkDocument::MakePageModels(const std::vector<int32_t>& pages) {
 
   // Making a model only reads the document and the character maps; what is recorded of the
   // pages is recorded here after.
-  std::vector<std::unique_ptr<CPdfContentStream>> models(numbers.size());
+  std::vector<std::unique_ptr<CPageModel>> models(numbers.size());
   std::vector<char> undecodable(numbers.size(), 0);
   std::atomic<bool> failed{false};
   std::exception_ptr error;
@@ -34,7 +35,7 @@ void CHyperlinkDocument::MakePageModels(const std::vector<int32_t>& pages) {
     if (failed) return;
     try {
       bool unread = false;
-      models[i] = MakeContentStream(dictionaries[i], numbers[i], unread);
+      models[i] = MakePageModel(dictionaries[i], numbers[i], unread);
       undecodable[i] = unread;
     } catch (const PdfExcpt&) {
       // Made again in order when the page is asked for, which raises the error there.
@@ -48,7 +49,7 @@ void CHyperlinkDocument::MakePageModels(const std::vector<int32_t>& pages) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     if (!models[i]) continue;
     if (undecodable[i]) undecodablePages_.insert(numbers[i]);
-    pageStreams_[numbers[i]] = std::move(models[i]);
+    pageModels_[numbers[i]] = std::move(models[i]);
   }
 }
 
@@ -58,13 +59,13 @@ void CHyperlinkDocument::FindTextAddresses(const std::vector<int32_t>& pages,
   found.clear();
   found.resize(pages.size());
   std::vector<CPdfDictionary*> dictionaries;
-  std::vector<CPdfContentStream*> kept;
+  std::vector<const CPageModel*> kept;
   for (int32_t number : pages) {
     dictionaries.push_back(document_.GetPage(number));
-    auto model = pageStreams_.find(number);
-    kept.push_back(model != pageStreams_.end() && model->second ? model->second.get() : nullptr);
+    auto model = pageModels_.find(number);
+    kept.push_back(model != pageModels_.end() && model->second ? model->second.get() : nullptr);
   }
-  std::vector<std::unique_ptr<CPdfContentStream>> made(pages.size());
+  std::vector<std::unique_ptr<CPageModel>> made(pages.size());
   std::vector<char> undecodable(pages.size(), 0);
   std::atomic<bool> failed{false};
   ForEachItemOnHelpers(pages.size(), document_.GetStreamThreads(), [&](std::size_t i) {
@@ -72,18 +73,24 @@ void CHyperlinkDocument::FindTextAddresses(const std::vector<int32_t>& pages,
     CPdfDictionary* page = dictionaries[i];
     const int32_t number = pages[i];
     try {
-      const CPdfContentStream* stream = kept[i];
-      if (stream == nullptr) {
+      const CPageModel* model = kept[i];
+      if (model == nullptr) {
         bool unread = false;
-        made[i] = MakeContentStream(page, number, unread);
+        made[i] = MakePageModel(page, number, unread);
         undecodable[i] = unread;
-        stream = made[i].get();
+        model = made[i].get();
       }
-      const auto fonts = [&](const CPdfName& font, bool mapped) {
-        return FontRepertoireOn(page, number, font, mapped, *stream);
+      // What each font at an address can write, found once per font on the page.
+      std::map<const CPdfFont*, CFontRepertoire> repertoires;
+      const auto fonts = [&](const CPlacedGlyph& glyph) {
+        const CPdfFont* font = model->layout.runs[glyph.run].font;
+        auto known = repertoires.find(font);
+        if (known == repertoires.end())
+          known = repertoires.emplace(font, RepertoireOf(model->layout, glyph)).first;
+        return known->second;
       };
-      FindPageTextAddresses(*stream, number, start, end, fonts, GlyphWidthsOn(page),
-                            found[i].finds);
+      const CPageText text{model->stream.get(), &model->layout, &model->words, number};
+      FindPageTextAddresses(text, start, end, fonts, GlyphWidthsOn(page), found[i].finds);
       if (!keepModels) made[i].reset();  // let go here, on the helper
     } catch (const PdfExcpt&) {
       found[i].error = std::current_exception();
@@ -99,7 +106,7 @@ void CHyperlinkDocument::FindTextAddresses(const std::vector<int32_t>& pages,
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (found[i].error) continue;
     if (undecodable[i]) undecodablePages_.insert(pages[i]);
-    if (made[i]) pageStreams_[pages[i]] = std::move(made[i]);
+    if (made[i]) pageModels_[pages[i]] = std::move(made[i]);
   }
 }
 

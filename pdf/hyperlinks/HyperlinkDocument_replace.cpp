@@ -52,13 +52,6 @@ void Validate(const std::vector<CPdfReplacementRequest>& requests) {
   }
 }
 
-std::size_t FallbackRunCount(const CPdfContentStream& stream) {
-  std::size_t count = 0;
-  for (const CPdfContentPiece& piece : stream.GetPieces())
-    count += piece.fallback ? 1 : 0;
-  return count;
-}
-
 // A position moved by a change in length, kept within 32 bits whatever the request held.
 int32_t Moved(int32_t position, int64_t shift) {
   const int64_t moved = static_cast<int64_t>(position) + shift;
@@ -102,14 +95,17 @@ std::optional<std::string> ReplacedTarget(const CDecodedTarget& target,
 void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requests) {
   Validate(requests);
   fallbackReplacements_.clear();
+  notes_.clear();
   std::vector<CPdfReplacementRequest> work(requests);
   const int64_t pageCount = document_.GetPageCount();
   const int64_t n = static_cast<int64_t>(work.size());
 
   if (!ReportProgress(kTextStage, 0)) return;
 
-  // Text replacements, each page's text model made once and kept until written back. The
-  // models the search let go are made again at once on helper threads.
+  // Text replacements. Every request is found on its page as the page stands now, and all are
+  // planned before anything is written: a value that cannot be written fails the whole
+  // replacement before the document changed. The models the search let go are made again at
+  // once on helper threads.
   std::vector<int32_t> textPages;
   for (const CPdfReplacementRequest& r : work) {
     if (IsTextRequest(r) && r.GetPage() <= pageCount) textPages.push_back(r.GetPage());
@@ -117,75 +113,23 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
   std::sort(textPages.begin(), textPages.end());
   textPages.erase(std::unique(textPages.begin(), textPages.end()), textPages.end());
   MakePageModels(textPages);
-  std::map<int32_t, std::unique_ptr<CPdfContentStream>> streams;
+  std::map<int32_t, CPageWriting> writings;
   std::vector<int32_t> firstUse;
   for (int64_t k = 0; k < n; ++k) {
-    CPdfReplacementRequest& r = work[static_cast<std::size_t>(k)];
+    const CPdfReplacementRequest& r = work[static_cast<std::size_t>(k)];
     if (!IsTextRequest(r)) continue;
     for (int64_t i = 1; i <= pageCount; ++i) {
-      if (!ReportProgress(kTextStage, 66 * (k * pageCount + i) / (n * pageCount))) {
-        return;
-      }
+      if (!ReportProgress(kTextStage, 66 * (k * pageCount + i) / (n * pageCount))) return;
       if (i != r.GetPage()) continue;
-      std::unique_ptr<CPdfContentStream>& stream = streams[r.GetPage()];
-      if (!stream) {
-        // The page's kept model is taken over: once changed it no longer shows the page.
-        GetPageContentStream(r.GetPage());
-        stream = std::move(pageStreams_[r.GetPage()]);
-        pageStreams_.erase(r.GetPage());
-        firstUse.push_back(r.GetPage());
-      }
-      const std::u16string search = r.GetStartBracket() + r.GetValue() + r.GetEndBracket();
-      const std::u16string& replacement = r.GetReplacement();
-      const int32_t position = r.GetIds().empty() ? 0 : r.GetIds().front();
-      CPdfContentStream& model = *stream;
-      const int32_t pageNumber = r.GetPage();
-      const auto fonts = [&](const CPdfName& font, bool mapped) {
-        return GetFontRepertoire(pageNumber, font, mapped, model);
-      };
-      const std::size_t runsBefore = FallbackRunCount(model);
-      model.ReplaceText(search, replacement, position, fonts);
-      if (FallbackRunCount(model) != runsBefore)
-        fallbackReplacements_.push_back(static_cast<std::size_t>(k));
-      // Later requests on this page behind the replaced text move by the change in length.
-      const int64_t shift =
-          static_cast<int64_t>(replacement.size()) - static_cast<int64_t>(search.size());
-      for (std::size_t later = static_cast<std::size_t>(k) + 1; later < work.size(); ++later) {
-        CPdfReplacementRequest& r2 = work[later];
-        if (r2.GetIds().empty() || r2.GetIds().front() <= position) continue;
-        if (r2.GetPage() != 0 && r2.GetPage() != r.GetPage()) continue;
-        if (r2.GetType() != kResultUndefined && !IsTextRequest(r2)) continue;
-        r2.SetIds({Moved(r2.GetIds().front(), shift)});
-      }
+      if (writings.count(r.GetPage()) == 0) firstUse.push_back(r.GetPage());
+      writings[r.GetPage()].requests.push_back(static_cast<std::size_t>(k));
     }
   }
+  for (int32_t pageNumber : firstUse)
+    PlanPageText(pageNumber, work, writings[pageNumber]);
 
   if (!ReportProgress(kTextStage, 66)) return;
-  // Fallback runs first, on every page: one that cannot be written fails the whole
-  // replacement before the document changed.
-  std::map<int32_t, CPdfName> fallbackNames;
-  for (int32_t pageNumber : firstUse) {
-    CPdfContentStream& stream = *streams[pageNumber];
-    if (!stream.HasFallbackRuns()) continue;
-    const CPdfName name = FallbackFontName(pageNumber);
-    stream.WriteFallbackRuns(name);
-    fallbackNames.emplace(pageNumber, name);
-  }
-  for (const auto& [pageNumber, name] : fallbackNames)
-    AddFallbackFont(pageNumber, name);
-  for (int32_t pageNumber : firstUse) {
-    std::unique_ptr<CPdfContentStream>& stream = streams[pageNumber];
-    CPdfDictionary* page = document_.GetPage(pageNumber);
-    // A blank page without /Contents had no text to change.
-    if (page->Get("Contents") == nullptr && stream->GetPieces().empty()) continue;
-    stream->MapUnicodeChars(GetPageCharacterMaps(pageNumber));
-    uint8_t* bytes = nullptr;
-    int length = 0;
-    stream->Render(bytes, length);
-    std::unique_ptr<uint8_t, decltype(&std::free)> owned(bytes, &std::free);
-    document_.SetPageContent(page, bytes, length, false);
-    stream.reset();
-  }
+  WritePageText(firstUse, writings);
 
   // Link-target replacements.
   std::optional<CTargetHolders> holders;

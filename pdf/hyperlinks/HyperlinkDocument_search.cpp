@@ -160,6 +160,8 @@ class CHyperlinkSearch {
     if (page.error) std::rethrow_exception(page.error);
     for (auto& result : page.finds.classic)
       results.push_back(std::move(result));
+    for (auto& result : page.finds.earlier)
+      earlierTextExtras.push_back(std::move(result));
     for (auto& result : page.finds.extras)
       textExtras.push_back(std::move(result));
     page.finds = {};
@@ -173,14 +175,21 @@ class CHyperlinkSearch {
   }
 
   // The results that follow the classic ones: link annotations held directly in /Annots or
-  // with a /URI by reference, then typed https:// addresses and addresses that end a page.
-  void AppendExtras() {
+  // with a /URI by reference, then the typed addresses earlier versions listed after the
+  // classic ones, then those only this version finds. Returns how many results stand before
+  // the last group.
+  std::size_t AppendExtras() {
     for (auto& extra : annotationExtras)
       results.push_back(std::move(extra));
+    for (auto& extra : earlierTextExtras)
+      results.push_back(std::move(extra));
+    const std::size_t earlier = results.size();
     for (auto& extra : textExtras)
       results.push_back(std::move(extra));
     annotationExtras.clear();
+    earlierTextExtras.clear();
     textExtras.clear();
+    return earlier;
   }
 
  private:
@@ -188,6 +197,7 @@ class CHyperlinkSearch {
   CPdfDocument& document;
   CPdfSearchResultList& results;
   CPdfSearchResultList annotationExtras;
+  CPdfSearchResultList earlierTextExtras;
   CPdfSearchResultList textExtras;
   std::vector<int32_t> windowPages;
   std::vector<CHyperlinkDocument::CPageAddresses> window;  // for windowPages
@@ -199,6 +209,7 @@ class CHyperlinkSearch {
 size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
                                   const std::vector<CPdfSearchRequest>& requests) {
   const size_t before = results.size();
+  earlierResults_ = 0;
   if (requests.empty()) return 0;
   const int64_t pageCount = document_.GetPageCount();
   const int64_t n = static_cast<int64_t>(requests.size());
@@ -271,7 +282,7 @@ size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
   RemoveDuplicates(results);
   SortAnnotations(results);
   const size_t classic = results.size() - before;
-  search.AppendExtras();
+  earlierResults_ = search.AppendExtras() - before;
   return classic;
 }
 

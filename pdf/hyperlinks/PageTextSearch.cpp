@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "pdf/hyperlinks/ContentProgram.h"
 #include "pdf/hyperlinks/HyperlinkText.h"
+#include "pdf/hyperlinks/PageAddresses.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "pdf/objects/PdfExcpt.h"
 
@@ -18,84 +22,262 @@ void CheckHyperlinkBrackets(const std::u16string& start, const std::u16string& e
   }
 }
 
-void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
-                           const std::u16string& start, const std::u16string& end,
-                           const CPdfContentStream::FontLookup& fonts,
-                           const CPdfContentStream::GlyphWidths& widths, CPageTextFinds& finds) {
-  std::u16string text;
-  stream.GetPlainText(text);
-  // Where each string piece ends in the text, made for the first address found: the piece
-  // of a position is the first that ends after it (as PieceAtTextPosition finds it).
-  std::vector<std::pair<int64_t, const CPdfContentPiece*>> pieceEnds;
-  const auto pieceAt = [&](int32_t position) -> const CPdfContentPiece* {
-    if (pieceEnds.empty()) {
-      int64_t at = 0;
-      for (const CPdfContentPiece& piece : stream.GetPieces()) {
-        if (!piece.IsString()) continue;
-        at += static_cast<int64_t>(piece.GetPlainLength());
-        pieceEnds.emplace_back(at, &piece);
-      }
+namespace {
+
+// The glyphs of the page's own content (its first drawing), in its order.
+std::vector<uint32_t> PageGlyphs(const CPageLayout& layout) {
+  std::vector<uint32_t> glyphs;
+  for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
+    const CShowRun& run = layout.runs[layout.glyphs[g].run];
+    if (run.program == 0 && run.drawing == 0) glyphs.push_back(static_cast<uint32_t>(g));
+  }
+  return glyphs;
+}
+
+// The glyph of the page's own content (of `pageGlyphs`) whose code gives plain-text position
+// `position`.
+std::optional<uint32_t> GlyphAt(const CPageText& page, const std::vector<uint32_t>& pageGlyphs,
+                                int32_t position) {
+  const CPageLayout& layout = *page.layout;
+  uint32_t offset = 0;
+  const CPdfContentPiece* piece = page.model->PieceAtTextPosition(position, &offset);
+  if (piece == nullptr) return std::nullopt;
+  const auto it =
+      std::upper_bound(pageGlyphs.begin(), pageGlyphs.end(), std::make_pair(piece->operand, offset),
+                       [&](const std::pair<uint32_t, uint32_t>& key, uint32_t g) {
+                         const CPlacedGlyph& glyph = layout.glyphs[g];
+                         return key < std::make_pair(glyph.operand, glyph.offset);
+                       });
+  if (it == pageGlyphs.begin()) return std::nullopt;
+  const CPlacedGlyph& glyph = layout.glyphs[*(it - 1)];
+  if (glyph.operand != piece->operand || offset >= glyph.offset + glyph.length) return std::nullopt;
+  return *(it - 1);
+}
+
+// Where the classic and the earlier rules found an address: the start of its word in the
+// plain text, the position its result carries, and the word.
+struct CAnchor {
+  std::size_t begin = 0;
+  int32_t position = 0;
+  std::u16string_view word;
+};
+
+std::size_t TrimmedEnd(std::u16string_view word) {
+  std::size_t end = word.size();
+  while (end > 0) {
+    const char16_t c = word[end - 1];
+    if (c != u'.' && c != u',' && c != u';' && c != u':' && c != u'!' && c != u'?' && c != u')' &&
+        c != u']' && c != u'>' && c != u'\'' && c != u'"')
+      break;
+    --end;
+  }
+  return end == 0 ? word.size() : end;
+}
+
+class CPageSearch {
+ public:
+  CPageSearch(const CPageText& page, const std::u16string& start, const std::u16string& end,
+              const GlyphRepertoire& fonts)
+      : page(page), layout(*page.layout), words(*page.words), start(start), end(end), fonts(fonts) {
+    page.model->GetPlainText(text);
+    addresses = FindPageAddresses(words);
+    firstChar.assign(layout.glyphs.size(), UINT32_MAX);
+    for (std::size_t c = words.glyphOf.size(); c > 0; --c)
+      firstChar[words.glyphOf[c - 1]] = static_cast<uint32_t>(c - 1);
+    pageGlyphs = PageGlyphs(layout);
+  }
+
+  // The result of an anchor of the classic or the earlier rules.
+  void AddAnchored(CPdfSearchResultList& to, const CAnchor& anchor) {
+    const CPageAddress* address = nullptr;
+    std::u16string value;
+    CPlainTextHyperlink::CExtent extent;
+    const std::optional<uint32_t> glyph = GlyphAtTextPosition(static_cast<int32_t>(anchor.begin));
+    const uint32_t character = glyph ? firstChar[*glyph] : UINT32_MAX;
+    if (character != UINT32_MAX) address = AddressStartingAt(addresses, character);
+    if (address != nullptr) {
+      claimed.insert(address->first);
+      value = address->value;
+      extent = ExtentOf(*address);
+    } else if (character != UINT32_MAX) {
+      // No address starts there by a reader's rules (a "www" word without its dot, say): the
+      // reader's word from there, less its trailing punctuation.
+      const std::u16string_view word = WordFrom(character);
+      value = std::u16string(word.substr(0, TrimmedEnd(word)));
+      extent.firstGlyph = *glyph;
+      extent.lastGlyph = words.glyphOf[character + value.size() - 1];
+      extent.shown = true;
+    } else {
+      value = std::u16string(anchor.word);  // text the page does not draw
     }
-    const auto after =
-        std::upper_bound(pieceEnds.begin(), pieceEnds.end(), position,
-                         [](int64_t p, const std::pair<int64_t, const CPdfContentPiece*>& e) {
-                           return p < e.first;
-                         });
-    return after == pieceEnds.end() ? nullptr : after->second;
-  };
-  const auto add = [&](CPdfSearchResultList& to, std::u16string_view word, int32_t position) {
+    Add(to, value, {anchor.position}, extent, glyph);
+  }
+
+  // The addresses no anchor stands for: those a reader sees that the earlier rules did not.
+  void AddTheRest(CPdfSearchResultList& to) {
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> listed;  // a form's, drawn more than once
+    for (const CPageAddress& address : addresses) {
+      if (claimed.count(address.first) != 0) continue;
+      const CPlacedGlyph& glyph = layout.glyphs[address.firstGlyph];
+      const CShowRun& run = layout.runs[glyph.run];
+      const int32_t form = layout.programs[run.program].objectNumber;
+      if (!listed.emplace(run.program, glyph.operand, glyph.offset).second) continue;
+      std::vector<int32_t> ids;
+      const int32_t position =
+          run.program == 0 ? page.model->TextPositionOf(glyph.operand, glyph.offset) : -1;
+      if (run.program == 0 && run.drawing == 0 && position >= 0) {
+        ids = {position};
+      } else {
+        // Text outside the plain text (a form's, or a string outside a text object): where
+        // its code stands in its stream.
+        ids = {static_cast<int32_t>(glyph.operand), static_cast<int32_t>(glyph.offset), form};
+      }
+      Add(to, address.value, ids, ExtentOf(address), address.firstGlyph);
+    }
+  }
+
+  const std::u16string& Text() const { return text; }
+
+ private:
+  static CPlainTextHyperlink::CExtent ExtentOf(const CPageAddress& address) {
+    CPlainTextHyperlink::CExtent extent;
+    extent.firstGlyph = address.firstGlyph;
+    extent.lastGlyph = address.lastGlyph;
+    extent.continued = address.continued;
+    extent.continuedFirstGlyph = address.continuedFirstGlyph;
+    extent.continuedLastGlyph = address.continuedLastGlyph;
+    extent.shown = true;
+    return extent;
+  }
+
+  // The rest of the reader's word that holds character `character`, from it on.
+  std::u16string_view WordFrom(uint32_t character) const {
+    auto it = std::upper_bound(words.wordStart.begin(), words.wordStart.end(), character);
+    const std::size_t w = static_cast<std::size_t>(it - words.wordStart.begin()) - 1;
+    return words.words[w].text.substr(character - words.wordStart[w]);
+  }
+
+  std::optional<uint32_t> GlyphAtTextPosition(int32_t position) const {
+    return GlyphAt(page, pageGlyphs, position);
+  }
+
+  void Add(CPdfSearchResultList& to, const std::u16string& value, std::vector<int32_t> ids,
+           CPlainTextHyperlink::CExtent extent, std::optional<uint32_t> glyph) {
     CheckHyperlinkBrackets(start, end);
-    auto one = [&](std::u16string found, int32_t at) {
+    const auto one = [&](std::u16string found, std::vector<int32_t> at,
+                         const CPlainTextHyperlink::CExtent& where) {
       auto result = std::make_unique<CPlainTextHyperlink>();
       result->SetValue(found);
       result->SetType(kResultHyperlink);
-      result->SetPage(pageNumber);
-      result->SetIds({at});
-      if (const CPdfContentPiece* piece = pieceAt(at))
-        result->SetFontRepertoire(fonts(piece->Font(), piece->mapped));
+      result->SetPage(page.page);
+      result->SetIds(at);
+      if (glyph && fonts) result->SetFontRepertoire(fonts(layout.glyphs[*glyph]));
+      result->SetExtent(where);
       result->SetStartBracket(start);
       result->SetEndBracket(end);
       to.push_back(std::move(result));
     };
     if (start.empty()) {
-      one(std::u16string(word), position);
-    } else {
-      for (const CBracketedValue& found : FindBracketedValues(word, start, end)) {
-        one(found.value, position + found.position);
-      }
+      one(value, ids, extent);
+      return;
     }
+    for (const CBracketedValue& found : FindBracketedValues(value, start, end)) {
+      std::vector<int32_t> at = ids;
+      if (at.size() == 1)
+        at[0] += found.position;
+      else
+        at.push_back(found.position);
+      one(found.value, at, BracketExtent(extent, found, value));
+    }
+  }
+
+  // The glyphs of a bracketed value with its brackets, within the value's extent.
+  CPlainTextHyperlink::CExtent BracketExtent(const CPlainTextHyperlink::CExtent& whole,
+                                             const CBracketedValue& found,
+                                             const std::u16string& value) const {
+    CPlainTextHyperlink::CExtent part = whole;
+    if (!whole.shown || whole.continued) return part;
+    const uint32_t first = firstChar[whole.firstGlyph];
+    if (first == UINT32_MAX) return part;
+    const std::size_t from = first + static_cast<std::size_t>(found.position);
+    const std::size_t to =
+        std::min(from + start.size() + found.value.size() + end.size(), first + value.size());
+    if (to <= from || to > words.glyphOf.size()) return part;
+    part.firstGlyph = words.glyphOf[from];
+    part.lastGlyph = words.glyphOf[to - 1];
+    return part;
+  }
+
+  const CPageText& page;
+  const CPageLayout& layout;
+  const CReaderText& words;
+  const std::u16string& start;
+  const std::u16string& end;
+  const GlyphRepertoire& fonts;
+  std::u16string text;
+  std::vector<CPageAddress> addresses;
+  std::vector<uint32_t> firstChar;   // by glyph: its first character, or UINT32_MAX
+  std::vector<uint32_t> pageGlyphs;  // the glyphs of the page's own content, in its order
+  std::set<uint32_t> claimed;        // the first characters of addresses an anchor took
+};
+
+}  // namespace
+
+std::optional<CPlainTextHyperlink::CExtent> ExtentOfText(const CPageText& page, int32_t begin,
+                                                         int32_t end) {
+  if (end <= begin) return std::nullopt;
+  const std::vector<uint32_t> glyphs = PageGlyphs(*page.layout);
+  const std::optional<uint32_t> first = GlyphAt(page, glyphs, begin);
+  const std::optional<uint32_t> last = GlyphAt(page, glyphs, end - 1);
+  if (!first || !last || *last < *first) return std::nullopt;
+  CPlainTextHyperlink::CExtent extent;
+  extent.firstGlyph = *first;
+  extent.lastGlyph = *last;
+  extent.shown = true;
+  return extent;
+}
+
+void FindPageTextAddresses(const CPageText& page, const std::u16string& start,
+                           const std::u16string& end, const GlyphRepertoire& fonts,
+                           const CPdfContentStream::GlyphWidths& widths, CPageTextFinds& finds) {
+  CPageSearch search(page, start, end, fonts);
+  const std::u16string& text = search.Text();
+  const auto anchorOf = [&](const CPageWord& word) {
+    return CAnchor{static_cast<std::size_t>(word.text.data() - text.data()), word.position,
+                   word.text};
   };
-  // The stretches of the text the words added so far cover.
+  // The classic words, parted by spaces only, and those earlier versions listed after them.
   std::vector<std::pair<std::size_t, std::size_t>> taken;
-  const auto take = [&](CPdfSearchResultList& to, const CPageWord& word) {
-    add(to, word.text, word.position);
-    const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
-    taken.emplace_back(begin, begin + word.text.size());
+  std::vector<CAnchor> earlier;
+  const auto take = [&](const CPageWord& word) {
+    const CAnchor anchor = anchorOf(word);
+    taken.emplace_back(anchor.begin, anchor.begin + word.text.size());
+    return anchor;
   };
   ForEachWord(text, [&](const CPageWord& word) {
     if (IsHyperlinkWord(word.text)) {
-      take(finds.classic, word);
+      search.AddAnchored(finds.classic, take(word));
     } else if (IsSecureHyperlinkWord(word.text)) {
-      take(finds.extras, word);
+      earlier.push_back(take(word));
     }
   });
   if (const std::optional<CPageWord> last = LastWord(text)) {
-    if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text)) take(finds.extras, *last);
+    if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text))
+      earlier.push_back(take(*last));
   }
-  // Words that only the layout parts (producers that set words apart by their position
-  // write no spaces): the addresses among them that overlap none found above. (A word the
-  // layout leaves whole was tested above: an address among them was taken.)
-  const std::vector<int32_t> breaks = stream.GetLayoutBreaks(widths);
-  if (breaks.empty()) return;
+  const std::vector<int32_t> breaks = page.model->GetLayoutBreaks(widths);
   for (const CPageWord& word : SplitWordsAtBreaks(text, breaks)) {
     if (!IsLaidOutAddress(word.text)) continue;
-    const auto begin = static_cast<std::size_t>(word.text.data() - text.data());
+    const std::size_t begin = static_cast<std::size_t>(word.text.data() - text.data());
     const std::size_t stop = begin + word.text.size();
     const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& range) {
       return begin < range.second && range.first < stop;
     });
-    if (!overlaps) take(finds.extras, word);
+    if (!overlaps) earlier.push_back(take(word));
   }
+  for (const CAnchor& anchor : earlier)
+    search.AddAnchored(finds.earlier, anchor);
+  search.AddTheRest(finds.extras);
 }
 
 }  // namespace pdf

@@ -3,30 +3,57 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "pdf/hyperlinks/FontRepertoire.h"
+#include "pdf/hyperlinks/PageLayout.h"
 #include "pdf/hyperlinks/PdfContentStream.h"
 #include "pdf/hyperlinks/PdfSearchResult.h"
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
+#include "pdf/hyperlinks/ReaderWords.h"
 
 namespace pdf {
 
-// What one page's text gives: the addresses of the classic order, and the ones after it
-// (https:// addresses, an address that ends the text, addresses only the layout parts).
+// What one page's text gives, in three parts: the addresses of the classic order (words
+// parted by spaces that begin with "http://" or "www", or mail addresses), those earlier
+// versions of this program listed after them (words that begin with "https://", an address
+// that ends the text, addresses only the layout parted), and the addresses a reader sees that
+// neither found. Each lists its addresses in the page's order.
 struct CPageTextFinds {
   CPdfSearchResultList classic;
+  CPdfSearchResultList earlier;
   CPdfSearchResultList extras;
 };
 
-// Appends the typed addresses of `stream` (the mapped model of page `pageNumber`) to
-// `finds`, each in its word order: words parted by spaces, the last word, then words the
-// layout parts that overlap none found before. With brackets, the values between them in
-// each address. `fonts` tells what the font where a value starts can write; `widths` gives
-// the glyph widths for the layout. Throws PdfExcpt ("CPdfDocument::Search()", code
-// kInvalidRequest) at the first address when only one bracket is given.
-void FindPageTextAddresses(const CPdfContentStream& stream, int32_t pageNumber,
-                           const std::u16string& start, const std::u16string& end,
-                           const CPdfContentStream::FontLookup& fonts,
+// A page's text, read three ways: its content stream's text model (mapped), the glyphs the
+// interpreter placed, and the words a reader reads in them.
+struct CPageText {
+  const CPdfContentStream* model = nullptr;
+  const CPageLayout* layout = nullptr;
+  const CReaderText* words = nullptr;
+  int32_t page = 0;
+};
+
+// What the font of a glyph can write, for the results that start at it.
+using GlyphRepertoire = std::function<CFontRepertoire(const CPlacedGlyph& glyph)>;
+
+// Appends the typed addresses of `page` to `finds`. An address found by the classic or the
+// earlier rules keeps its place there and its position; its value is what a reader's link
+// finder sees starting there (the glued word after it, trailing punctuation and a closing
+// bracket left out). With brackets, the values between them in each address. `widths` gives
+// the declared glyph widths earlier versions parted the layout by. Throws PdfExcpt
+// ("CPdfDocument::Search()", code kInvalidRequest) at the first address when only one bracket
+// is given.
+void FindPageTextAddresses(const CPageText& page, const std::u16string& start,
+                           const std::u16string& end, const GlyphRepertoire& fonts,
                            const CPdfContentStream::GlyphWidths& widths, CPageTextFinds& finds);
+
+// The glyphs of the page's own content that show plain-text positions [begin, end); nullopt
+// when no glyph shows the first or the last of them.
+std::optional<CPlainTextHyperlink::CExtent> ExtentOfText(const CPageText& page, int32_t begin,
+                                                         int32_t end);
 
 // Throws PdfExcpt ("CPdfDocument::Search()", code kInvalidRequest) when exactly one of the
 // brackets is empty.

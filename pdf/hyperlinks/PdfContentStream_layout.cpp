@@ -1,6 +1,7 @@
-// Where the layout of a page parts its words: the places between strings where a reader sees
-// a gap or a new line though the text holds no space. The pen is followed through the text
-// operators, as far as the widths of the glyphs are known.
+// The layout breaks earlier versions of this program found: the places between strings where
+// the pen, followed through the text operators as far as the declared widths tell, shows a
+// gap or a new line though the text holds no space. The addresses they parted are kept in
+// the order of results those versions gave.
 #include "pdf/hyperlinks/PdfContentStream.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
-
-#include "pdf/hyperlinks/LayoutMarks.h"
 
 namespace pdf {
 namespace {
@@ -95,22 +94,7 @@ class CPen {
 
 }  // namespace
 
-std::size_t CPdfContentPiece::GetPlainLength() const {
-  if (mapped) return text.substr(0, text.find(u'\0')).size();
-  return codes.substr(0, codes.find('\0')).size();
-}
-
 std::vector<int32_t> CPdfContentStream::GetLayoutBreaks(const GlyphWidths& widths) const {
-  std::vector<CLayoutMark> readAgain;
-  if (!layoutMarked) {
-    for (const CPdfContentPiece& piece : pieces) {
-      if (piece.IsString())
-        readAgain.push_back({CLayoutMark::Kind::string});
-      else
-        AppendLayoutMarks(piece.raw, readAgain);
-    }
-  }
-  const std::vector<CLayoutMark>& marks = layoutMarked ? layoutMarks : readAgain;
   std::vector<int32_t> breaks;
   CPen pen;
   int64_t at = 0;
@@ -120,96 +104,105 @@ std::vector<int32_t> CPdfContentStream::GetLayoutBreaks(const GlyphWidths& width
   int arrayDepth = 0;
   std::vector<double> operands;
   auto nextString = pieces.begin();
-  for (const CLayoutMark& mark : marks) {
-    switch (mark.kind) {
-      case CLayoutMark::Kind::string: {
-        while (nextString != pieces.end() && !nextString->IsString())
-          ++nextString;
-        if (nextString == pieces.end()) break;
-        const CPdfContentPiece& piece = *nextString++;
-        if (moved && pen.ApartFromLastEnd(kWordGap)) breaks.push_back(static_cast<int32_t>(at));
-        moved = false;
-        lastAdvance.reset();
-        if (const std::optional<CGlyphRun> run =
-                widths ? widths(piece.Font(), piece.codes) : std::nullopt) {
-          lastAdvance = pen.Advance(run->width, run->glyphs, run->spaces);
+  const std::span<const CContentOperand> all = program->Operands();
+  for (const CContentOperation& operation : program->Operations()) {
+    for (uint32_t i = operation.firstOperand; i < operation.firstOperand + operation.operandCount;
+         ++i) {
+      const CContentOperand& operand = all[i];
+      switch (operand.kind) {
+        case CContentOperand::Kind::string: {
+          if (!operand.inText) break;
+          while (nextString != pieces.end() && nextString->operand < i)
+            ++nextString;
+          if (nextString == pieces.end()) break;
+          const CPdfContentPiece& piece = *nextString++;
+          if (moved && pen.ApartFromLastEnd(kWordGap)) breaks.push_back(static_cast<int32_t>(at));
+          moved = false;
+          lastAdvance.reset();
+          if (const std::optional<CGlyphRun> run =
+                  widths ? widths(piece.Font(), piece.codes) : std::nullopt) {
+            lastAdvance = pen.Advance(run->width, run->glyphs, run->spaces);
+          }
+          pen.Show(lastAdvance);
+          lastStringStart = at;
+          at += static_cast<int64_t>(piece.GetPlainLength());
+          break;
         }
-        pen.Show(lastAdvance);
-        lastStringStart = at;
-        at += static_cast<int64_t>(piece.GetPlainLength());
-        continue;
+        case CContentOperand::Kind::number:
+          if (operand.unread) {
+            operands.push_back(0);
+            break;
+          }
+          if (arrayDepth > 0) {
+            // A TJ displacement: a wide one parts words wherever the pen was.
+            if (operand.number <= -kWordGap) breaks.push_back(static_cast<int32_t>(at));
+            pen.Displace(operand.number);
+          }
+          operands.push_back(operand.number);
+          break;
+        case CContentOperand::Kind::arrayStart:
+          ++arrayDepth;
+          break;
+        case CContentOperand::Kind::arrayEnd:
+          arrayDepth = std::max(0, arrayDepth - 1);
+          break;
+        default:
+          break;
       }
-      case CLayoutMark::Kind::number:
-        if (arrayDepth > 0) {
-          // A TJ displacement: a wide one parts words wherever the pen was.
-          if (mark.value <= -kWordGap) breaks.push_back(static_cast<int32_t>(at));
-          pen.Displace(mark.value);
-        }
-        operands.push_back(mark.value);
-        continue;
-      case CLayoutMark::Kind::badNumber:
-        operands.push_back(0);
-        continue;
-      case CLayoutMark::Kind::arrayStart:
-        ++arrayDepth;
-        continue;
-      case CLayoutMark::Kind::arrayEnd:
-        arrayDepth = std::max(0, arrayDepth - 1);
-        continue;
-      case CLayoutMark::Kind::op:
-        break;
     }
-    if (mark.kind != CLayoutMark::Kind::op) continue;
+    // An inline image, and operands after the last operator, were never an operator here.
+    if (operation.op == ContentOperator::inlineImage || operation.keyword == operation.end)
+      continue;
     const auto operand = [&](std::size_t fromEnd) {
       return operands.size() >= fromEnd ? operands[operands.size() - fromEnd] : 0.0;
     };
-    switch (mark.op) {
-      case TextOperator::BT:
+    switch (operation.op) {
+      case ContentOperator::BT:
         pen.BeginText();
         moved = true;
         break;
-      case TextOperator::TD:
+      case ContentOperator::TD:
         pen.leading = -operand(1);
         [[fallthrough]];
-      case TextOperator::Td:
+      case ContentOperator::Td:
         pen.MoveLine(operand(2), operand(1));
         moved = true;
         break;
-      case TextOperator::Tm:
+      case ContentOperator::Tm:
         pen.SetMatrix({operand(6), operand(5), operand(4), operand(3), operand(2), operand(1)});
         moved = true;
         break;
-      case TextOperator::TStar:
+      case ContentOperator::TStar:
         pen.NextLine();
         moved = true;
         break;
-      case TextOperator::quote:
-      case TextOperator::doubleQuote:
+      case ContentOperator::quote:
+      case ContentOperator::doubleQuote:
         // ' and " move to the next line before they show their string, which came first.
         breaks.push_back(static_cast<int32_t>(lastStringStart));
-        if (mark.op == TextOperator::doubleQuote) {
+        if (operation.op == ContentOperator::doubleQuote) {
           pen.wordSpacing = operand(2);
           pen.charSpacing = operand(1);
         }
         pen.NextLine();
         pen.Show(lastAdvance);
         break;
-      case TextOperator::Tf:
+      case ContentOperator::Tf:
         pen.size = operand(1);
         break;
-      case TextOperator::Tc:
+      case ContentOperator::Tc:
         pen.charSpacing = operand(1);
         break;
-      case TextOperator::Tw:
+      case ContentOperator::Tw:
         pen.wordSpacing = operand(1);
         break;
-      case TextOperator::Tz:
+      case ContentOperator::Tz:
         pen.scale = operand(1) / 100;
         break;
-      case TextOperator::TL:
+      case ContentOperator::TL:
         pen.leading = operand(1);
         break;
-      case TextOperator::other:
+      default:
         break;
     }
     arrayDepth = 0;

@@ -1,6 +1,5 @@
-// Conversion between character codes and UTF-16 text, and the plain text of a page.
-#include "pdf/hyperlinks/PdfContentStream.h"
-
+// Character codes to UTF-16 text, and the plain text of a stream with its positions.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,15 +7,14 @@
 
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/HyperlinkText.h"
-#include "pdf/hyperlinks/StringBytes.h"
+#include "pdf/hyperlinks/PdfContentStream.h"
 #include "pdf/objects/PdfExcpt.h"
 
 namespace pdf {
 namespace {
 
 // Finds the map of each font of one page: the first map in the table with that page and font
-// name. The table is looked through once for the page's maps; the last font's answer is kept,
-// as strings of one font mostly follow each other.
+// name. The last font's answer is kept, as strings of one font mostly follow each other.
 class CMapFinder {
  public:
   CMapFinder(std::span<const CMap> charMaps, int32_t page) {
@@ -24,8 +22,6 @@ class CMapFinder {
       if (map.GetPage() == page) pageMaps.push_back(&map);
   }
 
-  // The name of a piece's font is kept once by the stream: the last answer stands for the
-  // same name.
   const CMap* Find(const CPdfContentPiece& piece) {
     if (found && piece.font == lastFont) return last;
     found = true;
@@ -45,21 +41,14 @@ class CMapFinder {
   const CMap* last = nullptr;
 };
 
-[[noreturn]] void ThrowUnresolvedCode() {
-  throw PdfExcpt("CPdfContentStream::MapCharacterCodes()", "Character code cannot be resolved");
-}
-
-inline std::u16string_view LookupOrThrow(const CMap& map, uint16_t code) {
-  const std::optional<std::u16string_view> text = map.Lookup(code);
-  if (!text) ThrowUnresolvedCode();
-  return *text;
-}
-
-inline void Append(std::u16string& text, std::u16string_view unit) {
-  if (unit.size() == 1)
-    text.push_back(unit[0]);
-  else
-    text.append(unit);
+// The text of the two-byte code at `codes[i]`: read high byte first, as fonts number their
+// glyphs, then the other way round for a code the map lacks; nothing when neither is mapped.
+std::u16string_view TwoByteText(const CMap& map, const uint8_t* codes, int i) {
+  if (std::optional<std::u16string_view> unit =
+          map.Lookup(static_cast<uint16_t>(codes[i] << 8 | codes[i + 1])))
+    return *unit;
+  return map.Lookup(static_cast<uint16_t>(codes[i] | codes[i + 1] << 8))
+      .value_or(std::u16string_view());
 }
 
 }  // namespace
@@ -67,91 +56,37 @@ inline void Append(std::u16string& text, std::u16string_view unit) {
 void CPdfContentStream::MapCharacterCodes(std::span<const CMap> charMaps) {
   CMapFinder finder(charMaps, page);
   std::u16string text;  // one string's, then kept
+  int64_t at = 0;
   for (CPdfContentPiece& piece : pieces) {
-    if (!piece.IsString()) continue;
     const CMap* map = finder.Find(piece);
-    Decode(piece);
     piece.text = {};
-    piece.changed = false;
+    piece.map = map;
+    piece.textStart = static_cast<int32_t>(std::min<int64_t>(at, INT32_MAX));
     if (map == nullptr) {
       piece.mapped = false;
+      at += static_cast<int64_t>(piece.GetPlainLength());
       continue;
     }
     const auto* codes = reinterpret_cast<const uint8_t*>(piece.codes.data());
     const int n = static_cast<int>(piece.codes.size());
     text.clear();
     if (map->GetCodeWidth() == 1) {
-      // Room for one unit a code, as most maps give, written in place; a code of more
-      // units, or none, shortens the text to what is written and appends from there.
       const CMap::CCodeBlock block = map->CodesOf(0);
-      text.resize(static_cast<std::size_t>(n));
-      std::size_t written = 0;
       for (int i = 0; i < n; ++i) {
-        const std::optional<std::u16string_view> unit = block.Lookup(codes[i]);
-        if (!unit) ThrowUnresolvedCode();
-        if (unit->size() == 1 && written < text.size()) {
-          text[written++] = (*unit)[0];
-          continue;
-        }
-        text.resize(written);
-        Append(text, *unit);
-        written = text.size();
+        // A code the map lacks stands for no text, as readers show it.
+        if (const std::optional<std::u16string_view> unit = block.Lookup(codes[i]))
+          text.append(*unit);
       }
-      text.resize(written);
     } else {
-      // Two-byte codes are read high byte first, as fonts number their glyphs; the other
-      // order is only a fallback for a code the map lacks. (Trying the low byte first would
-      // turn the space 00 01 of a typical two-byte font into whatever code 01 00 stands for,
-      // and a rewritten page would then carry that glyph instead.) An odd last byte is
-      // ignored.
-      for (int i = 0; i + 1 < n; i += 2) {
-        std::optional<std::u16string_view> unit =
-            map->Lookup(static_cast<uint16_t>(codes[i] << 8 | codes[i + 1]));
-        Append(text,
-               unit ? *unit
-                    : LookupOrThrow(*map, static_cast<uint16_t>(codes[i] | codes[i + 1] << 8)));
-      }
+      // An odd last byte is ignored.
+      for (int i = 0; i + 1 < n; i += 2)
+        text.append(TwoByteText(*map, codes, i));
     }
     piece.text = Keep(text);
     piece.mapped = true;
+    at += static_cast<int64_t>(piece.GetPlainLength());
   }
   mapped = true;
-}
-
-void CPdfContentStream::MapUnicodeChars(std::span<const CMap> charMaps) {
-  CMapFinder finder(charMaps, page);
-  std::string codes;  // one string's, then kept
-  for (CPdfContentPiece& piece : pieces) {
-    if (!piece.IsString() || !piece.mapped || piece.fallback) continue;
-    const CMap* map = finder.Find(piece);
-    if (map != nullptr && piece.changed) {
-      const uint16_t whitespace = map->FindWhitespaceCode();
-      codes.clear();
-      codes.reserve(piece.text.size() * static_cast<std::size_t>(map->GetCodeWidth() == 1 ? 1 : 2));
-      for (char16_t unit : piece.text) {
-        if (unit == 0) continue;
-        const uint8_t high = static_cast<uint8_t>(unit >> 8);
-        const uint8_t low = static_cast<uint8_t>(unit & 0xFF);
-        // The unit's UTF-16BE form first, then the bytes the other way round.
-        uint16_t code = map->ReverseLookup(high, low);
-        if (code == 0) code = map->ReverseLookup(low, high);
-        if (code == 0) code = whitespace;
-        if (code == 0) continue;
-        if (map->GetCodeWidth() == 1) {
-          codes.push_back(static_cast<char>(code & 0xFF));
-        } else {
-          codes.push_back(static_cast<char>(code >> 8));
-          codes.push_back(static_cast<char>(code & 0xFF));
-        }
-      }
-      piece.codes = Keep(codes);
-      piece.hexDigits = false;
-    }
-    piece.text = {};
-    piece.mapped = false;
-    piece.changed = false;
-  }
-  mapped = false;
 }
 
 void CPdfContentStream::GetPlainText(std::u16string& text) const {
@@ -159,9 +94,7 @@ void CPdfContentStream::GetPlainText(std::u16string& text) const {
     throw PdfExcpt("CPdfContentStream::GetPlainText()", "Content stream is not mapped to Unicode");
   }
   for (const CPdfContentPiece& piece : pieces) {
-    if (!piece.IsString()) continue;
     if (piece.mapped) {
-      // A replacement may have brought in a U+0000: the string's text ends there.
       text.append(piece.text.substr(0, piece.text.find(u'\0')));
       continue;
     }
@@ -191,6 +124,64 @@ void CPdfContentStream::SearchText(const std::u16string& startBracket,
     result->SetEndBracket(endBracket);
     results.push_back(std::move(result));
   }
+}
+
+std::size_t CPdfContentStream::UnitOffset(const CPdfContentPiece& piece, uint32_t offset) const {
+  if (!piece.mapped || piece.map == nullptr) return offset;
+  const auto* codes = reinterpret_cast<const uint8_t*>(piece.codes.data());
+  const std::size_t n = std::min<std::size_t>(piece.codes.size(), offset);
+  std::size_t units = 0;
+  if (piece.map->GetCodeWidth() == 1) {
+    const CMap::CCodeBlock block = piece.map->CodesOf(0);
+    for (std::size_t i = 0; i < n; ++i)
+      units += block.Lookup(codes[i]).value_or(std::u16string_view()).size();
+  } else {
+    for (std::size_t i = 0; i + 1 < piece.codes.size() && i < n; i += 2)
+      units += TwoByteText(*piece.map, codes, static_cast<int>(i)).size();
+  }
+  return units;
+}
+
+int32_t CPdfContentStream::TextPositionOf(uint32_t operand, uint32_t offset) const {
+  const auto it = std::lower_bound(
+      pieces.begin(), pieces.end(), operand,
+      [](const CPdfContentPiece& piece, uint32_t value) { return piece.operand < value; });
+  if (it == pieces.end() || it->operand != operand) return -1;
+  const std::size_t units = UnitOffset(*it, offset);
+  if (units > it->GetPlainLength()) return -1;  // past the string's first zero
+  return static_cast<int32_t>(
+      std::min<int64_t>(it->textStart + static_cast<int64_t>(units), INT32_MAX));
+}
+
+const CPdfContentPiece* CPdfContentStream::PieceAtTextPosition(int32_t position,
+                                                               uint32_t* offset) const {
+  // The first piece whose text ends after the position.
+  auto it = std::upper_bound(
+      pieces.begin(), pieces.end(), position, [](int32_t p, const CPdfContentPiece& piece) {
+        return p < piece.textStart + static_cast<int64_t>(piece.GetPlainLength());
+      });
+  if (it == pieces.end() || position < it->textStart) return nullptr;
+  if (offset == nullptr) return &*it;
+  // The code whose units hold the position.
+  const std::size_t wanted = static_cast<std::size_t>(position - it->textStart);
+  if (!it->mapped || it->map == nullptr) {
+    *offset = static_cast<uint32_t>(wanted);
+    return &*it;
+  }
+  const auto* codes = reinterpret_cast<const uint8_t*>(it->codes.data());
+  const std::size_t width = it->map->GetCodeWidth() == 1 ? 1 : 2;
+  const CMap::CCodeBlock block = it->map->CodesOf(0);
+  std::size_t units = 0;
+  std::size_t at = 0;
+  for (; at + width <= it->codes.size(); at += width) {
+    const std::size_t count = width == 1
+                                  ? block.Lookup(codes[at]).value_or(std::u16string_view()).size()
+                                  : TwoByteText(*it->map, codes, static_cast<int>(at)).size();
+    if (units + count > wanted) break;
+    units += count;
+  }
+  *offset = static_cast<uint32_t>(at);
+  return &*it;
 }
 
 }  // namespace pdf

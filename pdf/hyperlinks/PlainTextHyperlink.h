@@ -1,6 +1,7 @@
 // A search result found as an address typed in the page text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "pdf/hyperlinks/FontRepertoire.h"
@@ -22,8 +23,23 @@ class CPlainTextHyperlink : public CPdfSearchResult {
   // The characters of `value` neither font can write.
   std::u16string Unwritable(const std::u16string& value) const;
 
+  // The glyphs that show the value in the page layout it was found in (indices into its
+  // glyphs): the first part, and the second part of a value that goes on over a hyphenated
+  // line break.
+  struct CExtent {
+    uint32_t firstGlyph = 0;
+    uint32_t lastGlyph = 0;
+    uint32_t continuedFirstGlyph = 0;
+    uint32_t continuedLastGlyph = 0;
+    bool continued = false;
+    bool shown = false;  // false: no glyph shows it (text the page does not draw)
+  };
+  const CExtent& GetExtent() const { return extent; }
+  void SetExtent(const CExtent& value) { extent = value; }
+
  private:
   CFontRepertoire repertoire;
+  CExtent extent;
 };
 
 }  // namespace pdf

@@ -1,0 +1,187 @@
+#include "pdf/hyperlinks/AddressRules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace pdf {
+namespace {
+
+constexpr std::array<std::u16string_view, 4> kPrefixes = {u"http://", u"https://", u"www.",
+                                                          u"mailto:"};
+
+char16_t Lower(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+bool StartsWithIgnoringCase(std::u16string_view text, std::size_t at, std::u16string_view prefix) {
+  if (text.size() - at < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(text[at + i]) != prefix[i]) return false;
+  return true;
+}
+
+// The closing character of an opening bracket or quote, or 0.
+char16_t ClosingOf(char16_t c) {
+  switch (c) {
+    case u'(':
+      return u')';
+    case u'[':
+      return u']';
+    case u'{':
+      return u'}';
+    case u'<':
+      return u'>';
+    case u'"':
+      return u'"';
+    case u'\'':
+      return u'\'';
+    case u'\u201C':  // “
+      return u'\u201D';
+    case u'\u2018':  // ‘
+      return u'\u2019';
+    case u'\u00AB':  // «
+      return u'\u00BB';
+    default:
+      return 0;
+  }
+}
+
+bool IsTrailingPunctuation(char16_t c) {
+  switch (c) {
+    case u'.':
+    case u',':
+    case u';':
+    case u':':
+    case u'!':
+    case u'?':
+    case u')':
+    case u']':
+    case u'>':
+    case u'\'':
+    case u'"':
+    case u'\u201D':  // ”
+    case u'\u2019':  // ’
+    case u'\u00BB':  // »
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where an address of `text` that runs from `begin` to `end` ends once its trailing
+// punctuation is taken off. A closing bracket that closes one opened inside the address
+// stays (as in http://example.org/wiki/Term_(sense)).
+std::size_t Trimmed(std::u16string_view text, std::size_t begin, std::size_t end) {
+  while (end > begin && IsTrailingPunctuation(text[end - 1])) {
+    const char16_t last = text[end - 1];
+    if (last == u')' || last == u']') {
+      const char16_t open = last == u')' ? u'(' : u'[';
+      int depth = 0;
+      for (std::size_t i = begin; i < end; ++i) {
+        if (text[i] == open) ++depth;
+        if (text[i] == last) --depth;
+      }
+      if (depth >= 0) break;  // balanced: part of the address
+    }
+    --end;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::size_t FindAddressStart(std::u16string_view word, std::size_t from,
+                             std::size_t& prefixLength) {
+  for (std::size_t at = from; at < word.size(); ++at) {
+    const char16_t c = Lower(word[at]);
+    if (c != u'h' && c != u'w' && c != u'm') continue;
+    for (const std::u16string_view prefix : kPrefixes) {
+      if (prefix[0] == c && StartsWithIgnoringCase(word, at, prefix)) {
+        prefixLength = prefix.size();
+        return at;
+      }
+    }
+  }
+  return std::u16string_view::npos;
+}
+
+std::vector<CFoundAddress> FindAddresses(const std::vector<CFinderWord>& words) {
+  std::vector<CFoundAddress> found;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::u16string_view text = words[w].text;
+    std::size_t from = 0;
+    std::size_t prefix = 0;
+    for (std::size_t start;
+         (start = FindAddressStart(text, from, prefix)) != std::u16string_view::npos;) {
+      std::size_t end = text.size();
+      const char16_t closing = start > 0 ? ClosingOf(text[start - 1]) : 0;
+      bool closed = false;
+      if (closing != 0) {
+        const std::size_t at = text.find(closing, start + prefix);
+        if (at != std::u16string_view::npos) {
+          end = at;
+          closed = true;
+        }
+      }
+      CFoundAddress address{w, start, end, 0};
+      const bool hyphenAtLineEnd = !closed && end == text.size() && text.back() == u'-' &&
+                                   words[w].lineEndsAfter && w + 1 < words.size();
+      if (hyphenAtLineEnd) {
+        // One address over two lines, as readers join it: the next line's first word goes on.
+        const std::u16string_view next = words[w + 1].text;
+        std::size_t nextEnd = next.size();
+        if (closing != 0) {
+          const std::size_t at = next.find(closing);
+          if (at != std::u16string_view::npos) nextEnd = at;
+        }
+        nextEnd = Trimmed(next, 0, nextEnd);
+        if (nextEnd > 0) {
+          address.continuedEnd = nextEnd;
+          found.push_back(address);
+          ++w;  // the continued word is taken
+          break;
+        }
+      }
+      address.end = Trimmed(text, start, end);
+      if (address.end > start + prefix) found.push_back(address);
+      from = std::max(address.end, start + prefix);
+    }
+  }
+  return found;
+}
+
+std::u16string AddressText(const std::vector<CFinderWord>& words, const CFoundAddress& address) {
+  std::u16string text(words[address.word].text.substr(address.begin, address.end - address.begin));
+  if (address.continuedEnd > 0)
+    text += words[address.word + 1].text.substr(0, address.continuedEnd);
+  return text;
+}
+
+std::u16string_view LigatureLetters(char16_t c) {
+  switch (c) {
+    case u'\uFB00':
+      return u"ff";
+    case u'\uFB01':
+      return u"fi";
+    case u'\uFB02':
+      return u"fl";
+    case u'\uFB03':
+      return u"ffi";
+    case u'\uFB04':
+      return u"ffl";
+    case u'\uFB05':
+    case u'\uFB06':
+      return u"st";
+    default:
+      return {};
+  }
+}
+
+bool IsReaderSpace(char16_t c) {
+  if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+  if (c < 0x85) return false;
+  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x2028 ||
+         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
+}  // namespace pdf

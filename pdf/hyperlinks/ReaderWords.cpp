@@ -1,0 +1,103 @@
+#include "pdf/hyperlinks/ReaderWords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdf {
+namespace {
+
+bool IsSeparator(char16_t c) {
+  return IsReaderSpace(c) || c < 0x20;
+}
+
+}  // namespace
+
+GlyphBreak BreakBetween(const CPageLayout& layout, const CPlacedGlyph& before,
+                        const CPlacedGlyph& after) {
+  const CShowRun& first = layout.runs[before.run];
+  const CShowRun& second = layout.runs[after.run];
+  if (first.program != second.program || first.drawing != second.drawing) return GlyphBreak::other;
+  // The baseline's direction where the first glyph stands.
+  if (first.unitLength < 1e-12) return GlyphBreak::line;
+  const double ux = first.directionX;
+  const double uy = first.directionY;
+  const double em = std::max<double>(std::max(before.size, after.size), 1e-6);
+  const double vx = after.x - before.endX;
+  const double vy = after.y - before.endY;
+  const double along = vx * ux + vy * uy;
+  const double across = std::abs(vy * ux - vx * uy);
+  if (across > em / 2) return GlyphBreak::line;
+  if (!before.known) {
+    // Without the first glyph's width only what the content says holds: codes of one string
+    // (or one TJ array) run on; a string placed by an operator of its own stands apart.
+    return before.run == after.run ? GlyphBreak::none : GlyphBreak::gap;
+  }
+  if (along < -em / 2) return GlyphBreak::line;
+  if (along > kWordGapThousandths / 1000.0 * em) return GlyphBreak::gap;
+  return GlyphBreak::none;
+}
+
+void ReadWords(const CPageLayout& layout, CReaderText& text) {
+  text.chars.clear();
+  text.glyphOf.clear();
+  text.words.clear();
+  text.wordStart.clear();
+  text.chars.reserve(layout.glyphs.size());
+  text.glyphOf.reserve(layout.glyphs.size());
+  std::vector<std::pair<uint32_t, uint32_t>> spans;  // [start, end) of each word in chars
+  std::vector<bool> lineAfter;
+  bool inWord = false;
+  const CPlacedGlyph* last = nullptr;  // the last glyph of the last word
+  const auto endWord = [&] {
+    if (!inWord) return;
+    spans.back().second = static_cast<uint32_t>(text.chars.size());
+    inWord = false;
+  };
+  for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
+    const CPlacedGlyph& glyph = layout.glyphs[g];
+    if (glyph.text.empty()) {  // a code that stands for no text parts words
+      endWord();
+      continue;
+    }
+    for (const char16_t unit : glyph.text) {
+      if (IsSeparator(unit)) {
+        endWord();
+        continue;
+      }
+      if (last != nullptr && last != &glyph) {
+        const GlyphBreak parting = BreakBetween(layout, *last, glyph);
+        if (parting != GlyphBreak::none) {
+          endWord();
+          if (!spans.empty() && spans.back().second == text.chars.size() &&
+              parting == GlyphBreak::line)
+            lineAfter.back() = true;
+        }
+      }
+      if (!inWord) {
+        spans.emplace_back(static_cast<uint32_t>(text.chars.size()), 0);
+        lineAfter.push_back(false);
+        inWord = true;
+      }
+      const std::u16string_view letters = LigatureLetters(unit);
+      if (letters.empty()) {
+        text.chars.push_back(unit);
+        text.glyphOf.push_back(static_cast<uint32_t>(g));
+      } else {
+        for (const char16_t letter : letters) {
+          text.chars.push_back(letter);
+          text.glyphOf.push_back(static_cast<uint32_t>(g));
+        }
+      }
+      last = &glyph;
+    }
+  }
+  endWord();
+  const std::u16string_view all = text.chars;
+  for (std::size_t w = 0; w < spans.size(); ++w) {
+    text.wordStart.push_back(spans[w].first);
+    text.words.push_back(
+        {all.substr(spans[w].first, spans[w].second - spans[w].first), lineAfter[w]});
+  }
+}
+
+}  // namespace pdf

@@ -1,0 +1,185 @@
+#include "pdf/hyperlinks/ValuePlace.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdf {
+namespace {
+
+// A word's gap that a new value leaves before the next glyph of its line, in ems.
+constexpr double kKeptGap = 0.25;
+// Lines of one text block stand this many ems apart at most.
+constexpr double kBlockLineStep = 2.0;
+
+bool IsBlank(const CPlacedGlyph& glyph) {
+  for (const char16_t c : glyph.text)
+    if (!IsReaderSpace(c)) return false;
+  return true;
+}
+
+// Coordinates along and across a line that starts at (x, y) in direction (ux, uy).
+struct CAxis {
+  double x = 0;
+  double y = 0;
+  double ux = 1;
+  double uy = 0;
+
+  double Along(double px, double py) const { return (px - x) * ux + (py - y) * uy; }
+  double Across(double px, double py) const { return (py - y) * ux - (px - x) * uy; }
+};
+
+// How far from the axis's start, along it, the point leaves `box` (0 when it starts outside).
+double DistanceToBoxEdge(const CAxis& axis, const CBox& box) {
+  double exit = std::numeric_limits<double>::infinity();
+  const auto bound = [&](double start, double direction, double low, double high) {
+    if (std::abs(direction) < 1e-12) {
+      if (start < low || start > high) exit = 0;
+      return;
+    }
+    const double edge = direction > 0 ? high : low;
+    exit = std::min(exit, (edge - start) / direction);
+  };
+  bound(axis.x, axis.ux, box[0], box[2]);
+  bound(axis.y, axis.uy, box[1], box[3]);
+  return std::max(0.0, exit);
+}
+
+}  // namespace
+
+CPageLines FindPageLines(const CPageLayout& layout) {
+  CPageLines lines;
+  lines.lineOf.resize(layout.glyphs.size());
+  for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
+    const bool newLine = g == 0 || [&] {
+      const GlyphBreak parting = BreakBetween(layout, layout.glyphs[g - 1], layout.glyphs[g]);
+      return parting == GlyphBreak::line || parting == GlyphBreak::other;
+    }();
+    if (newLine) lines.lines.push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(g)});
+    lines.lines.back().last = static_cast<uint32_t>(g);
+    lines.lineOf[g] = static_cast<uint32_t>(lines.lines.size() - 1);
+  }
+  return lines;
+}
+
+CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CReaderText& words,
+                    const CPlainTextHyperlink::CExtent& extent, const CBox& visibleBox) {
+  CValuePlace place;
+  if (!extent.shown || extent.firstGlyph >= layout.glyphs.size()) return place;
+  const CPlacedGlyph& first = layout.glyphs[extent.firstGlyph];
+  const CShowRun& run = layout.runs[first.run];
+  place.fontSize = run.fontSize;
+  place.charSpacing = run.charSpacing;
+  place.wordSpacing = run.wordSpacing;
+  place.scale = run.scale;
+  const CMatrix& m = run.textToUser;
+  place.unitLength = std::hypot(m[0], m[1]);
+  if (place.unitLength < 1e-12 || std::abs(run.fontSize * run.scale) < 1e-12) return place;
+  CAxis axis{first.x, first.y, m[0] / place.unitLength, m[1] / place.unitLength};
+  const double em = std::max<double>(first.size, 1e-6);
+
+  bool known = true;
+  for (uint32_t g = extent.firstGlyph; g <= extent.lastGlyph; ++g)
+    known = known && layout.glyphs[g].known;
+  const CPlacedGlyph& last = layout.glyphs[extent.lastGlyph];
+  const double oldEnd = axis.Along(last.endX, last.endY);
+  place.oldWidth = oldEnd / place.unitLength;
+
+  // The glyphs after it on its line: the nearest sets the room's end; the farthest is what
+  // leaves the page first when the rest moves.
+  const auto inValue = [&](std::size_t g) {
+    return (g >= extent.firstGlyph && g <= extent.lastGlyph) ||
+           (extent.continued && g >= extent.continuedFirstGlyph && g <= extent.continuedLastGlyph);
+  };
+  double next = std::numeric_limits<double>::infinity();
+  double farthest = -std::numeric_limits<double>::infinity();
+  std::size_t farthestGlyph = 0;
+  for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
+    if (inValue(g)) continue;
+    const CPlacedGlyph& glyph = layout.glyphs[g];
+    if (glyph.text.empty() || IsBlank(glyph)) continue;
+    if (std::abs(axis.Across(glyph.x, glyph.y)) > em / 2) continue;
+    const double start = axis.Along(glyph.x, glyph.y);
+    if (start < oldEnd - em / 100) continue;  // before it, or drawn over it
+    next = std::min(next, start);
+    const double end = axis.Along(glyph.endX, glyph.endY);
+    if (end > farthest) {
+      farthest = end;
+      farthestGlyph = g;
+    }
+  }
+  double roomEnd = oldEnd;
+  if (std::isfinite(next)) {
+    roomEnd = std::max(oldEnd, next - std::min(next - oldEnd, kKeptGap * em));
+  } else {
+    // It ends its line: the right edge of its text block, the lines next to its own in
+    // content order that stand close above and below it and overlap it.
+    const uint32_t own = lines.lineOf[extent.firstGlyph];
+    double blockStart = axis.Along(layout.glyphs[lines.lines[own].first].x,
+                                   layout.glyphs[lines.lines[own].first].y);
+    double blockEnd = oldEnd;
+    for (const int step : {-1, 1}) {
+      double lastAcross = 0;
+      for (int64_t l = static_cast<int64_t>(own) + step;
+           l >= 0 && l < static_cast<int64_t>(lines.lines.size()); l += step) {
+        const CPageLines::CLine& line = lines.lines[static_cast<std::size_t>(l)];
+        const CPlacedGlyph& a = layout.glyphs[line.first];
+        const CPlacedGlyph& b = layout.glyphs[line.last];
+        if (layout.runs[a.run].program != run.program) break;
+        const double across = axis.Across(a.x, a.y);
+        if (std::abs(across - lastAcross) > kBlockLineStep * em) break;
+        const double start = axis.Along(a.x, a.y);
+        const double end = axis.Along(b.endX, b.endY);
+        if (end < blockStart || start > blockEnd) break;
+        blockStart = std::min(blockStart, start);
+        blockEnd = std::max(blockEnd, end);
+        lastAcross = across;
+      }
+    }
+    roomEnd = std::max(oldEnd, blockEnd);
+  }
+  place.room = roomEnd / place.unitLength;
+  place.valueSpace = DistanceToBoxEdge(axis, visibleBox);
+  if (std::isfinite(farthest)) {
+    place.restSpace = place.valueSpace - farthest;
+    // The reader's word of the glyph that would leave first.
+    for (std::size_t c = 0; c < words.glyphOf.size(); ++c) {
+      if (words.glyphOf[c] != farthestGlyph) continue;
+      const auto it = std::upper_bound(words.wordStart.begin(), words.wordStart.end(),
+                                       static_cast<uint32_t>(c));
+      place.lastWord = std::u16string(
+          words.words[static_cast<std::size_t>(it - words.wordStart.begin()) - 1].text);
+      break;
+    }
+  }
+  place.known = known;
+  return place;
+}
+
+CFit FitValue(const CValuePlace& place, double width) {
+  CFit fit;
+  if (!place.known || width <= place.room || width <= 0) return fit;
+  const double least = kLeastScalePercent / 100.0;
+  fit.scale = std::max(least, place.room / width);
+  if (place.room / width >= least) return fit;
+  fit.overflow = width * least - place.room;
+  fit.movedPoints = fit.overflow * place.unitLength;
+  if (std::isfinite(place.restSpace)) {
+    fit.leavesPage = fit.movedPoints > place.restSpace + 1e-6;
+    if (fit.leavesPage) fit.leavingWord = place.lastWord;
+  } else {
+    fit.leavesPage = (place.room + fit.overflow) * place.unitLength > place.valueSpace + 1e-6;
+  }
+  return fit;
+}
+
+double ShownWidth(const CValuePlace& place, const std::vector<double>& advances,
+                  const std::vector<bool>& wordSpaces) {
+  double width = 0;
+  for (std::size_t i = 0; i < advances.size(); ++i) {
+    width += advances[i] * place.fontSize + place.charSpacing +
+             (i < wordSpaces.size() && wordSpaces[i] ? place.wordSpacing : 0);
+  }
+  return width * place.scale;
+}
+
+}  // namespace pdf
