@@ -103,7 +103,7 @@ void BM_ContentReplaceValue(benchmark::State& state) {
     state.SkipWithError("no typed address on the page");
     return;
   }
-  pdf::CPlainTextHyperlink::CExtent extent;
+  pdf::CGlyphExtent extent;
   extent.firstGlyph = found[0].firstGlyph;
   extent.lastGlyph = found[0].lastGlyph;
   extent.shown = true;

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pdf::ReadWords(layout, words);
     std::vector<pdf::CGlyphEdit> edits;
     for (const pdf::CPageAddress& address : pdf::FindPageAddresses(words)) {
-      pdf::CPlainTextHyperlink::CExtent extent;
+      pdf::CGlyphExtent extent;
       extent.firstGlyph = address.firstGlyph;
       extent.lastGlyph = address.lastGlyph;
       extent.continued = address.continued;

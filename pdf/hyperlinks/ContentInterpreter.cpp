@@ -245,6 +245,7 @@ class CInterpreter {
     runIndex = static_cast<uint32_t>(layout.runs.size() - 1);
     pen = 0;
     penY = 0;
+    displaced = 0;
     const CMatrix& m = run.textToUser;
     emHeight = static_cast<float>(std::abs(text.size) * std::hypot(m[2], m[3]));
   }
@@ -256,6 +257,7 @@ class CInterpreter {
   void Displace(double thousandths) {
     const CTextState& text = state.text;
     pen -= thousandths / 1000 * text.size * text.scale;
+    displaced += thousandths;
   }
 
   void ShowString(const CContentOperand& string) {
@@ -279,6 +281,8 @@ class CInterpreter {
       const double spacing = text.charSpacing + (length == 1 && code == 32 ? text.wordSpacing : 0);
       const std::array<double, 2> start = Transform(run.textToUser, pen, penY + text.rise);
       glyph.penX = pen;
+      glyph.displacement = static_cast<float>(displaced);
+      displaced = 0;
       if (font.IsVertical()) {
         // Vertical writing moves the pen down by the em and the spacing.
         penY -= text.size + spacing;
@@ -380,8 +384,9 @@ class CInterpreter {
   int depth = 0;
   // The show operation being run.
   uint32_t runIndex = 0;
-  double pen = 0;   // text space, from where the run started
-  double penY = 0;  // moved by vertical writing only
+  double pen = 0;        // text space, from where the run started
+  double penY = 0;       // moved by vertical writing only
+  double displaced = 0;  // TJ displacements since the run's last glyph
   float emHeight = 0;
 };
 

@@ -107,7 +107,7 @@ class CWriter {
         lines(FindPageLines(layout)) {}
 
   void Plan(const CGlyphEdit& edit) {
-    const CPlainTextHyperlink::CExtent& extent = edit.extent;
+    const CGlyphExtent& extent = edit.extent;
     if (!extent.shown || extent.firstGlyph >= layout.glyphs.size()) return;
     const CPlacedGlyph& first = layout.glyphs[extent.firstGlyph];
     const CShowRun& run = layout.runs[first.run];
@@ -172,9 +172,7 @@ class CWriter {
       CReplacementNote& note = Note(CReplacementNote::Kind::kMoved, edit);
       note.percent = kLeastScalePercent;
       note.points = fit.movedPoints;
-      const CPlacedGlyph& last = layout.glyphs[extent.lastGlyph];
-      PlanOf(layout.runs[last.run]).after[KeyOf(last)] -= fit.overflow * perThousand;
-      ShiftRestOfLine(extent, fit.movedPoints, place);
+      ShiftRestOfLine(extent, fit, place);
     }
     if (fit.leavesPage) {
       CReplacementNote& note = Note(CReplacementNote::Kind::kLeavesPage, edit);
@@ -222,46 +220,45 @@ class CWriter {
     return note;
   }
 
-  // The text after the value on its line that the operators place on their own (a Td, a
-  // Tm, a new text object) moves right too: its first string gets a displacement before it.
-  void ShiftRestOfLine(const CPlainTextHyperlink::CExtent& extent, double points,
-                       const CValuePlace& place) {
-    const CPlacedGlyph& first = layout.glyphs[extent.firstGlyph];
-    const CShowRun& own = layout.runs[layout.glyphs[extent.lastGlyph].run];
+  // What follows the value on its line moves right as little as needed (PushFollowers): the
+  // rest of the value's own text operation by a displacement after its last glyph, each
+  // operation after it by a displacement before its first string, less what it takes over
+  // from the pen of the one before it (an operation that no Td, Tm or the like places goes
+  // on where the one before it ended).
+  void ShiftRestOfLine(const CGlyphExtent& extent, const CFit& fit, const CValuePlace& place) {
+    const CPlacedGlyph& last = layout.glyphs[extent.lastGlyph];
+    const CShowRun& own = layout.runs[last.run];
+    const double oldEnd = place.oldWidth * place.unitLength;
+    const double newEnd = (place.room + fit.overflow) * place.unitLength;
+    const std::vector<double> shifts = PushFollowers(place.followers, oldEnd, newEnd, place.em);
+    std::map<uint32_t, double> wanted;  // by run: how far its glyphs are to move (points)
+    for (std::size_t i = 0; i < shifts.size(); ++i)
+      wanted.emplace(place.followers[i].run, shifts[i]);
+    if (wanted.empty()) return;
+    const uint32_t lastFollower = wanted.rbegin()->first;
     const CContentProgram& program = *layout.programs[own.program].program;
     const std::vector<uint32_t>& placing = PositioningCounts(own.program, program);
-    const double em = std::max<double>(first.size, 1e-6);
-    const double ux =
-        place.unitLength > 0 ? layout.runs[first.run].textToUser[0] / place.unitLength : 1;
-    const double uy =
-        place.unitLength > 0 ? layout.runs[first.run].textToUser[1] / place.unitLength : 0;
-    uint32_t previous = own.operation;
-    for (std::size_t r = layout.glyphs[extent.lastGlyph].run + 1; r < layout.runs.size(); ++r) {
+    const auto thousandths = [](const CShowRun& run, double points) {
+      if (std::abs(run.fontSize * run.scale) < 1e-12 || run.unitLength < 1e-12) return 0.0;
+      return -points / run.unitLength * 1000.0 / (run.fontSize * run.scale);
+    };
+    // The value's own operation: what follows the value in it.
+    double moved = wanted.count(last.run) != 0 ? wanted[last.run] : 0;
+    PlanOf(own).after[KeyOf(last)] += thousandths(own, moved);
+    uint32_t previous = last.run;
+    for (uint32_t r = last.run + 1; r <= lastFollower && r < layout.runs.size(); ++r) {
       const CShowRun& run = layout.runs[r];
       if (run.program != own.program || run.drawing != own.drawing) continue;
-      const CPlacedGlyph* glyph = FirstGlyphOf(static_cast<uint32_t>(r));
-      if (glyph == nullptr) continue;
-      const double across = (glyph->y - first.y) * ux - (glyph->x - first.x) * uy;
-      if (std::abs(across) > em / 2) break;  // off the line
       const ContentOperator op = program.Operations()[run.operation].op;
-      const bool placed = placing[run.operation] > placing[previous + 1] ||
+      const bool placed = placing[run.operation] > placing[layout.runs[previous].operation + 1] ||
                           op == ContentOperator::quote || op == ContentOperator::doubleQuote;
-      if (placed && std::abs(run.fontSize * run.scale) > 1e-12) {
-        const double units = points / std::hypot(run.textToUser[0], run.textToUser[1]);
-        PlanOf(run).prefix -= units * 1000.0 / (run.fontSize * run.scale);
-      }
-      previous = run.operation;
+      const double inherited = placed ? 0 : moved;
+      const auto target = wanted.find(r);
+      moved = target != wanted.end() ? target->second : inherited;
+      if (std::abs(moved - inherited) > 1e-9)
+        PlanOf(run).prefix += thousandths(run, moved - inherited);
+      previous = r;
     }
-  }
-
-  const CPlacedGlyph* FirstGlyphOf(uint32_t run) {
-    if (firstGlyphOfRun.empty()) {
-      firstGlyphOfRun.assign(layout.runs.size(), UINT32_MAX);
-      for (std::size_t g = layout.glyphs.size(); g > 0; --g)
-        firstGlyphOfRun[layout.glyphs[g - 1].run] = static_cast<uint32_t>(g - 1);
-    }
-    const uint32_t g = firstGlyphOfRun[run];
-    return g == UINT32_MAX ? nullptr : &layout.glyphs[g];
   }
 
   // By operation: how many operations before it place the pen on their own.
@@ -413,7 +410,6 @@ class CWriter {
   std::map<std::pair<uint32_t, uint32_t>, COperationPlan> plans;  // by program, operation
   std::map<const CPdfFont*, std::vector<uint32_t>> shownCodes;
   std::map<uint32_t, std::vector<uint32_t>> positioning;  // by program
-  std::vector<uint32_t> firstGlyphOfRun;
   std::set<uint32_t> fallbackPrograms;
 };
 

@@ -24,9 +24,9 @@
 namespace pdf {
 
 struct CGlyphEdit {
-  CPlainTextHyperlink::CExtent extent;  // the glyphs of the old value
-  std::u16string value;                 // what they show instead
-  std::size_t request = 0;              // for notes and errors
+  CGlyphExtent extent;      // the glyphs of the old value
+  std::u16string value;     // what they show instead
+  std::size_t request = 0;  // for notes and errors
 };
 
 struct CGlyphWriting {

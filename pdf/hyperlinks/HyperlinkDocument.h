@@ -159,8 +159,10 @@ class CHyperlinkDocument {
   // helper threads may call it at once.
   std::unique_ptr<CPageModel> MakePageModel(const CPdfDictionary* page, int32_t pageNumber,
                                             bool& undecodable) const;
+  // What a reader shows of the page: its crop box within its media box.
+  CBox VisibleBoxOf(const CPdfDictionary* page) const;
   // What the font of `glyph` can write (a partial font: the codes the page shows in it).
-  CFontRepertoire RepertoireOf(const CPageLayout& layout, const CPlacedGlyph& glyph) const;
+  CGlyphFont RepertoireOf(const CPageLayout& layout, const CPlacedGlyph& glyph) const;
   // The text replacements of one page: which requests it has, its model, and what is to be
   // written (planned for every page before anything changes).
   struct CPageWriting {

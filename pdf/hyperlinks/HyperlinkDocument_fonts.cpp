@@ -27,8 +27,8 @@ CPdfDictionary* FontResources(CPdfDocument& document, CPdfDictionary* page) {
 
 }  // namespace
 
-CFontRepertoire CHyperlinkDocument::RepertoireOf(const CPageLayout& layout,
-                                                 const CPlacedGlyph& glyph) const {
+CGlyphFont CHyperlinkDocument::RepertoireOf(const CPageLayout& layout,
+                                            const CPlacedGlyph& glyph) const {
   const CPdfFont* font = layout.runs[glyph.run].font;
   // A partial font holds the glyphs the document shows and maybe no others: the codes the
   // page shows in it are sure to be there.
@@ -43,10 +43,12 @@ CFontRepertoire CHyperlinkDocument::RepertoireOf(const CPageLayout& layout,
     seen[word] |= bit;
   }
   std::sort(shown.begin(), shown.end());
+  const std::vector<CPdfFont::CWritable> writable = font->Writable(shown);
   std::u16string characters;
-  for (const CPdfFont::CWritable& writable : font->Writable(shown))
-    characters += writable.character;
-  return CFontRepertoire::Exactly(std::move(characters));
+  for (const CPdfFont::CWritable& one : writable)
+    characters += one.character;
+  return {CFontRepertoire::Exactly(std::move(characters)),
+          std::make_shared<const CWritableAdvances>(writable)};
 }
 
 CPdfContentStream::GlyphWidths CHyperlinkDocument::GetGlyphWidths(int32_t pageNumber) {

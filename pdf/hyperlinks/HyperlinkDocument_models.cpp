@@ -81,7 +81,7 @@ void CHyperlinkDocument::FindTextAddresses(const std::vector<int32_t>& pages,
         model = made[i].get();
       }
       // What each font at an address can write, found once per font on the page.
-      std::map<const CPdfFont*, CFontRepertoire> repertoires;
+      std::map<const CPdfFont*, CGlyphFont> repertoires;
       const auto fonts = [&](const CPlacedGlyph& glyph) {
         const CPdfFont* font = model->layout.runs[glyph.run].font;
         auto known = repertoires.find(font);
@@ -89,7 +89,8 @@ void CHyperlinkDocument::FindTextAddresses(const std::vector<int32_t>& pages,
           known = repertoires.emplace(font, RepertoireOf(model->layout, glyph)).first;
         return known->second;
       };
-      const CPageText text{model->stream.get(), &model->layout, &model->words, number};
+      const CPageText text{model->stream.get(), &model->layout, &model->words, number,
+                           VisibleBoxOf(page)};
       FindPageTextAddresses(text, start, end, fonts, GlyphWidthsOn(page), found[i].finds);
       if (!keepModels) made[i].reset();  // let go here, on the helper
     } catch (const PdfExcpt&) {

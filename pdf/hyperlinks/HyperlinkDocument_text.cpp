@@ -43,9 +43,11 @@ std::optional<CBox> InheritedBox(const CPdfDocument& document, const CPdfDiction
   return std::nullopt;
 }
 
-// What a reader shows of the page: its crop box within its media box (US Letter without
-// either, as readers take it).
-CBox VisibleBox(const CPdfDocument& document, const CPdfDictionary* page) {
+}  // namespace
+
+// US Letter without either box, as readers take it.
+CBox CHyperlinkDocument::VisibleBoxOf(const CPdfDictionary* page) const {
+  const CPdfDocument& document = document_;
   CBox box = InheritedBox(document, page, "MediaBox").value_or(CBox{0, 0, 612, 792});
   if (const std::optional<CBox> crop = InheritedBox(document, page, "CropBox")) {
     box = {std::max(box[0], (*crop)[0]), std::max(box[1], (*crop)[1]), std::min(box[2], (*crop)[2]),
@@ -53,6 +55,8 @@ CBox VisibleBox(const CPdfDocument& document, const CPdfDictionary* page) {
   }
   return box;
 }
+
+namespace {
 
 bool SameResult(const CPdfReplacementRequest& request, const CPdfSearchResult& found) {
   return found.GetIds() == request.GetIds() && found.GetValue() == request.GetValue();
@@ -80,7 +84,8 @@ void CHyperlinkDocument::PlanPageText(int32_t pageNumber,
   pageModels_.erase(pageNumber);
   const CPageModel& model = *out.model;
   CPdfDictionary* page = document_.GetPage(pageNumber);
-  const CPageText text{model.stream.get(), &model.layout, &model.words, pageNumber};
+  const CPageText text{model.stream.get(), &model.layout, &model.words, pageNumber,
+                       VisibleBoxOf(page)};
 
   // The page's typed addresses as the search finds them, for each pair of brackets asked for.
   std::map<std::pair<std::u16string, std::u16string>, CPageTextFinds> finds;
@@ -139,8 +144,8 @@ void CHyperlinkDocument::PlanPageText(int32_t pageNumber,
                             : nullptr;
     out.fallbackNames[static_cast<uint32_t>(p)] = FallbackFontName(fonts).GetName();
   }
-  WriteGlyphEdits(model.layout, model.words, VisibleBox(document_, page), pageNumber, edits,
-                  out.fallbackNames, resources_->Fallback(), out.writing);
+  WriteGlyphEdits(model.layout, model.words, text.visibleBox, pageNumber, edits, out.fallbackNames,
+                  resources_->Fallback(), out.writing);
 }
 
 void CHyperlinkDocument::WritePageText(const std::vector<int32_t>& pages,

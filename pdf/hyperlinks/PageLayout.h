@@ -61,12 +61,26 @@ struct CPlacedGlyph {
   // The pen in text space along the run's first line before the glyph (0 at the run's
   // start; TJ displacements included).
   double penX = 0;
+  // The TJ displacements between the glyph before it in its run and it, in thousandths of
+  // an em (negative moves right).
+  float displacement = 0;
   // In user space: where the glyph starts and ends on its baseline, and the em's height.
   float x = 0;
   float y = 0;
   float endX = 0;
   float endY = 0;
   float size = 0;
+};
+
+// Some glyphs of a layout (indices into its glyphs): [firstGlyph, lastGlyph], and, for a value
+// that goes on over a hyphenated line break, [continuedFirstGlyph, continuedLastGlyph] too.
+struct CGlyphExtent {
+  uint32_t firstGlyph = 0;
+  uint32_t lastGlyph = 0;
+  uint32_t continuedFirstGlyph = 0;
+  uint32_t continuedLastGlyph = 0;
+  bool continued = false;
+  bool shown = false;  // false: no glyph shows it (text the page does not draw)
 };
 
 struct CPageLayout {

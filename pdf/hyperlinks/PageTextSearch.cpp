@@ -85,13 +85,18 @@ class CPageSearch {
     for (std::size_t c = words.glyphOf.size(); c > 0; --c)
       firstChar[words.glyphOf[c - 1]] = static_cast<uint32_t>(c - 1);
     pageGlyphs = PageGlyphs(layout);
+    // Where each value stands is told for pages of a common size; on a page of very many
+    // glyphs and addresses it would take too long (each place looks at the whole page).
+    constexpr std::size_t kMostPlaceWork = 50'000'000;
+    tellPlaces = addresses.size() * layout.glyphs.size() <= kMostPlaceWork;
+    if (tellPlaces) lines = FindPageLines(layout);
   }
 
   // The result of an anchor of the classic or the earlier rules.
   void AddAnchored(CPdfSearchResultList& to, const CAnchor& anchor) {
     const CPageAddress* address = nullptr;
     std::u16string value;
-    CPlainTextHyperlink::CExtent extent;
+    CGlyphExtent extent;
     const std::optional<uint32_t> glyph = GlyphAtTextPosition(static_cast<int32_t>(anchor.begin));
     const uint32_t character = glyph ? firstChar[*glyph] : UINT32_MAX;
     if (character != UINT32_MAX) address = AddressStartingAt(addresses, character);
@@ -139,8 +144,8 @@ class CPageSearch {
   const std::u16string& Text() const { return text; }
 
  private:
-  static CPlainTextHyperlink::CExtent ExtentOf(const CPageAddress& address) {
-    CPlainTextHyperlink::CExtent extent;
+  static CGlyphExtent ExtentOf(const CPageAddress& address) {
+    CGlyphExtent extent;
     extent.firstGlyph = address.firstGlyph;
     extent.lastGlyph = address.lastGlyph;
     extent.continued = address.continued;
@@ -162,17 +167,20 @@ class CPageSearch {
   }
 
   void Add(CPdfSearchResultList& to, const std::u16string& value, std::vector<int32_t> ids,
-           CPlainTextHyperlink::CExtent extent, std::optional<uint32_t> glyph) {
+           CGlyphExtent extent, std::optional<uint32_t> glyph) {
     CheckHyperlinkBrackets(start, end);
-    const auto one = [&](std::u16string found, std::vector<int32_t> at,
-                         const CPlainTextHyperlink::CExtent& where) {
+    const auto one = [&](std::u16string found, std::vector<int32_t> at, const CGlyphExtent& where) {
       auto result = std::make_unique<CPlainTextHyperlink>();
       result->SetValue(found);
       result->SetType(kResultHyperlink);
       result->SetPage(page.page);
       result->SetIds(at);
-      if (glyph && fonts) result->SetFontRepertoire(fonts(layout.glyphs[*glyph]));
+      CGlyphFont font;
+      if (glyph && fonts) font = fonts(layout.glyphs[*glyph]);
+      result->SetFontRepertoire(font.repertoire);
       result->SetExtent(where);
+      if (tellPlaces && where.shown)
+        result->SetPlace(PlaceOf(layout, lines, words, where, page.visibleBox), font.advances);
       result->SetStartBracket(start);
       result->SetEndBracket(end);
       to.push_back(std::move(result));
@@ -192,10 +200,9 @@ class CPageSearch {
   }
 
   // The glyphs of a bracketed value with its brackets, within the value's extent.
-  CPlainTextHyperlink::CExtent BracketExtent(const CPlainTextHyperlink::CExtent& whole,
-                                             const CBracketedValue& found,
-                                             const std::u16string& value) const {
-    CPlainTextHyperlink::CExtent part = whole;
+  CGlyphExtent BracketExtent(const CGlyphExtent& whole, const CBracketedValue& found,
+                             const std::u16string& value) const {
+    CGlyphExtent part = whole;
     if (!whole.shown || whole.continued) return part;
     const uint32_t first = firstChar[whole.firstGlyph];
     if (first == UINT32_MAX) return part;
@@ -219,18 +226,19 @@ class CPageSearch {
   std::vector<uint32_t> firstChar;   // by glyph: its first character, or UINT32_MAX
   std::vector<uint32_t> pageGlyphs;  // the glyphs of the page's own content, in its order
   std::set<uint32_t> claimed;        // the first characters of addresses an anchor took
+  bool tellPlaces = false;
+  CPageLines lines;
 };
 
 }  // namespace
 
-std::optional<CPlainTextHyperlink::CExtent> ExtentOfText(const CPageText& page, int32_t begin,
-                                                         int32_t end) {
+std::optional<CGlyphExtent> ExtentOfText(const CPageText& page, int32_t begin, int32_t end) {
   if (end <= begin) return std::nullopt;
   const std::vector<uint32_t> glyphs = PageGlyphs(*page.layout);
   const std::optional<uint32_t> first = GlyphAt(page, glyphs, begin);
   const std::optional<uint32_t> last = GlyphAt(page, glyphs, end - 1);
   if (!first || !last || *last < *first) return std::nullopt;
-  CPlainTextHyperlink::CExtent extent;
+  CGlyphExtent extent;
   extent.firstGlyph = *first;
   extent.lastGlyph = *last;
   extent.shown = true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "pdf/hyperlinks/PdfSearchResult.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "pdf/hyperlinks/ReaderWords.h"
+#include "pdf/hyperlinks/ValuePlace.h"
+#include "pdf/hyperlinks/WritableAdvances.h"
 
 namespace pdf {
 
@@ -34,10 +37,16 @@ struct CPageText {
   const CPageLayout* layout = nullptr;
   const CReaderText* words = nullptr;
   int32_t page = 0;
+  CBox visibleBox = {0, 0, 612, 792};
 };
 
-// What the font of a glyph can write, for the results that start at it.
-using GlyphRepertoire = std::function<CFontRepertoire(const CPlacedGlyph& glyph)>;
+// What the font of a glyph can write, and the advance of each character, for the results
+// that start at it.
+struct CGlyphFont {
+  CFontRepertoire repertoire;
+  std::shared_ptr<const CWritableAdvances> advances;
+};
+using GlyphRepertoire = std::function<CGlyphFont(const CPlacedGlyph& glyph)>;
 
 // Appends the typed addresses of `page` to `finds`. An address found by the classic or the
 // earlier rules keeps its place there and its position; its value is what a reader's link
@@ -52,8 +61,7 @@ void FindPageTextAddresses(const CPageText& page, const std::u16string& start,
 
 // The glyphs of the page's own content that show plain-text positions [begin, end); nullopt
 // when no glyph shows the first or the last of them.
-std::optional<CPlainTextHyperlink::CExtent> ExtentOfText(const CPageText& page, int32_t begin,
-                                                         int32_t end);
+std::optional<CGlyphExtent> ExtentOfText(const CPageText& page, int32_t begin, int32_t end);
 
 // Throws PdfExcpt ("CPdfDocument::Search()", code kInvalidRequest) when exactly one of the
 // brackets is empty.

@@ -19,4 +19,14 @@ std::u16string CPlainTextHyperlink::Unwritable(const std::u16string& value) cons
   return unwritable;
 }
 
+CFit CPlainTextHyperlink::Fit(const std::u16string& value) const {
+  std::optional<CWritableAdvances::CMeasure> measure;
+  if (pageFont && repertoire.CanWrite(value)) measure = pageFont->Measure(value);
+  if (!measure) measure = CWritableAdvances::Fallback()->Measure(value);
+  if (!measure) return {};
+  CFit fit = FitValue(place, ShownWidth(place, measure->advances, measure->wordSpaces));
+  if (fit.leavesPage && fit.leavingWord.empty()) fit.leavingWord = value;
+  return fit;
+}
+
 }  // namespace pdf

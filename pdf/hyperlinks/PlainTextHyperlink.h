@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "pdf/hyperlinks/FontRepertoire.h"
+#include "pdf/hyperlinks/PageLayout.h"
 #include "pdf/hyperlinks/PdfSearchResult.h"
+#include "pdf/hyperlinks/ValuePlace.h"
+#include "pdf/hyperlinks/WritableAdvances.h"
 
 namespace pdf {
 
@@ -23,23 +27,28 @@ class CPlainTextHyperlink : public CPdfSearchResult {
   // The characters of `value` neither font can write.
   std::u16string Unwritable(const std::u16string& value) const;
 
-  // The glyphs that show the value in the page layout it was found in (indices into its
-  // glyphs): the first part, and the second part of a value that goes on over a hyphenated
-  // line break.
-  struct CExtent {
-    uint32_t firstGlyph = 0;
-    uint32_t lastGlyph = 0;
-    uint32_t continuedFirstGlyph = 0;
-    uint32_t continuedLastGlyph = 0;
-    bool continued = false;
-    bool shown = false;  // false: no glyph shows it (text the page does not draw)
-  };
+  // The glyphs that show the value in the page layout it was found in.
+  using CExtent = CGlyphExtent;
   const CExtent& GetExtent() const { return extent; }
   void SetExtent(const CExtent& value) { extent = value; }
+
+  // Where the value stands and what the font there can write, for telling how a new value
+  // will fit its place before it is written.
+  void SetPlace(const CValuePlace& value, std::shared_ptr<const CWritableAdvances> advances) {
+    place = value;
+    pageFont = std::move(advances);
+  }
+  const CValuePlace& GetPlace() const { return place; }
+  // How `value` will fit its place: condensed, the rest of its line moved, a glyph leaving
+  // the page (the value in the font it will be written in). Nothing is told (a scale of 1, no
+  // move) where the widths are not known.
+  CFit Fit(const std::u16string& value) const;
 
  private:
   CFontRepertoire repertoire;
   CExtent extent;
+  CValuePlace place;
+  std::shared_ptr<const CWritableAdvances> pageFont;
 };
 
 }  // namespace pdf

@@ -29,8 +29,10 @@ GlyphBreak BreakBetween(const CPageLayout& layout, const CPlacedGlyph& before,
   if (across > em / 2) return GlyphBreak::line;
   if (!before.known) {
     // Without the first glyph's width only what the content says holds: codes of one string
-    // (or one TJ array) run on; a string placed by an operator of its own stands apart.
-    return before.run == after.run ? GlyphBreak::none : GlyphBreak::gap;
+    // or one TJ array run on unless a wide displacement parts them; a string placed by an
+    // operator of its own stands apart.
+    if (before.run != after.run) return GlyphBreak::gap;
+    return after.displacement <= -kWordGapThousandths ? GlyphBreak::gap : GlyphBreak::none;
   }
   if (along < -em / 2) return GlyphBreak::line;
   if (along > kWordGapThousandths / 1000.0 * em) return GlyphBreak::gap;

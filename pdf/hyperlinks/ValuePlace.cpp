@@ -28,6 +28,16 @@ struct CAxis {
   double Across(double px, double py) const { return (py - y) * ux - (px - x) * uy; }
 };
 
+// The reader's word that holds glyph `glyph`'s first character; empty when none.
+std::u16string_view WordOfGlyph(const CReaderText& words, uint32_t glyph) {
+  // The characters come glyph by glyph, in order.
+  const auto c = std::lower_bound(words.glyphOf.begin(), words.glyphOf.end(), glyph);
+  if (c == words.glyphOf.end() || *c != glyph) return {};
+  const uint32_t index = static_cast<uint32_t>(c - words.glyphOf.begin());
+  const auto it = std::upper_bound(words.wordStart.begin(), words.wordStart.end(), index);
+  return words.words[static_cast<std::size_t>(it - words.wordStart.begin()) - 1].text;
+}
+
 // How far from the axis's start, along it, the point leaves `box` (0 when it starts outside).
 double DistanceToBoxEdge(const CAxis& axis, const CBox& box) {
   double exit = std::numeric_limits<double>::infinity();
@@ -62,7 +72,7 @@ CPageLines FindPageLines(const CPageLayout& layout) {
 }
 
 CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CReaderText& words,
-                    const CPlainTextHyperlink::CExtent& extent, const CBox& visibleBox) {
+                    const CGlyphExtent& extent, const CBox& visibleBox) {
   CValuePlace place;
   if (!extent.shown || extent.firstGlyph >= layout.glyphs.size()) return place;
   const CPlacedGlyph& first = layout.glyphs[extent.firstGlyph];
@@ -84,15 +94,15 @@ CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CR
   const double oldEnd = axis.Along(last.endX, last.endY);
   place.oldWidth = oldEnd / place.unitLength;
 
-  // The glyphs after it on its line: the nearest sets the room's end; the farthest is what
-  // leaves the page first when the rest moves.
+  // The glyphs after it on its line: the nearest sets the room's end; what they are, by text
+  // operation, is what moves when the value does not fit.
   const auto inValue = [&](std::size_t g) {
     return (g >= extent.firstGlyph && g <= extent.lastGlyph) ||
            (extent.continued && g >= extent.continuedFirstGlyph && g <= extent.continuedLastGlyph);
   };
   double next = std::numeric_limits<double>::infinity();
-  double farthest = -std::numeric_limits<double>::infinity();
-  std::size_t farthestGlyph = 0;
+  std::vector<std::pair<uint32_t, CValuePlace::CFollower>> byRun;  // run, its glyphs
+  std::vector<uint32_t> lastGlyphs;
   for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
     if (inValue(g)) continue;
     const CPlacedGlyph& glyph = layout.glyphs[g];
@@ -101,12 +111,22 @@ CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CR
     const double start = axis.Along(glyph.x, glyph.y);
     if (start < oldEnd - em / 100) continue;  // before it, or drawn over it
     next = std::min(next, start);
-    const double end = axis.Along(glyph.endX, glyph.endY);
-    if (end > farthest) {
-      farthest = end;
-      farthestGlyph = g;
+    const double end = std::max(start, axis.Along(glyph.endX, glyph.endY));
+    if (byRun.empty() || byRun.back().first != glyph.run) {
+      byRun.push_back({glyph.run, {glyph.run, start, end, {}}});
+    } else {
+      byRun.back().second.start = std::min(byRun.back().second.start, start);
+      byRun.back().second.end = std::max(byRun.back().second.end, end);
     }
+    if (lastGlyphs.size() < byRun.size()) lastGlyphs.push_back(0);
+    lastGlyphs.back() = static_cast<uint32_t>(g);
   }
+  for (std::size_t i = 0; i < byRun.size(); ++i) {
+    byRun[i].second.lastWord = std::u16string(WordOfGlyph(words, lastGlyphs[i]));
+    place.followers.push_back(std::move(byRun[i].second));
+  }
+  std::stable_sort(place.followers.begin(), place.followers.end(),
+                   [](const auto& a, const auto& b) { return a.start < b.start; });
   double roomEnd = oldEnd;
   if (std::isfinite(next)) {
     roomEnd = std::max(oldEnd, next - std::min(next - oldEnd, kKeptGap * em));
@@ -138,21 +158,26 @@ CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CR
     roomEnd = std::max(oldEnd, blockEnd);
   }
   place.room = roomEnd / place.unitLength;
+  place.em = em;
   place.valueSpace = DistanceToBoxEdge(axis, visibleBox);
-  if (std::isfinite(farthest)) {
-    place.restSpace = place.valueSpace - farthest;
-    // The reader's word of the glyph that would leave first.
-    for (std::size_t c = 0; c < words.glyphOf.size(); ++c) {
-      if (words.glyphOf[c] != farthestGlyph) continue;
-      const auto it = std::upper_bound(words.wordStart.begin(), words.wordStart.end(),
-                                       static_cast<uint32_t>(c));
-      place.lastWord = std::u16string(
-          words.words[static_cast<std::size_t>(it - words.wordStart.begin()) - 1].text);
-      break;
-    }
-  }
   place.known = known;
   return place;
+}
+
+std::vector<double> PushFollowers(const std::vector<CValuePlace::CFollower>& followers,
+                                  double oldEnd, double newEnd, double em) {
+  std::vector<double> shifts;
+  double before = oldEnd;  // where what stands before the next one ended, as it was
+  double pushed = newEnd;  // and where it ends now
+  for (const CValuePlace::CFollower& follower : followers) {
+    const double gap = std::max(0.0, follower.start - before);
+    const double keep = std::min(gap, kKeptGap * em);
+    const double shift = std::max(0.0, pushed + keep - follower.start);
+    shifts.push_back(shift);
+    before = std::max(before, follower.end);
+    pushed = std::max(pushed, follower.end + shift);
+  }
+  return shifts;
 }
 
 CFit FitValue(const CValuePlace& place, double width) {
@@ -162,12 +187,16 @@ CFit FitValue(const CValuePlace& place, double width) {
   fit.scale = std::max(least, place.room / width);
   if (place.room / width >= least) return fit;
   fit.overflow = width * least - place.room;
-  fit.movedPoints = fit.overflow * place.unitLength;
-  if (std::isfinite(place.restSpace)) {
-    fit.leavesPage = fit.movedPoints > place.restSpace + 1e-6;
-    if (fit.leavesPage) fit.leavingWord = place.lastWord;
-  } else {
-    fit.leavesPage = (place.room + fit.overflow) * place.unitLength > place.valueSpace + 1e-6;
+  const double oldEnd = place.oldWidth * place.unitLength;
+  const double newEnd = (place.room + fit.overflow) * place.unitLength;
+  const std::vector<double> shifts = PushFollowers(place.followers, oldEnd, newEnd, place.em);
+  fit.movedPoints = shifts.empty() ? fit.overflow * place.unitLength : shifts.front();
+  fit.leavesPage = newEnd > place.valueSpace + 1e-6;
+  for (std::size_t i = 0; i < shifts.size(); ++i) {
+    if (place.followers[i].end + shifts[i] > place.valueSpace + 1e-6) {
+      fit.leavesPage = true;
+      fit.leavingWord = place.followers[i].lastWord;
+    }
   }
   return fit;
 }

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/hyperlinks/PageLayout.h"
-#include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "pdf/hyperlinks/ReaderWords.h"
 
 namespace pdf {
@@ -44,17 +44,28 @@ struct CValuePlace {
   double unitLength = 1;  // user-space length of one text-space unit along the line
   double oldWidth = 0;    // the old value's glyphs, in text-space units along the line
   double room = 0;        // what a new value may take, in text-space units from its start
-  // How far (points) the glyphs after it on its line can move right before the last of them
-  // leaves the page's visible box, and the word that glyph belongs to; infinite and empty
-  // when nothing follows it on its line.
-  double restSpace = std::numeric_limits<double>::infinity();
-  std::u16string lastWord;
+  double em = 1;          // the font size in user space, in points
+  // What follows it on its line, in the order it stands there: each text operation's glyphs
+  // (points along the line from the value's start), with the reader's word of its last glyph.
+  struct CFollower {
+    uint32_t run = 0;  // its text operation (index into the layout's runs)
+    double start = 0;
+    double end = 0;
+    std::u16string lastWord;
+  };
+  std::vector<CFollower> followers;
   double valueSpace = std::numeric_limits<double>::infinity();  // from its start to the box
 };
 
+// How far each of `followers` (along order) moves right when a value that ended `oldEnd`
+// points along the line now ends `newEnd`: as little as keeps each apart from what comes
+// before it by its gap, or a word's gap where that was wider.
+std::vector<double> PushFollowers(const std::vector<CValuePlace::CFollower>& followers,
+                                  double oldEnd, double newEnd, double em);
+
 // The place of the glyphs `extent` names (its first part, for one over two lines).
 CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CReaderText& words,
-                    const CPlainTextHyperlink::CExtent& extent, const CBox& visibleBox);
+                    const CGlyphExtent& extent, const CBox& visibleBox);
 
 // How a new value `width` text-space units wide at full scale fits its place.
 struct CFit {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
+#include "session/LayoutNote.h"
 #include "tools/ostrel-tool/ToolSession.h"
 
 namespace ostrel::tool {
@@ -73,6 +75,16 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
                 << ") is written in the fallback font Helvetica on page "
                 << table.Row(row).result->GetPage()
                 << ": the page's font lacks some of its characters\n";
+  }
+  // And what the layout around each new typed value will be, before anything is saved.
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const auto* typed = dynamic_cast<const pdf::CPlainTextHyperlink*>(table.Row(row).result);
+    if (typed == nullptr || !table.Row(row).IsChanged()) continue;
+    for (const pdf::CReplacementNote& note :
+         LayoutNotesOf(typed->Fit(table.Row(row).value), typed->GetPage(), 0)) {
+      context.err << "ostrel-tool rebrand: note: page " << note.page << ", row " << row << ": "
+                  << LayoutNoteText(note) << "\n";
+    }
   }
   if (platform::InterruptRequested()) return kExitInterrupted;
   if (!session.StartRebrand(paths[1])) throw CToolError{"the rebrand job could not be started"};

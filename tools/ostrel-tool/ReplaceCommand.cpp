@@ -5,6 +5,7 @@
 
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "platform/File.h"
+#include "session/LayoutNote.h"
 #include "tools/ostrel-tool/HyperlinkJob.h"
 #include "tools/ostrel-tool/ToolSupport.h"
 
@@ -29,6 +30,7 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
   progress.Finish();  // the warnings below it, the save's progress on a line of its own
   WarnOfUndecodablePages(context, "replace", opened.hyperlinks->GetUndecodablePages());
   std::vector<pdf::CPdfReplacementRequest> requests;
+  std::vector<size_t> indices;  // by request: its index as links numbers it
   for (const auto& [index, value] : values) {
     if (index >= results.size()) {
       throw CUsageError{"no link with index " + std::to_string(index) + " (the document has " +
@@ -36,6 +38,7 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
     }
     requests.emplace_back(*results[index]);
     requests.back().SetReplacement(value);
+    indices.push_back(index);
   }
   opened.hyperlinks->Replace(requests);
   // Never silent: a value the page's font cannot write is saved, but in another font.
@@ -43,6 +46,10 @@ int RunReplace(CToolContext& context, CArguments& arguments) {
     context.err << "ostrel-tool replace: note: " << ToUtf8(requests[k].GetReplacement())
                 << " is written in the fallback font Helvetica on page " << requests[k].GetPage()
                 << ": the page's font lacks some of its characters\n";
+  }
+  for (const pdf::CReplacementNote& note : opened.hyperlinks->GetReplacementNotes()) {
+    context.err << "ostrel-tool replace: note: page " << note.page << ", row "
+                << indices[note.request] << ": " << LayoutNoteText(note) << "\n";
   }
   const bool saved = SaveProtectedAsOpened(opened, paths[1]);
   progress.Finish();

@@ -109,7 +109,9 @@ TEST(CHyperlinkDocumentReplace, InvalidRequestsChangeNothing) {
             (std::vector<std::u16string>{u"http://c.example/", u"www.d.example"}));
 }
 
-TEST(CHyperlinkDocumentReplace, TypedAddressesAreRewrittenThroughTheMapAndLaterPositionsMove) {
+// Each request is found where the search found it on the page as loaded, however much longer
+// the values before it on the page become; the new values are written in the font's codes.
+TEST(CHyperlinkDocumentReplace, TypedAddressesAreRewrittenThroughTheMapWhereTheyWereFound) {
   auto document = LoadDocument(
       ShiftedDocument({"Visit http://shop.example.com/ or www.x.example now "}).Build());
   CPdfSearchResultList results;
@@ -118,21 +120,16 @@ TEST(CHyperlinkDocumentReplace, TypedAddressesAreRewrittenThroughTheMapAndLaterP
   EXPECT_EQ(results[1]->GetIds(), std::vector<int32_t>{34});
   std::vector<CPdfReplacementRequest> requests{CPdfReplacementRequest(*results[0]),
                                                CPdfReplacementRequest(*results[1])};
-  // 20 units longer: without the shift the second request would miss its address.
   requests[0].SetReplacement(u"http://mine.example/?aff=123456789012");
   requests[1].SetReplacement(u"www.y.example/z");
   document.links->Replace(requests);
+  auto saved = LoadDocument(SaveToBytes(*document.pdf));
   EXPECT_EQ(
-      Values(*document.links),
+      Values(*saved.links),
       (std::vector<std::u16string>{u"http://mine.example/?aff=123456789012", u"www.y.example/z"}));
-  // The page holds the new text in the font's codes, in hexadecimal form.
-  int size = 0;
-  document.pdf->GetPageContent(document.pdf->GetPage(1), nullptr, size);
-  std::string content(static_cast<size_t>(size), '\0');
-  document.pdf->GetPageContent(document.pdf->GetPage(1), reinterpret_cast<uint8_t*>(content.data()),
-                               size);
-  EXPECT_EQ(content,
-            ShiftedPage("Visit http://mine.example/?aff=123456789012 or www.y.example/z now "));
+  std::u16string text;
+  saved.links->GetPageContentStream(1).GetPlainText(text);
+  EXPECT_EQ(text, u"Visit http://mine.example/?aff=123456789012 or www.y.example/z now ");
 }
 
 TEST(CHyperlinkDocumentReplace, PositionZeroReplacesEveryOccurrenceOnThePage) {

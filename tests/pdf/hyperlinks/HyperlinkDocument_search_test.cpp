@@ -246,12 +246,19 @@ TEST(CHyperlinkDocumentSearch, BlankPagesWithoutContentsHaveNoText) {
   EXPECT_EQ(Search(undecodable, {Request(2)}), (Lines{"text t2 p2 [1] www.second.example"}));
 }
 
-TEST(CHyperlinkDocumentSearch, UnresolvedCharacterCodesFailTheSearch) {
-  std::string file = HyperlinkDocument({{"BT /F1 1 Tf <ff> Tj ET", "<< /Font << /F1 30 0 R >> >>"}})
+// A code its font's map lacks stands for no text, as readers show it: it parts the words
+// around it and is never part of an address (the classic order still finds the address at
+// the start of the word it ended).
+TEST(CHyperlinkDocumentSearch, CodesTheMapLacksPartWords) {
+  const std::string content = "BT /F1 1 Tf 72 700 Td " + ShiftedString("see www.a.example") +
+                              " Tj <ff> Tj " + ShiftedString("more and http://b") + " Tj <ff> Tj " +
+                              ShiftedString(".example/ done ") + " Tj ET";
+  std::string file = HyperlinkDocument({{content, "<< /Font << /F1 30 0 R >> >>"}})
                          .Object(30, "<< /Type /Font /ToUnicode 31 0 R >>")
                          .Stream(31, "", ShiftedCMap())
                          .Build();
-  EXPECT_THROW(Search(file, {Request(2)}), pdf::PdfExcpt);
+  EXPECT_EQ(Search(file, {Request(2)}),
+            (Lines{"text t2 p1 [4] www.a.example", "text t2 p1 [26] http://b"}));
 }
 
 TEST(CHyperlinkDocumentSearch, ARefusedReportEndsTheSearchWithWhatWasFound) {
@@ -270,9 +277,9 @@ TEST(CHyperlinkDocumentSearch, ARefusedReportEndsTheSearchWithWhatWasFound) {
 }
 
 // Page models, and the typed addresses of each page, are made on helper threads a window of
-// pages at a time: the results, the results found before the error of a page whose text
-// cannot be mapped, and those found before a refused report are those of one thread, and
-// the hyperlink walk lets every model go.
+// pages at a time: the results, the results found before a page's error, and those found
+// before a refused report are those of one thread, and the hyperlink walk lets every model
+// go.
 TEST(CHyperlinkDocumentSearch, HelperThreadsFindWhatOneThreadFinds) {
   std::vector<CPageSpec> pages;
   for (int i = 1; i <= 70; ++i) {
@@ -329,18 +336,20 @@ TEST(CHyperlinkDocumentSearch, HelperThreadsFindWhatOneThreadFinds) {
     EXPECT_EQ(stoppingToo.reports, stopping.reports);
   }
 
-  // Page 40 shows a code its font's map lacks.
-  pages[39] = {"BT /F1 1 Tf <ff> Tj ET", "<< /Font << /F1 300 0 R >> >>"};
-  const std::string broken = HyperlinkDocument(pages)
-                                 .Object(300, "<< /Type /Font /ToUnicode 301 0 R >>")
-                                 .Stream(301, "", ShiftedCMap())
-                                 .Build();
-  for (const auto* requests : {&both, &addresses}) {
-    const Lines expected = search(broken, *requests, 1);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(expected.back().rfind("error: ", 0), 0u);
-    EXPECT_EQ(search(broken, *requests, 4), expected);
+  // Only page 40 holds a typed address, and a hyperlink request with one bracket fails at
+  // the first address it meets: the text results of the pages before it stand.
+  std::vector<CPageSpec> tagged;
+  for (int i = 1; i <= 70; ++i) {
+    const std::string n = std::to_string(i);
+    tagged.push_back(
+        {"BT (see [tag" + n + "] " + (i == 40 ? "www.only.example " : "") + ") Tj ET", "<< >>"});
   }
+  const std::string broken = HyperlinkDocument(tagged).Build();
+  const std::vector<CPdfSearchRequest> failing = {Request(1, 0, "[", "]"), Request(2, 0, "[", "")};
+  const Lines expected = search(broken, failing, 1);
+  ASSERT_EQ(expected.size(), 71u);
+  EXPECT_EQ(expected.back().rfind("error: ", 0), 0u);
+  EXPECT_EQ(search(broken, failing, 4), expected);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// What the user hears of the layout around a new typed value: condensed to fit its place,
+// the rest of its line moved, a word pushed past the page's edge, a form shown on several
+// pages. The tool prints these after "page P, row R: ", the window shows them on the row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pdf/hyperlinks/ReplacementNote.h"
+#include "pdf/hyperlinks/ValuePlace.h"
+
+namespace ostrel {
+
+// The note in UTF-8, without the page and row.
+std::string LayoutNoteText(const pdf::CReplacementNote& note);
+
+// The notes a fit gives (condensed, or moved, and a glyph leaving the page), for a value on
+// `page` of request `request`.
+std::vector<pdf::CReplacementNote> LayoutNotesOf(const pdf::CFit& fit, int32_t page,
+                                                 std::size_t request);
+
+}  // namespace ostrel
