@@ -100,9 +100,11 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     pdf::CHyperlinkDocument hyperlinks(document);
     const size_t classic = hyperlinks.Search(results_, {request});
     undecodablePages_ = hyperlinks.GetUndecodablePages();
-    // A package packed before the search found more than the classic results has a mask of
-    // their number: it applies to them, and the results after them are withheld.
-    if (mask.size() == classic) results_.resize(classic);
+    // A package packed by an earlier version has a mask of the results that version found:
+    // the classic ones alone, or those and the ones it listed after them. It applies to
+    // them, and the results after them are withheld.
+    if (mask.size() == classic || mask.size() == hyperlinks.GetEarlierResultCount())
+      results_.resize(mask.size());
     loaded.reset();
     if (results_.size() != mask.size() || worker.IsCancelled()) return;
     pdf::CPdfSearchResultList kept;

@@ -45,6 +45,10 @@ std::u16string_view LigatureLetters(char16_t c);
 
 // Every kind of white space a reader parts words at (U+0009–000D, U+0020, U+0085, U+00A0,
 // U+1680, U+2000–U+200B, U+2028, U+2029, U+202F, U+205F, U+3000, U+FEFF).
-bool IsReaderSpace(char16_t c);
+bool IsWideReaderSpace(char16_t c);
+inline bool IsReaderSpace(char16_t c) {
+  if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+  return c >= 0x85 && IsWideReaderSpace(c);
+}
 
 }  // namespace pdf

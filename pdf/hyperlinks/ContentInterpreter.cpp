@@ -175,9 +175,19 @@ class CInterpreter {
       if (operand.kind == CContentOperand::Kind::name) name = &operand;
     std::array<double, 1> size{};
     if (name == nullptr || !Numbers(operation, size)) return;
-    state.text.font = resources.Font(scopeResources, name->bytes);
+    state.text.font = FontNamed(name->bytes);
     state.text.fontName = name->bytes;
     state.text.size = size[0];
+  }
+
+  // The fonts a page selects are few: the last ones asked for are kept.
+  const CPdfFont* FontNamed(std::string_view name) {
+    for (const CKnownFont& known : knownFonts)
+      if (known.resources == scopeResources && known.name == name) return known.font;
+    const CPdfFont* font = resources.Font(scopeResources, name);
+    if (knownFonts.size() >= 16) knownFonts.erase(knownFonts.begin());
+    knownFonts.push_back({scopeResources, name, font});
+    return font;
   }
 
   // --- showing text ---
@@ -369,6 +379,12 @@ class CInterpreter {
 
   IContentResources& resources;
   CPageLayout& layout;
+  struct CKnownFont {
+    const CPdfDictionary* resources;
+    std::string_view name;
+    const CPdfFont* font;
+  };
+  std::vector<CKnownFont> knownFonts;
   CGraphicsState state;
   std::vector<CGraphicsState> stack;
   std::size_t floor = 0;  // the saved states below it are a caller's: Q does not reach them

@@ -104,7 +104,7 @@ class CWriter {
         fallbackNames(fallbackNames),
         fallback(fallback),
         writing(writing),
-        lines(FindPageLines(layout)) {}
+        lines(FindPageLines(layout, words)) {}
 
   void Plan(const CGlyphEdit& edit) {
     const CGlyphExtent& extent = edit.extent;

@@ -89,7 +89,7 @@ class CPageSearch {
     // glyphs and addresses it would take too long (each place looks at the whole page).
     constexpr std::size_t kMostPlaceWork = 50'000'000;
     tellPlaces = addresses.size() * layout.glyphs.size() <= kMostPlaceWork;
-    if (tellPlaces) lines = FindPageLines(layout);
+    if (tellPlaces) lines = FindPageLines(layout, words);
   }
 
   // The result of an anchor of the classic or the earlier rules.
@@ -273,7 +273,21 @@ void FindPageTextAddresses(const CPageText& page, const std::u16string& start,
     if (IsHyperlinkWord(last->text) || IsSecureHyperlinkWord(last->text))
       earlier.push_back(take(*last));
   }
-  const std::vector<int32_t> breaks = page.model->GetLayoutBreaks(widths);
+  // The layout breaks matter only where an address could start in a word not taken yet.
+  const bool untaken = [&] {
+    for (const std::u16string_view start : {u"http", u"www", u"mailto:"}) {
+      for (std::size_t at = text.find(start); at != std::u16string::npos;
+           at = text.find(start, at + 1)) {
+        const bool inTaken = std::any_of(taken.begin(), taken.end(), [&](const auto& range) {
+          return at >= range.first && at < range.second;
+        });
+        if (!inTaken) return true;
+      }
+    }
+    return false;
+  }();
+  const std::vector<int32_t> breaks =
+      untaken ? page.model->GetLayoutBreaks(widths) : std::vector<int32_t>();
   for (const CPageWord& word : SplitWordsAtBreaks(text, breaks)) {
     if (!IsLaidOutAddress(word.text)) continue;
     const std::size_t begin = static_cast<std::size_t>(word.text.data() - text.data());

@@ -21,6 +21,7 @@ struct CPdfFont::CData {
   std::optional<CFontWidths> widths;
   std::vector<std::u16string> cp1252;
   bool partial = false;
+  std::vector<double> simpleWidths;  // a simple font's 256 codes, when known
 };
 
 std::shared_ptr<const CPdfFont> CPdfFont::Load(const CPdfDocument& document,
@@ -45,6 +46,12 @@ std::shared_ptr<const CPdfFont> CPdfFont::Load(const CPdfDocument& document,
       }
     }
     data->widths = CFontWidths::Of(document, *font);
+    if (data->widths && data->codeBytes == 1) {
+      for (int c = 0; c < 256; ++c) {
+        const std::string code(1, static_cast<char>(c));
+        data->simpleWidths.push_back(data->widths->Run(code).width / 1000);
+      }
+    }
   }
   auto made = std::make_shared<CPdfFont>();
   made->data_ = std::move(data);
@@ -84,6 +91,7 @@ std::u16string_view CPdfFont::Text(uint32_t code) const {
 
 std::optional<double> CPdfFont::Advance(uint32_t code) const {
   if (!data_->widths) return std::nullopt;
+  if (!data_->simpleWidths.empty() && code < 256) return data_->simpleWidths[code];
   std::string codes;
   if (data_->codeBytes == 2) codes.push_back(static_cast<char>(code >> 8));
   codes.push_back(static_cast<char>(code & 0xFF));

@@ -4,13 +4,7 @@
 #include <cmath>
 
 namespace pdf {
-namespace {
-
-bool IsSeparator(char16_t c) {
-  return IsReaderSpace(c) || c < 0x20;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 GlyphBreak BreakBetween(const CPageLayout& layout, const CPlacedGlyph& before,
                         const CPlacedGlyph& after) {
@@ -44,37 +38,42 @@ void ReadWords(const CPageLayout& layout, CReaderText& text) {
   text.glyphOf.clear();
   text.words.clear();
   text.wordStart.clear();
-  text.chars.reserve(layout.glyphs.size());
-  text.glyphOf.reserve(layout.glyphs.size());
+  const std::vector<CPlacedGlyph>& glyphs = layout.glyphs;
+  text.breaks.assign(glyphs.size(), GlyphBreak::other);
+  for (std::size_t g = 1; g < glyphs.size(); ++g)
+    text.breaks[g] = BreakBetween(layout, glyphs[g - 1], glyphs[g]);
+  text.chars.reserve(glyphs.size());
+  text.glyphOf.reserve(glyphs.size());
   std::vector<std::pair<uint32_t, uint32_t>> spans;  // [start, end) of each word in chars
   std::vector<bool> lineAfter;
   bool inWord = false;
-  const CPlacedGlyph* last = nullptr;  // the last glyph of the last word
+  bool seen = false;  // a word's glyph came before
+  // The strongest break between the last glyph that gave a word a character and now.
+  GlyphBreak since = GlyphBreak::none;
   const auto endWord = [&] {
     if (!inWord) return;
     spans.back().second = static_cast<uint32_t>(text.chars.size());
     inWord = false;
   };
-  for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
-    const CPlacedGlyph& glyph = layout.glyphs[g];
+  for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    const CPlacedGlyph& glyph = glyphs[g];
+    if (g > 0) since = std::max(since, text.breaks[g]);
     if (glyph.text.empty()) {  // a code that stands for no text parts words
       endWord();
       continue;
     }
+    bool first = true;  // the glyph's first character
     for (const char16_t unit : glyph.text) {
-      if (IsSeparator(unit)) {
+      if (IsReaderSpace(unit) || unit < 0x20) {
         endWord();
         continue;
       }
-      if (last != nullptr && last != &glyph) {
-        const GlyphBreak parting = BreakBetween(layout, *last, glyph);
-        if (parting != GlyphBreak::none) {
-          endWord();
-          if (!spans.empty() && spans.back().second == text.chars.size() &&
-              parting == GlyphBreak::line)
-            lineAfter.back() = true;
-        }
+      if (first && seen && since != GlyphBreak::none) {
+        endWord();
+        if (since >= GlyphBreak::line && !spans.empty() && spans.back().second == text.chars.size())
+          lineAfter.back() = true;
       }
+      first = false;
       if (!inWord) {
         spans.emplace_back(static_cast<uint32_t>(text.chars.size()), 0);
         lineAfter.push_back(false);
@@ -90,7 +89,10 @@ void ReadWords(const CPageLayout& layout, CReaderText& text) {
           text.glyphOf.push_back(static_cast<uint32_t>(g));
         }
       }
-      last = &glyph;
+    }
+    if (!first) {
+      seen = true;
+      since = GlyphBreak::none;
     }
   }
   endWord();

@@ -27,6 +27,7 @@ GlyphBreak BreakBetween(const CPageLayout& layout, const CPlacedGlyph& before,
                         const CPlacedGlyph& after);
 
 struct CReaderText {
+  std::vector<GlyphBreak> breaks;   // by glyph: what parts it from the glyph before it
   std::u16string chars;             // the words' characters, one word after the other
   std::vector<uint32_t> glyphOf;    // the glyph each character comes from
   std::vector<CFinderWord> words;   // borrowed from `chars`

@@ -56,16 +56,24 @@ double DistanceToBoxEdge(const CAxis& axis, const CBox& box) {
 
 }  // namespace
 
-CPageLines FindPageLines(const CPageLayout& layout) {
+CPageLines FindPageLines(const CPageLayout& layout, const CReaderText& words) {
   CPageLines lines;
   lines.lineOf.resize(layout.glyphs.size());
   for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
-    const bool newLine = g == 0 || [&] {
-      const GlyphBreak parting = BreakBetween(layout, layout.glyphs[g - 1], layout.glyphs[g]);
-      return parting == GlyphBreak::line || parting == GlyphBreak::other;
-    }();
-    if (newLine) lines.lines.push_back({static_cast<uint32_t>(g), static_cast<uint32_t>(g)});
-    lines.lines.back().last = static_cast<uint32_t>(g);
+    const bool newLine = g == 0 || words.breaks[g] >= GlyphBreak::line;
+    const CPlacedGlyph& glyph = layout.glyphs[g];
+    if (newLine) {
+      lines.lines.push_back({static_cast<uint32_t>(g),
+                             static_cast<uint32_t>(g),
+                             {glyph.x, glyph.y, glyph.x, glyph.y}});
+    }
+    CPageLines::CLine& line = lines.lines.back();
+    line.last = static_cast<uint32_t>(g);
+    for (const auto& [x, y] :
+         {std::pair<double, double>{glyph.x, glyph.y}, {glyph.endX, glyph.endY}}) {
+      line.bounds = {std::min(line.bounds[0], x), std::min(line.bounds[1], y),
+                     std::max(line.bounds[2], x), std::max(line.bounds[3], y)};
+    }
     lines.lineOf[g] = static_cast<uint32_t>(lines.lines.size() - 1);
   }
   return lines;
@@ -103,7 +111,23 @@ CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CR
   double next = std::numeric_limits<double>::infinity();
   std::vector<std::pair<uint32_t, CValuePlace::CFollower>> byRun;  // run, its glyphs
   std::vector<uint32_t> lastGlyphs;
-  for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
+  // Only lines whose bounds reach the value's band hold glyphs of it.
+  std::vector<uint32_t> candidates;
+  for (const CPageLines::CLine& line : lines.lines) {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const double x : {line.bounds[0], line.bounds[2]}) {
+      for (const double y : {line.bounds[1], line.bounds[3]}) {
+        const double across = axis.Across(x, y);
+        low = std::min(low, across);
+        high = std::max(high, across);
+      }
+    }
+    if (low > em / 2 || high < -em / 2) continue;
+    for (uint32_t g = line.first; g <= line.last; ++g)
+      candidates.push_back(g);
+  }
+  for (const uint32_t g : candidates) {
     if (inValue(g)) continue;
     const CPlacedGlyph& glyph = layout.glyphs[g];
     if (glyph.text.empty() || IsBlank(glyph)) continue;

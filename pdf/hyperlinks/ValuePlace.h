@@ -28,11 +28,12 @@ struct CPageLines {
   struct CLine {
     uint32_t first = 0;  // glyphs [first, last]
     uint32_t last = 0;
+    CBox bounds{};  // of its glyphs' starts and ends
   };
   std::vector<CLine> lines;
   std::vector<uint32_t> lineOf;  // by glyph
 };
-CPageLines FindPageLines(const CPageLayout& layout);
+CPageLines FindPageLines(const CPageLayout& layout, const CReaderText& words);
 
 struct CValuePlace {
   bool known = false;  // the widths of the value's glyphs are known
