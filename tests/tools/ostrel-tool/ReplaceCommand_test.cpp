@@ -12,7 +12,8 @@ class ReplaceCommandTest : public ToolTest {
 
 TEST_F(ReplaceCommandTest, AValueInTheFallbackFontIsReported) {
   // A cairo subset that lacks most characters of an affiliate value: saved in the fallback
-  // font, and said so; a value the subset can write is not mentioned.
+  // font, and said so; a value the subset can write is not (only that it is condensed into
+  // the room the old one had).
   ASSERT_EQ(Run({u"replace", Producer("subset_lacking.pdf"), Out(), u"--set",
                  u"0=https://Shop.example-partner.com/?ref=QZ_9k&id=42"}),
             kExitSuccess)
@@ -27,7 +28,10 @@ TEST_F(ReplaceCommandTest, AValueInTheFallbackFontIsReported) {
   ASSERT_EQ(Run({u"replace", Producer("subset_lacking.pdf"), Out(), u"--set",
                  u"0=http://www.example.com/mm"}),
             kExitSuccess);
-  EXPECT_EQ(err_.str().find("note:"), std::string::npos) << err_.str();
+  EXPECT_EQ(err_.str().find("fallback font"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("note: page 1, row 0: the new value is condensed to "),
+            std::string::npos)
+      << err_.str();
 }
 
 TEST_F(ReplaceCommandTest, NewValuesInAProtectedDocument) {
