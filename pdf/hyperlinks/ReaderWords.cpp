@@ -70,7 +70,7 @@ void ReadWords(const CPageLayout& layout, CReaderText& text) {
       }
       if (first && seen && since != GlyphBreak::none) {
         endWord();
-        if (since >= GlyphBreak::line && !spans.empty() && spans.back().second == text.chars.size())
+        if (since == GlyphBreak::line && !spans.empty() && spans.back().second == text.chars.size())
           lineAfter.back() = true;
       }
       first = false;
