@@ -4,7 +4,9 @@
 Per package, against the listing recorded when it was made:
   - list --json shows as many rows, each row with the same kind and page, and the same value,
     or for a typed address a shorter one the recorded value starts with (words cut where the
-    reader's rules end an address: a glued next word, trailing punctuation);
+    reader's rules end an address: a glued next word, trailing punctuation), or a longer one
+    that starts with a recorded value ending in "-" (an address the reader's rules go on with
+    at the next line);
   - links --json of its document (preview) gives, at every index the release gave, a result of
     the same kind, page and ids, with a value matched the same way (results after those are new
     ones and may be anything);
@@ -47,6 +49,8 @@ def value_problem(kind, recorded, now):
         return None
     if kind == "text" and recorded.startswith(now) and \
             any(now.lower().startswith(s) and len(now) > len(s) for s in ADDRESS_STARTS):
+        return None
+    if kind == "text" and recorded.endswith("-") and now.startswith(recorded):
         return None
     return "value %r, was %r" % (now, recorded)
 
