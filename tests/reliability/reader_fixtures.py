@@ -10,10 +10,11 @@ Per fixture, these cases:
 and for the first address the link finder finds on page N, replaced (ostrel-tool replace) by a
 value V: "longer" (8 characters more), "shorter" (two thirds as long) or "much-longer" (twice as
 long and 12 more), made of the address's start and letters every fixture page has:
-  pN-V:saved      replace exits 0 (its notes follow)
+  pN-V:saved      replace exits 0, condensing the value (when its note says so) to between 60
+                  and 100 %; its notes follow
   pN-V:text       pdftotext of the saved page reads as before with only that address changed
-                  (white space aside, and a gap after the new value); every other page reads as
-                  before
+                  (white space aside, and a gap after the new value; a word replace's note says
+                  leaves the page may be gone); every other page reads as before
   pN-V:pixels     pdftoppm renders every page pixel for pixel as before but, on page N, inside
                   the old address's boxes (PyMuPDF, input), the new value's box (PyMuPDF,
                   output) and, where replace's note says the rest of the line moves, that
@@ -39,7 +40,9 @@ import reader_links
 from fixture_checks import (PASSWORDS, RESOLUTION, SKIP, fitz, fixture_paths, missing_readers,
                             pdftotext_pages, render, report, run)
 
-# The notes replace prints on its error stream for the row it replaces.
+# The notes replace prints on its error stream for the row it replaces (its index): how far the
+# new value is condensed, how far the rest of its line moves (that line's band may then change),
+# and which word would leave the page (it may then be gone from the text).
 NOTE = r"^ostrel-tool replace: note: page (\d+), row (\d+): "
 CONDENSED = re.compile(NOTE + r"the new value is condensed to (\d+) % to fit its place$")
 MOVED = re.compile(NOTE + r"the new value does not fit its place even at 60 %; the rest of its "
@@ -177,9 +180,10 @@ def normalized(text):
     return " ".join(spelled_out(text).split())
 
 
-def replaced_text_problem(before, after, parts, new):
+def replaced_text_problem(before, after, parts, new, leaving=()):
     """Why `after` does not read as `before` with the address (its parts, line by line) replaced
-    by `new`; None when it does. pdftotext may join a hyphenated line break without the hyphen."""
+    by `new`; None when it does. pdftotext may join a hyphenated line break without the hyphen;
+    the words `leaving` (named by replace's note as leaving the page) may be gone."""
     before, after = normalized(before), normalized(after)
     parts = [spelled_out(p) for p in parts]
     old = r"-?\s*".join([re.escape(p[:-1]) for p in parts[:-1]] + [re.escape(parts[-1])])
@@ -187,8 +191,12 @@ def replaced_text_problem(before, after, parts, new):
     if match is None:
         return "pdftotext does not show the address before"
     head, tail = before[:match.start()], before[match.end():]
-    if re.fullmatch(re.escape(head + new) + r" ?" + re.escape(tail), after):
-        return None
+    shortened = tail
+    for word in leaving:
+        shortened = shortened.replace(normalized(word), "", 1)
+    for rest in (tail, re.sub(r"\s+", " ", shortened).rstrip()):
+        if re.fullmatch(re.escape(head + new) + r" ?" + re.escape(rest), after):
+            return None
     expected = head + new + tail
     at = next((i for i, (a, b) in enumerate(zip(expected, after)) if a != b),
               min(len(expected), len(after)))
@@ -312,8 +320,16 @@ class ReaderCheck:
         code, _, err = run([self.tool, "replace", self.path, out, "--password", self.password,
                             "--set", "%d=%s" % (index, new)])
         notes = [line for line in err.splitlines() if " note: " in line]
-        self.record(label + ":saved", code == 0, "; ".join(
+        mine = [n for n in notes if re.match(NOTE, n) and
+                re.match(NOTE, n).groups() == (str(number), str(index))]
+        moved = any(MOVED.match(n) for n in mine)
+        leaving = [LEAVES.match(n).group(3) for n in mine if LEAVES.match(n)]
+        # A value is condensed down to 60 % at most, and only where it does not fit.
+        wrong = ["condensed to %s %%" % m.group(3) for m in map(CONDENSED.match, mine)
+                 if m and not 60 <= int(m.group(3)) < 100]
+        self.record(label + ":saved", code == 0 and not wrong, "; ".join(
             ([] if code == 0 else ["exit %s: %s" % (code, err.strip())]) +
+            ["not between 60 and 100: " + w for w in wrong] +
             [line.split(" note: ", 1)[1] for line in notes]))
         if code != 0:
             self.record(label + ":text", False, "not saved")
@@ -325,31 +341,31 @@ class ReaderCheck:
             self.record(label + ":text", False, str(error))
         else:
             self.record(label + ":text", *self.text_result(number, address.texts, new, shared,
-                                                           after_texts))
+                                                           leaving, after_texts))
         self.record(label + ":pixels", *self.pixel_result(label, number, address.boxes, new,
-                                                          shared, notes, out))
+                                                          shared, moved, out))
 
-    def text_result(self, number, parts, new, shared, after):
+    def text_result(self, number, parts, new, shared, leaving, after):
         if len(after) != len(self.texts):
             return False, "%d pages instead of %d" % (len(after) - 1, len(self.texts) - 1)
         problems = []
         for page, (before, now) in enumerate(zip(self.texts, after), 1):
             if page == number or (page in shared and normalized(before) != normalized(now)):
-                why = replaced_text_problem(before, now, parts, new)
+                why = replaced_text_problem(before, now, parts, new,
+                                            leaving if page == number else ())
                 if why:
                     problems.append("page %d %s" % (page, why))
             elif normalized(before) != normalized(now):
                 problems.append("page %d changed" % page)
         return not problems, "; ".join(problems)
 
-    def pixel_result(self, label, number, boxes, new, shared, notes, out):
+    def pixel_result(self, label, number, boxes, new, shared, moved, out):
         try:
             after = render(out, self.password, os.path.join(self.work, label))
         except RuntimeError as error:
             return False, str(error)
         if len(after) != len(self.pixels):
             return False, "%d pages instead of %d" % (len(after), len(self.pixels))
-        moved = any(MOVED.match(n) and int(MOVED.match(n).group(1)) == number for n in notes)
         problems = []
         with self.open(out) as document:
             for page, (a, b) in enumerate(zip(self.pixels, after), 1):
