@@ -35,28 +35,16 @@ Exits 77 (skipped) when qpdf, pdftotext, pdftoppm or PyMuPDF (for /usr/bin/pytho
 """
 import argparse
 import collections
-import glob
 import json
 import os
 import re
-import shutil
-import subprocess
 import sys
 import tempfile
 
-try:
-    import fitz
-except ImportError:
-    fitz = None
+from fixture_checks import (PASSWORDS, RESOLUTION, SKIP, check_fixtures, fitz, fixture_paths,
+                            missing_readers, pdftotext_pages, render, report, run)
 
-SKIP = 77
-TIMEOUT = 120
 NEW_VALUE = "https://Shop.example-partner.com/?ref=QZ_9k&id=42"
-PASSWORDS = {
-    "reportlab_links_rc4.pdf": "user-pw",
-    "libreoffice_typed_encrypted.pdf": "user-pw",
-}
-RESOLUTION = 72  # pixels per inch: one pixel row per point
 
 # The target-replacement cases (see above), for a fixture with two link results or more and
 # for one with a single one.
@@ -141,14 +129,6 @@ EXPECTED_TO_PASS = {
 
 REPLACE_CASES = ("saved", "qpdf-check", "pdftotext", "pymupdf", "glyphs", "pixels",
                  "links-kept")
-
-
-def run(args):
-    try:
-        done = subprocess.run(args, capture_output=True, timeout=TIMEOUT)
-        return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
-    except subprocess.TimeoutExpired:
-        return None, b"", "timed out"
 
 
 # --- What qpdf sees ------------------------------------------------------------------------
@@ -267,13 +247,6 @@ def is_typed_address(word):
             re.fullmatch(r"[A-Za-z0-9.@:-]+", word) is not None)
 
 
-def pdftotext_pages(path, password):
-    code, out, err = run(["pdftotext", "-upw", password, "-enc", "UTF-8", path, "-"])
-    if code != 0:
-        raise RuntimeError("pdftotext: " + err.strip())
-    return out.decode("utf-8").split("\f")
-
-
 def pymupdf_pages(path, password):
     with fitz.open(path) as document:
         if document.needs_pass and not document.authenticate(password):
@@ -346,23 +319,6 @@ def line_band(path, password, page_number, value):
     top, bottom = min(r.y0 for r in rects), max(r.y1 for r in rects)
     margin = 0.4 * (bottom - top)
     return top - margin, bottom + margin
-
-
-def render(path, password, folder):
-    """Each page as (width, height, gray pixels)."""
-    os.makedirs(folder)
-    code, _, err = run(["pdftoppm", "-r", str(RESOLUTION), "-gray", "-upw", password, path,
-                        os.path.join(folder, "p")])
-    if code != 0:
-        raise RuntimeError("pdftoppm: " + err.strip())
-    pages = []
-    for name in sorted(os.listdir(folder), key=lambda n: int(re.findall(r"\d+", n)[-1])):
-        with open(os.path.join(folder, name), "rb") as f:
-            data = f.read()
-        magic, width, height, depth, pixels = re.match(rb"(P5)\s+(\d+)\s+(\d+)\s+(\d+)\s(.*)",
-                                                       data, re.S).groups()
-        pages.append((int(width), int(height), pixels))
-    return pages
 
 
 def changed_rows(before, after):
@@ -604,51 +560,15 @@ def main():
     parser.add_argument("--source", required=True)
     options = parser.parse_args()
 
-    missing = [p for p in ("qpdf", "pdftotext", "pdftoppm") if shutil.which(p) is None]
-    if fitz is None:
-        missing.append("PyMuPDF (python3-fitz)")
+    missing = missing_readers(("qpdf", "pdftotext", "pdftoppm"))
     if missing:
         print("skipped: %s not installed" % ", ".join(missing))
         return SKIP
-    fixtures = sorted(glob.glob(os.path.join(options.source, "tests", "fixtures", "producers",
-                                             "*.pdf")))
-    unknown = sorted(set(EXPECTED_TO_PASS) - {os.path.basename(f) for f in fixtures})
-    scratch = tempfile.mkdtemp(prefix="ostrel_producer_fixtures_")
-    try:
-        reports = {os.path.basename(f): FixtureCheck(os.path.abspath(options.tool), f,
-                                                     scratch).check() for f in fixtures}
-    finally:
-        shutil.rmtree(scratch, ignore_errors=True)
-
-    regressions, learned = [], {}
-    passed = failed = 0
-    for name, results in reports.items():
-        expected = set(EXPECTED_TO_PASS.get(name, "").split())
-        print(name)
-        for case, (ok, detail) in results.items():
-            passed += ok
-            failed += not ok
-            mark = "pass" if ok else ("FAIL" if case in expected else "fail")
-            print("  %-4s  %-20s %s" % (mark, case, detail))
-            if not ok and case in expected:
-                regressions.append("%s %s: %s" % (name, case, detail))
-        for case in sorted(expected - set(results)):
-            print("  FAIL  %-20s not run" % case)
-            regressions.append("%s %s: not run" % (name, case))
-        passing = [case for case, (ok, _) in results.items() if ok]
-        if set(passing) - expected:
-            learned[name] = passing
-    print("%d cases over %d fixtures: %d pass, %d fail" % (passed + failed, len(reports),
-                                                          passed, failed))
-    if learned:
-        print("Passing now, and more than EXPECTED_TO_PASS says; its rows would be:")
-        for name, passing in learned.items():
-            print('    "%s": "%s",' % (name, " ".join(passing)))
-    for name in unknown:
-        print("FAULT: EXPECTED_TO_PASS names %s, which is not a fixture" % name)
-    for line in regressions:
-        print("FAULT: expected to pass: " + line)
-    return 1 if regressions or unknown else 0
+    fixtures = fixture_paths(options.source)
+    tool = os.path.abspath(options.tool)
+    reports = check_fixtures(fixtures, lambda path, scratch: FixtureCheck(tool, path, scratch)
+                             .check(), "ostrel_producer_fixtures_")
+    return report(reports, EXPECTED_TO_PASS, fixtures)
 
 
 if __name__ == "__main__":

@@ -28,12 +28,12 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
+from fixture_checks import run  # a run longer than its TIMEOUT counts as hung
+
 SKIP = 77
-TIMEOUT = 120  # seconds for one program run; longer counts as hung
 PAGES = 4  # pages rendered per document
 RESOLUTION = "20"
 NEW_TARGET = "https://ostrel.example/replaced?by=round-trip"
@@ -54,14 +54,6 @@ def corpus_folder(source):
 def password_of(name):
     match = re.search(r"U=([^,.]*)", name)
     return match.group(1) if match else ""
-
-
-def run(args):
-    try:
-        done = subprocess.run(args, capture_output=True, timeout=TIMEOUT)
-        return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
-    except subprocess.TimeoutExpired:
-        return None, b"", "timed out"
 
 
 def qpdf_check(path, password):
