@@ -186,7 +186,18 @@ void CHyperlinkDocument::WritePageText(const std::vector<int32_t>& pages,
       }
     }
     for (const uint32_t index : w.writing.fallbackPrograms) {
-      CPdfDictionary* resources = ProgramResources(page, layout.programs[index]);
+      const CLayoutProgram& program = layout.programs[index];
+      CPdfDictionary* resources = ProgramResources(page, program);
+      CPdfStream* form =
+          program.objectNumber != 0 ? resources_->FormStream(program.objectNumber) : nullptr;
+      if (form != nullptr && form->GetDictionary().Get("Resources") == nullptr) {
+        // A form that draws with the resources of the page drawing it gets its own (a copy
+        // of this page's), so that every page that draws it has the fallback font.
+        form->GetDictionary().SetOwned("Resources", resources != nullptr
+                                                        ? resources->Clone()
+                                                        : std::make_unique<CPdfDictionary>());
+        resources = dynamic_cast<CPdfDictionary*>(form->GetDictionary().Get("Resources"));
+      }
       if (resources == nullptr) {
         page->SetOwned("Resources", std::make_unique<CPdfDictionary>());
         resources = dynamic_cast<CPdfDictionary*>(page->Get("Resources"));
