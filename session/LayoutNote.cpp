@@ -35,8 +35,8 @@ std::string LayoutNoteText(const pdf::CReplacementNote& note) {
   return {};
 }
 
-std::vector<pdf::CReplacementNote> LayoutNotesOf(const pdf::CFit& fit, int32_t page,
-                                                 std::size_t request) {
+std::vector<pdf::CReplacementNote> LayoutNotesOf(const pdf::CFit& fit, const std::u16string& value,
+                                                 int32_t page, std::size_t request) {
   std::vector<pdf::CReplacementNote> notes;
   pdf::CReplacementNote note;
   note.page = page;
@@ -52,9 +52,13 @@ std::vector<pdf::CReplacementNote> LayoutNotesOf(const pdf::CFit& fit, int32_t p
     note.points = fit.movedPoints;
     notes.push_back(note);
   }
-  if (fit.leavesPage) {
-    note.kind = pdf::CReplacementNote::Kind::kLeavesPage;
-    note.word = fit.leavingWord;
+  note.kind = pdf::CReplacementNote::Kind::kLeavesPage;
+  if (fit.valueLeaves) {
+    note.word = value;
+    notes.push_back(note);
+  }
+  for (const std::u16string& word : fit.leavingWords) {
+    note.word = word;
     notes.push_back(note);
   }
   return notes;

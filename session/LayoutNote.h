@@ -15,9 +15,9 @@ namespace ostrel {
 // The note in UTF-8, without the page and row.
 std::string LayoutNoteText(const pdf::CReplacementNote& note);
 
-// The notes a fit gives (condensed, or moved, and a glyph leaving the page), for a value on
-// `page` of request `request`.
-std::vector<pdf::CReplacementNote> LayoutNotesOf(const pdf::CFit& fit, int32_t page,
-                                                 std::size_t request);
+// The notes a fit of `value` gives (condensed, or moved, and each word that would leave the
+// page), for a value on `page` of request `request`.
+std::vector<pdf::CReplacementNote> LayoutNotesOf(const pdf::CFit& fit, const std::u16string& value,
+                                                 int32_t page, std::size_t request);
 
 }  // namespace ostrel

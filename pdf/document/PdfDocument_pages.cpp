@@ -227,8 +227,10 @@ std::vector<uint8_t> CPdfDocument::ReadPageContent(const CPdfDictionary* page) c
   }
   const auto* array = dynamic_cast<const CPdfArray*>(contents);
   if (array == nullptr) throw PdfExcpt(kExtraction, "Content stream is missing");
-  // The streams are joined with nothing between them.
+  // The streams are joined as readers join them: a stream ends a token, so a line feed
+  // stands between two of them (what is written back as one stream then reads the same).
   for (int i = 0; i < array->GetCount(); ++i) {
+    if (i > 0) content.push_back('\n');
     const auto* reference = dynamic_cast<const CPdfIndirectRef*>(array->GetAt(i));
     if (reference == nullptr) throw PdfExcpt(kExtraction, "Indirect reference expected");
     const auto* part = dynamic_cast<const CPdfStream*>(ResolveReference(*reference));

@@ -174,10 +174,10 @@ class CWriter {
       note.points = fit.movedPoints;
       ShiftRestOfLine(extent, fit, place);
     }
-    if (fit.leavesPage) {
-      CReplacementNote& note = Note(CReplacementNote::Kind::kLeavesPage, edit);
-      note.word = fit.leavingWord.empty() ? edit.value : fit.leavingWord;
-    }
+    // Each word that would be past the page's edge is named: the value itself first.
+    if (fit.valueLeaves) Note(CReplacementNote::Kind::kLeavesPage, edit).word = edit.value;
+    for (const std::u16string& word : fit.leavingWords)
+      Note(CReplacementNote::Kind::kLeavesPage, edit).word = word;
   }
 
   // Renders the plans into edits of their programs.

@@ -24,9 +24,7 @@ CFit CPlainTextHyperlink::Fit(const std::u16string& value) const {
   if (pageFont && repertoire.CanWrite(value)) measure = pageFont->Measure(value);
   if (!measure) measure = CWritableAdvances::Fallback()->Measure(value);
   if (!measure) return {};
-  CFit fit = FitValue(place, ShownWidth(place, measure->advances, measure->wordSpaces));
-  if (fit.leavesPage && fit.leavingWord.empty()) fit.leavingWord = value;
-  return fit;
+  return FitValue(place, ShownWidth(place, measure->advances, measure->wordSpaces));
 }
 
 }  // namespace pdf

@@ -110,7 +110,6 @@ CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CR
   };
   double next = std::numeric_limits<double>::infinity();
   std::vector<std::pair<uint32_t, CValuePlace::CFollower>> byRun;  // run, its glyphs
-  std::vector<uint32_t> lastGlyphs;
   // Only lines whose bounds reach the value's band hold glyphs of it.
   std::vector<uint32_t> candidates;
   for (const CPageLines::CLine& line : lines.lines) {
@@ -142,13 +141,18 @@ CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CR
       byRun.back().second.start = std::min(byRun.back().second.start, start);
       byRun.back().second.end = std::max(byRun.back().second.end, end);
     }
-    if (lastGlyphs.size() < byRun.size()) lastGlyphs.push_back(0);
-    lastGlyphs.back() = static_cast<uint32_t>(g);
+    // The reader's word of the glyph, and where it ends so far.
+    const std::u16string_view word = WordOfGlyph(words, static_cast<uint32_t>(g));
+    auto& shown = byRun.back().second.words;
+    if (!word.empty()) {
+      if (shown.empty() || shown.back().first != word)
+        shown.emplace_back(std::u16string(word), end);
+      else
+        shown.back().second = std::max(shown.back().second, end);
+    }
   }
-  for (std::size_t i = 0; i < byRun.size(); ++i) {
-    byRun[i].second.lastWord = std::u16string(WordOfGlyph(words, lastGlyphs[i]));
-    place.followers.push_back(std::move(byRun[i].second));
-  }
+  for (auto& [run, follower] : byRun)
+    place.followers.push_back(std::move(follower));
   std::stable_sort(place.followers.begin(), place.followers.end(),
                    [](const auto& a, const auto& b) { return a.start < b.start; });
   double roomEnd = oldEnd;
@@ -215,13 +219,12 @@ CFit FitValue(const CValuePlace& place, double width) {
   const double newEnd = (place.room + fit.overflow) * place.unitLength;
   const std::vector<double> shifts = PushFollowers(place.followers, oldEnd, newEnd, place.em);
   fit.movedPoints = shifts.empty() ? fit.overflow * place.unitLength : shifts.front();
-  fit.leavesPage = newEnd > place.valueSpace + 1e-6;
+  fit.valueLeaves = newEnd > place.valueSpace + 1e-6;
   for (std::size_t i = 0; i < shifts.size(); ++i) {
-    if (place.followers[i].end + shifts[i] > place.valueSpace + 1e-6) {
-      fit.leavesPage = true;
-      fit.leavingWord = place.followers[i].lastWord;
-    }
+    for (const auto& [word, end] : place.followers[i].words)
+      if (end + shifts[i] > place.valueSpace + 1e-6) fit.leavingWords.push_back(word);
   }
+  fit.leavesPage = fit.valueLeaves || !fit.leavingWords.empty();
   return fit;
 }
 

@@ -47,12 +47,13 @@ struct CValuePlace {
   double room = 0;        // what a new value may take, in text-space units from its start
   double em = 1;          // the font size in user space, in points
   // What follows it on its line, in the order it stands there: each text operation's glyphs
-  // (points along the line from the value's start), with the reader's word of its last glyph.
+  // (points along the line from the value's start), with the reader's words they show and
+  // where each ends.
   struct CFollower {
     uint32_t run = 0;  // its text operation (index into the layout's runs)
     double start = 0;
     double end = 0;
-    std::u16string lastWord;
+    std::vector<std::pair<std::u16string, double>> words;
   };
   std::vector<CFollower> followers;
   double valueSpace = std::numeric_limits<double>::infinity();  // from its start to the box
@@ -70,11 +71,12 @@ CValuePlace PlaceOf(const CPageLayout& layout, const CPageLines& lines, const CR
 
 // How a new value `width` text-space units wide at full scale fits its place.
 struct CFit {
-  double scale = 1;         // horizontal scale it is shown at (1: as is)
-  double overflow = 0;      // text-space units past its room at kLeastScalePercent
-  double movedPoints = 0;   // how far the rest of its line moves right
-  bool leavesPage = false;  // a glyph then leaves the visible box
-  std::u16string leavingWord;
+  double scale = 1;                          // horizontal scale it is shown at (1: as is)
+  double overflow = 0;                       // text-space units past its room at kLeastScalePercent
+  double movedPoints = 0;                    // how far the rest of its line moves right
+  bool leavesPage = false;                   // a glyph then leaves the visible box
+  bool valueLeaves = false;                  // the value's own glyphs do
+  std::vector<std::u16string> leavingWords;  // the words of what follows that do
 };
 CFit FitValue(const CValuePlace& place, double width);
 

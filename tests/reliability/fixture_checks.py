@@ -43,8 +43,11 @@ def fixture_paths(source):
     return sorted(glob.glob(os.path.join(source, "tests", "fixtures", "producers", "*.pdf")))
 
 
-def pdftotext_pages(path, password):
-    code, out, err = run(["pdftotext", "-upw", password, "-enc", "UTF-8", path, "-"])
+def pdftotext_pages(path, password, layout=False):
+    """The text of each page; with `layout`, as pdftotext lays out its lines (a gap on a line
+    keeps the words after it on that line, where the reading order may move them)."""
+    code, out, err = run(["pdftotext", "-upw", password, "-enc", "UTF-8"] +
+                         (["-layout"] if layout else []) + [path, "-"])
     if code != 0:
         raise RuntimeError("pdftotext: " + err.strip())
     return out.decode("utf-8").split("\f")

@@ -193,10 +193,14 @@ def replaced_text_problem(before, after, parts, new, leaving=()):
     head, tail = before[:match.start()], before[match.end():]
     shortened = tail
     for word in leaving:
-        shortened = shortened.replace(normalized(word), "", 1)
-    for rest in (tail, re.sub(r"\s+", " ", shortened).rstrip()):
-        if re.fullmatch(re.escape(head + new) + r" ?" + re.escape(rest), after):
-            return None
+        if word != new:
+            shortened = shortened.replace(normalized(word), "", 1)
+    # A value the note names as leaving the page shows as far as the page reaches.
+    shown = [new] + ([new[:k] for k in range(len(new) - 1, 0, -1)] if new in leaving else [])
+    for value in shown:
+        for rest in (tail, re.sub(r"\s+", " ", shortened).rstrip()):
+            if re.fullmatch(re.escape(head + value) + r" ?" + re.escape(rest), after):
+                return None
     expected = head + new + tail
     at = next((i for i, (a, b) in enumerate(zip(expected, after)) if a != b),
               min(len(expected), len(after)))
@@ -288,7 +292,7 @@ class ReaderCheck:
                 "missing %s" % sorted(missing) if missing else "",
                 " extra %s" % sorted(extra) if extra else ""))
         try:
-            self.texts = pdftotext_pages(self.path, self.password)
+            self.texts = pdftotext_pages(self.path, self.password, layout=True)
             self.pixels = render(self.path, self.password, os.path.join(self.work, "before"))
         except RuntimeError as error:
             self.record("readers", False, str(error))
@@ -336,14 +340,14 @@ class ReaderCheck:
             self.record(label + ":pixels", False, "not saved")
             return
         try:
-            after_texts = pdftotext_pages(out, self.password)
+            after_texts = pdftotext_pages(out, self.password, layout=True)
         except RuntimeError as error:
             self.record(label + ":text", False, str(error))
         else:
             self.record(label + ":text", *self.text_result(number, address.texts, new, shared,
                                                            leaving, after_texts))
         self.record(label + ":pixels", *self.pixel_result(label, number, address.boxes, new,
-                                                          shared, moved, out))
+                                                          shared, moved, leaving, out))
 
     def text_result(self, number, parts, new, shared, leaving, after):
         if len(after) != len(self.texts):
@@ -359,7 +363,7 @@ class ReaderCheck:
                 problems.append("page %d changed" % page)
         return not problems, "; ".join(problems)
 
-    def pixel_result(self, label, number, boxes, new, shared, moved, out):
+    def pixel_result(self, label, number, boxes, new, shared, moved, leaving, out):
         try:
             after = render(out, self.password, os.path.join(self.work, label))
         except RuntimeError as error:
@@ -372,6 +376,11 @@ class ReaderCheck:
                 allowed = []
                 if page == number or page in shared:
                     drawn = new_run(document[page - 1], new)
+                    # A value said to leave the page is drawn as far as the page reaches.
+                    for k in range(len(new) - 1, 0, -1):
+                        if drawn is not None or new not in leaving:
+                            break
+                        drawn = new_run(document[page - 1], new[:k])
                     if drawn is None and page == number:
                         problems.append("page %d: PyMuPDF does not find the new value" % page)
                         continue

@@ -80,8 +80,8 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
   for (int row = 0; row < table.RowCount(); ++row) {
     const auto* typed = dynamic_cast<const pdf::CPlainTextHyperlink*>(table.Row(row).result);
     if (typed == nullptr || !table.Row(row).IsChanged()) continue;
-    for (const pdf::CReplacementNote& note :
-         LayoutNotesOf(typed->Fit(table.Row(row).value), typed->GetPage(), 0)) {
+    for (const pdf::CReplacementNote& note : LayoutNotesOf(
+             typed->Fit(table.Row(row).value), table.Row(row).value, typed->GetPage(), 0)) {
       context.err << "ostrel-tool rebrand: note: page " << note.page << ", row " << row << ": "
                   << LayoutNoteText(note) << "\n";
     }

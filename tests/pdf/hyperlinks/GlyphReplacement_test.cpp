@@ -207,9 +207,10 @@ TEST(CGlyphWriter, AWiderValueIsCondensedIntoItsRoomThenTheRestMoves) {
   // Longer still: "now" leaves the page, which the note says.
   const std::u16string longest(u"http://a.example/" + std::u16string(243, u'q'));
   run = Replace(file, u"http://a.example/x", longest);
-  ASSERT_TRUE(HasNote(run, CReplacementNote::Kind::kLeavesPage));
+  std::vector<std::u16string> leaving;
   for (const CReplacementNote& note : run.notes)
-    if (note.kind == CReplacementNote::Kind::kLeavesPage) EXPECT_EQ(note.word, u"now");
+    if (note.kind == CReplacementNote::Kind::kLeavesPage) leaving.push_back(note.word);
+  EXPECT_EQ(leaving, (std::vector<std::u16string>{longest, u"now"}));
 
   // The rest of the line placed by operators of its own moves as well.
   const std::string placed =
