@@ -1,0 +1,153 @@
+#include "pdf/hyperlinks/PdfFont.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/DocumentObjects.h"
+#include "pdf/hyperlinks/PdfFontData.h"
+#include "pdf/objects/PdfDictionary.h"
+#include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
+#include "pdf/objects/PdfStream.h"
+
+namespace pdf {
+
+std::optional<double> FontNumber(const CPdfDocument& document, IPdfObject* object) {
+  const auto* number = ResolveAs<CPdfNumeric>(document, object);
+  if (number == nullptr || !std::isfinite(number->GetValue())) return std::nullopt;
+  return number->GetValue();
+}
+
+std::optional<int64_t> FontInteger(const CPdfDocument& document, IPdfObject* object) {
+  const std::optional<double> value = FontNumber(document, object);
+  if (!value) return std::nullopt;
+  return static_cast<int64_t>(std::clamp(*value, -2147483648.0, 2147483647.0));
+}
+
+std::string FontNameOf(const CPdfDocument& document, IPdfObject* object) {
+  const auto* name = ResolveAs<CPdfName>(document, object);
+  return name ? name->GetName() : std::string();
+}
+
+bool IsSubsetFontName(std::string_view name) {
+  if (name.size() < 7 || name[6] != '+') return false;
+  return std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::optional<std::vector<uint8_t>> FontStreamData(const CPdfDocument& document,
+                                                   IPdfObject* object) {
+  const auto* stream = ResolveAs<CPdfStream>(document, object);
+  if (stream == nullptr) return std::nullopt;
+  std::vector<uint8_t> data;
+  try {
+    stream->AppendPlainData(data);
+  } catch (const PdfExcpt&) {
+    return std::nullopt;
+  }
+  return data;
+}
+
+std::optional<CMap> LoadFontCMap(const CPdfDocument& document, IPdfObject* object) {
+  std::optional<std::vector<uint8_t>> data = FontStreamData(document, object);
+  if (!data) return std::nullopt;
+  CMap map;
+  try {
+    map.LoadFromStream(data->data(), static_cast<int>(data->size()));
+  } catch (const PdfExcpt&) {
+    // What was read before the damage stays, as readers keep it.
+  }
+  return map;
+}
+
+CPdfFont::CPdfFont(std::shared_ptr<const CData> data) : data_(std::move(data)) {}
+
+std::shared_ptr<const CPdfFont> CPdfFont::Load(const CPdfDocument& document,
+                                               const CPdfDictionary* font) {
+  auto data = std::make_shared<CData>();
+  if (font != nullptr) {
+    // An object the loader cannot read leaves the rest of the font as far as it was read.
+    try {
+      const auto* subtype = ResolveAs<CPdfName>(document, font->Get("Subtype"));
+      const std::string_view kind = subtype ? std::string_view(subtype->GetName()) : "";
+      if (kind == "Type0") {
+        data->LoadComposite(document, *font);
+      } else {
+        data->LoadSimple(document, *font, kind == "Type3");
+      }
+    } catch (const PdfExcpt&) {
+    }
+  }
+  return std::shared_ptr<const CPdfFont>(new CPdfFont(std::move(data)));
+}
+
+std::size_t CPdfFont::NextCode(std::string_view bytes, std::size_t at, uint32_t& code) const {
+  if (data_->kind == CData::CKind::kComposite) return data_->codeSpace.NextCode(bytes, at, code);
+  code = static_cast<uint8_t>(bytes[at]);
+  return 1;
+}
+
+std::u16string_view CPdfFont::Text(uint32_t code) const {
+  const CData& data = *data_;
+  switch (data.kind) {
+    case CData::CKind::kSimple:
+    case CData::CKind::kType3:
+      if (code >= 256) return {};
+      return std::u16string_view(data.texts)
+          .substr(data.textStart[code], data.textStart[code + 1] - data.textStart[code]);
+    case CData::CKind::kComposite:
+      if (!data.toUnicode || code > 0xFFFF) return {};
+      return data.toUnicode->Lookup(static_cast<uint16_t>(code)).value_or(std::u16string_view());
+    case CData::CKind::kUnknown:
+      break;
+  }
+  return {};
+}
+
+std::optional<double> CPdfFont::Advance(uint32_t code) const {
+  const CData& data = *data_;
+  if (!data.hasWidths) return std::nullopt;
+  if (data.kind == CData::CKind::kComposite) return data.CompositeAdvance(code);
+  if (code >= 256) return std::nullopt;
+  return data.advances[code];
+}
+
+bool CPdfFont::HasWidths() const {
+  return data_->hasWidths;
+}
+
+bool CPdfFont::DeclaresWidths() const {
+  return data_->declaresWidths;
+}
+
+bool CPdfFont::IsVertical() const {
+  return data_->vertical;
+}
+
+bool CPdfFont::IsPartial() const {
+  return data_->partial;
+}
+
+void CPdfFont::CData::SetSimpleTexts(const CPdfFontGlyphNames& glyphs, const CMap* toUnicode,
+                                     bool dingbats) {
+  texts.clear();
+  for (std::size_t code = 0; code < 256; ++code) {
+    textStart[code] = static_cast<uint32_t>(texts.size());
+    std::optional<std::u16string_view> mapped;
+    if (toUnicode != nullptr) mapped = toUnicode->Lookup(static_cast<uint16_t>(code));
+    if (mapped) {
+      texts += *mapped;
+    } else if (!glyphs[code].empty()) {
+      texts += GlyphNameText(glyphs[code], dingbats);
+    }
+  }
+  textStart[256] = static_cast<uint32_t>(texts.size());
+}
+
+void CPdfFont::CData::MarkWinAnsiBullets(const CPdfFontGlyphNames& glyphs) {
+  for (const std::size_t code : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    if (glyphs[code] == "bullet") secondary.set(code);
+}
+
+}  // namespace pdf
