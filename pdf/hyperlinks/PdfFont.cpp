@@ -139,7 +139,13 @@ void CPdfFont::CData::SetSimpleTexts(const CPdfFontGlyphNames& glyphs, const CMa
     if (mapped) {
       texts += *mapped;
     } else if (!glyphs[code].empty()) {
-      texts += GlyphNameText(glyphs[code], dingbats);
+      const std::u16string text = GlyphNameText(glyphs[code], dingbats);
+      const bool printable = (code >= 0x20 && code < 0x7F) || code >= 0xA0;
+      if (text.empty() && kind == CKind::kType3 && glyphs[code] != ".notdef" && printable) {
+        texts.push_back(static_cast<char16_t>(code));
+      } else {
+        texts += text;
+      }
     }
   }
   textStart[256] = static_cast<uint32_t>(texts.size());

@@ -66,7 +66,8 @@ struct CPdfFont::CData {
   void LoadStandard(std::string_view standardName, const CPdfFontGlyphNames& glyphs);
 
   // Each code's text from `glyphs` through the glyph list, where `toUnicode` (may be null)
-  // has no entry for it.
+  // has no entry for it. In a Type3 font a glyph name the list does not know reads as the
+  // code's own character (its byte in Latin-1), as readers read it.
   void SetSimpleTexts(const CPdfFontGlyphNames& glyphs, const CMap* toUnicode, bool dingbats);
   // Marks as secondary the codes code page 1252 leaves undefined that show WinAnsiEncoding's
   // bullet.
