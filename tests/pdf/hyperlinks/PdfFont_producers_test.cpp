@@ -82,7 +82,9 @@ TEST(CPdfFontProducers, EveryShownCodeReadsAndAdvancesAsInPyMuPdf) {
       }
       SCOPED_TRACE("font " + std::to_string(expected.number) + ", code " +
                    std::to_string(expected.code));
-      if (expected.text) EXPECT_EQ(font->Text(expected.code), *expected.text);
+      if (expected.text) {
+        EXPECT_EQ(font->Text(expected.code), *expected.text);
+      }
       // Where the font leaves the advance to its program, PyMuPDF's cannot be compared.
       const std::optional<double> advance = font->Advance(expected.code);
       if (expected.advance && advance) {
