@@ -2,25 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+
+#include "tests/pdf/hyperlinks/SplitCodes.h"
 
 namespace pdf {
 namespace {
-
-// "length:code" for each code of `bytes`, as the space splits them.
-std::string Split(const CPdfFontCodeSpace& space, const std::string& bytes) {
-  std::string out;
-  for (std::size_t at = 0; at < bytes.size();) {
-    uint32_t code = 0;
-    const std::size_t length = space.NextCode(bytes, at, code);
-    char item[24];
-    std::snprintf(item, sizeof item, "%s%zu:%X", out.empty() ? "" : " ", length, code);
-    out += item;
-    at += length;
-  }
-  return out;
-}
 
 TEST(CPdfFontCodeSpace, SplitsByTheRangeTheBytesLieIn) {
   // One-byte codes up to 0x80, two-byte ones from 0x8140 with a second byte 40 to FC, and
@@ -49,7 +36,7 @@ TEST(CPdfFontCodeSpace, SplitsByTheRangeTheBytesLieIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Split(space, c.bytes), c.codes);
+    EXPECT_EQ(SplitCodes(space, c.bytes), c.codes);
   }
   EXPECT_EQ(space.BytesOf(0x41), "A");
   EXPECT_EQ(space.BytesOf(0x8140), "\x81\x40");
@@ -59,10 +46,10 @@ TEST(CPdfFontCodeSpace, SplitsByTheRangeTheBytesLieIn) {
 
 TEST(CPdfFontCodeSpace, TwoBytesEmptyAndMalformedRanges) {
   const CPdfFontCodeSpace identity = CPdfFontCodeSpace::TwoBytes();
-  EXPECT_EQ(Split(identity, std::string("\x00\x41\x12", 3)), "2:41 1:12");
+  EXPECT_EQ(SplitCodes(identity, std::string("\x00\x41\x12", 3)), "2:41 1:12");
   EXPECT_EQ(identity.BytesOf(0x41), std::string("\x00\x41", 2));
   const CPdfFontCodeSpace empty;
-  EXPECT_EQ(Split(empty, "ab"), "1:61 1:62");
+  EXPECT_EQ(SplitCodes(empty, "ab"), "1:61 1:62");
   CPdfFontCodeSpace malformed;
   malformed.Add("\x01", "\x02\x03");
   malformed.Add("", "");

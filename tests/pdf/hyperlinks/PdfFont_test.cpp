@@ -17,12 +17,14 @@
 #include "pdf/document/PdfDocument.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfIndirectRef.h"
+#include "tests/pdf/hyperlinks/SplitCodes.h"
 #include "tests/support/PdfBuilder.h"
 
 namespace ostrel::test {
 namespace {
 
 using pdf::CPdfFont;
+using pdf::SplitCodes;
 
 // An object besides the font (object 20) in the document it is loaded from.
 struct CObject {
@@ -63,20 +65,6 @@ CObject ToUnicode(int number, const std::string& bfchars, const std::string& spa
   return {number, "",
           "begincmap\n1 begincodespacerange " + space + " endcodespacerange\n" + "beginbfchar\n" +
               bfchars + "\nendbfchar\nendcmap"};
-}
-
-// "length:code" for each code of `bytes`, as the font splits them.
-std::string Split(const CPdfFont& font, const std::string& bytes) {
-  std::string out;
-  for (std::size_t at = 0; at < bytes.size();) {
-    uint32_t code = 0;
-    const std::size_t length = font.NextCode(bytes, at, code);
-    char item[24];
-    std::snprintf(item, sizeof item, "%s%zu:%X", out.empty() ? "" : " ", length, code);
-    out += item;
-    at += length;
-  }
-  return out;
 }
 
 const std::string kType0 =
@@ -293,11 +281,11 @@ TEST(CPdfFont, CodesSplitByTheEncodingsCodeSpace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Split(*LoadFont(c.font, c.objects).font, c.bytes), c.codes);
+    EXPECT_EQ(SplitCodes(*LoadFont(c.font, c.objects).font, c.bytes), c.codes);
   }
   // The font for an unknown name: one byte, nothing else.
   const std::shared_ptr<const CPdfFont> unknown = CPdfFont::Load(pdf::CPdfDocument(), nullptr);
-  EXPECT_EQ(Split(*unknown, "AB"), "1:41 1:42");
+  EXPECT_EQ(SplitCodes(*unknown, "AB"), "1:41 1:42");
   EXPECT_EQ(unknown->Text(0x41), u"");
   EXPECT_FALSE(unknown->HasWidths());
   EXPECT_FALSE(unknown->Advance(0x41));
@@ -585,7 +573,7 @@ TEST(CPdfFont, HostileFontsCostBoundedWork) {
       "<< /Type /Font /Subtype /Type0 /Encoding 20 0 R /DescendantFonts [20 0 R] /ToUnicode 20 0 "
       "R >>");
   EXPECT_EQ(cyclic->Text(0x41), u"");
-  EXPECT_EQ(Split(*cyclic.font, "AB"), "2:4142");
+  EXPECT_EQ(SplitCodes(*cyclic.font, "AB"), "2:4142");
   const CLoadedFont selfish = LoadFont(
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding 20 0 R /Widths 20 0 R "
       "/FontDescriptor 20 0 R /ToUnicode 20 0 R /FirstChar 20 0 R >>");
