@@ -27,7 +27,11 @@ void CopyTable(const std::array<const char*, 256>& table, CPdfFontGlyphNames& gl
 bool ReadType1Encoding(const std::vector<uint8_t>& program, CPdfFontGlyphNames& glyphs) {
   const std::string_view text(reinterpret_cast<const char*>(program.data()), program.size());
   const std::string_view clear = text.substr(0, text.find("eexec"));
+  // The key itself, not a longer name that starts with it (/EncodingScheme).
   std::size_t at = clear.find("/Encoding");
+  while (at != std::string_view::npos && at + 9 < clear.size() &&
+         std::strchr(" \t\r\n\f", clear[at + 9]) == nullptr)
+    at = clear.find("/Encoding", at + 9);
   if (at == std::string_view::npos) return false;
   at += 9;
   const auto skipSpace = [&] {

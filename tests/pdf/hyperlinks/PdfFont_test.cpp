@@ -148,7 +148,8 @@ TEST(CPdfFont, SimpleFontTextComesFromToUnicodeThenTheEncoding) {
        "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMR10 /FontDescriptor 23 0 R >>",
        {{23, "<< /Flags 4 /FontFile 24 0 R >>"},
         {24, "/Length1 200 /Length2 0 /Length3 0",
-         "%!PS-AdobeFont-1.0: CMR10\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} "
+         "%!PS-AdobeFont-1.0: CMR10\n/EncodingScheme (TeX) def\n/Encoding 256 array\n"
+         "0 1 255 {1 index exch /.notdef put} "
          "for\ndup 11 /ff put\ndup 65 /B put\ndup 300 /C put\nreadonly def\ncurrentfile eexec\n"
          "dup 66 /D put"}},
        {{0x0B, u"\uFB00"}, {0x41, u"B"}, {0x42, u""}, {0x2C, u""}}},
