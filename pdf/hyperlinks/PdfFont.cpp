@@ -6,6 +6,7 @@
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/hyperlinks/PdfFontData.h"
+#include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
@@ -29,6 +30,46 @@ std::optional<int64_t> FontInteger(const CPdfDocument& document, IPdfObject* obj
 std::string FontNameOf(const CPdfDocument& document, IPdfObject* object) {
   const auto* name = ResolveAs<CPdfName>(document, object);
   return name ? name->GetName() : std::string();
+}
+
+bool EarlierVersionsHadWidths(const CPdfDocument& document, const CPdfDictionary& font) {
+  // A code as those versions read one: a number from 0 to 0xFFFF.
+  const auto code = [&document](IPdfObject* object) -> std::optional<double> {
+    const std::optional<double> value = FontNumber(document, object);
+    if (!value || !(*value >= 0 && *value <= 0xFFFF)) return std::nullopt;
+    return value;
+  };
+  const std::string subtype = FontNameOf(document, font.Get("Subtype"));
+  if (subtype == "Type1" || subtype == "TrueType" || subtype == "MMType1") {
+    const auto* widths = ResolveAs<CPdfArray>(document, font.Get("Widths"));
+    if (widths == nullptr || !code(font.Get("FirstChar"))) return false;
+    for (int k = 0; k < widths->GetCount(); ++k)
+      if (!FontNumber(document, widths->GetAt(k))) return false;
+    return true;
+  }
+  if (subtype != "Type0" || FontNameOf(document, font.Get("Encoding")) != "Identity-H")
+    return false;
+  const auto* descendants = ResolveAs<CPdfArray>(document, font.Get("DescendantFonts"));
+  const auto* cidFont = descendants && descendants->GetCount() > 0
+                            ? ResolveAs<CPdfDictionary>(document, descendants->GetAt(0))
+                            : nullptr;
+  if (cidFont == nullptr) return false;
+  const auto* w = ResolveAs<CPdfArray>(document, cidFont->Get("W"));
+  for (int i = 0; w != nullptr && i + 1 < w->GetCount();) {
+    const std::optional<double> first = code(w->GetAt(i));
+    if (!first) return false;
+    if (const auto* each = ResolveAs<CPdfArray>(document, w->GetAt(i + 1))) {
+      for (int k = 0; k < each->GetCount(); ++k)
+        if (!FontNumber(document, each->GetAt(k))) return false;
+      i += 2;
+      continue;
+    }
+    if (i + 2 >= w->GetCount()) return false;
+    const std::optional<double> last = code(w->GetAt(i + 1));
+    if (!last || *last < *first || !FontNumber(document, w->GetAt(i + 2))) return false;
+    i += 3;
+  }
+  return true;
 }
 
 bool IsSubsetFontName(std::string_view name) {
@@ -76,6 +117,7 @@ std::shared_ptr<const CPdfFont> CPdfFont::Load(const CPdfDocument& document,
       } else {
         data->LoadSimple(document, *font, kind == "Type3");
       }
+      data->declaresWidths = EarlierVersionsHadWidths(document, *font);
     } catch (const PdfExcpt&) {
     }
   }

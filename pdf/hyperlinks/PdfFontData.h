@@ -34,7 +34,7 @@ struct CPdfFont::CData {
   CKind kind = CKind::kUnknown;
   bool partial = false;
   bool vertical = false;
-  bool declaresWidths = false;
+  bool declaresWidths = false;  // as EarlierVersionsHadWidths gives it
   bool hasWidths = false;
 
   // A simple or Type3 font: each code's text (units textStart[c] up to textStart[c + 1] of
@@ -85,6 +85,10 @@ const std::array<const char*, 256>* NamedEncodingGlyphs(std::string_view name);
 // `dingbats`), uniXXXX[XXXX...] and uXXXX[XX] names, components joined by "_" read one by one
 // and a suffix after "." left out. Empty for a name that stands for none.
 std::u16string GlyphNameText(std::string_view name, bool dingbats);
+// Whether earlier versions of this program laid `font` out with widths of its own: a Type1,
+// MMType1 or TrueType font with a /FirstChar and a /Widths of numbers only, or an
+// Identity-H Type0 font with a descendant whose /W is well formed throughout.
+bool EarlierVersionsHadWidths(const CPdfDocument& document, const CPdfDictionary& font);
 // Whether `name` (a /BaseFont) has the tag of a subset, six capitals and "+".
 bool IsSubsetFontName(std::string_view name);
 

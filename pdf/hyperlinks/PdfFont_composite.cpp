@@ -158,7 +158,6 @@ void CPdfFont::CData::LoadComposite(const CPdfDocument& document, const CPdfDict
   if (descendant == nullptr) return;
   IPdfObject* widths = descendant->Get(vertical ? "W2" : "W");
   IPdfObject* defaultWidth = descendant->Get(vertical ? "DW2" : "DW");
-  declaresWidths = widths != nullptr || defaultWidth != nullptr;
   if (vertical) {
     // [vy w1y]: the default vertical advance is the second number, 1000 down by default.
     const auto* pair = ResolveAs<CPdfArray>(document, defaultWidth);

@@ -143,7 +143,6 @@ void CPdfFont::CData::LoadSimple(const CPdfDocument& document, const CPdfDiction
   const double missing =
       descriptor ? FontNumber(document, descriptor->Get("MissingWidth")).value_or(0) : 0;
   if (const auto* widths = ResolveAs<CPdfArray>(document, font.Get("Widths"))) {
-    declaresWidths = true;
     hasWidths = true;
     advances.fill(missing * scale);
     const int64_t firstChar = FontInteger(document, font.Get("FirstChar")).value_or(0);

@@ -297,15 +297,15 @@ TEST(CPdfFont, AdvancesOfEachKind) {
     const char* name;
     std::string font;
     std::vector<CObject> objects;
-    bool declares;
+    bool earlierWidths;  // DeclaresWidths: earlier versions laid it out with these widths
     bool vertical;
     std::vector<std::pair<uint32_t, std::optional<double>>> advances;
   } cases[] = {
-      {"/Widths from /FirstChar, /MissingWidth elsewhere",
+      {"/Widths from /FirstChar, /MissingWidth elsewhere (and for what is no number)",
        "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+Font /FirstChar 97 /LastChar 99 "
        "/Widths [500 22 0 R /Bad] /FontDescriptor << /MissingWidth 250 /FontFile2 23 0 R >> >>",
        {{22, "600"}, {23, "", "font"}},
-       true,
+       false,
        false,
        {{97, 0.5}, {98, 0.6}, {99, 0.25}, {32, 0.25}, {255, 0.25}, {256, std::nullopt}}},
       {"/Widths without /MissingWidth: 0 elsewhere",
@@ -345,19 +345,19 @@ TEST(CPdfFont, AdvancesOfEachKind) {
        "/FirstChar 65 /Widths [50 20] /Encoding << /Differences [65 /A /B] >> /CharProcs << >> "
        ">>",
        {},
-       true,
+       false,
        false,
        {{65, 0.5}, {66, 0.2}, {67, 0.0}}},
       {"a CID font's /W and /DW (later entries win)",
        kType0 + "/Encoding /Identity-H >>",
        {{21, kCidFont + "/DW 900 /W [1 [100 200] 5 7 300 6 [450] 70000 [1]] >>"}},
-       true,
+       false,
        false,
        {{1, 0.1}, {2, 0.2}, {5, 0.3}, {6, 0.45}, {7, 0.3}, {3, 0.9}, {0xFFFF, 0.9}}},
       {"/DW defaults to 1000",
        kType0 + "/Encoding /Identity-H >>",
        {{21, kCidFont + ">>"}},
-       false,
+       true,
        false,
        {{1, 1.0}}},
       {"an embedded CMap's CIDs",
@@ -366,19 +366,19 @@ TEST(CPdfFont, AdvancesOfEachKind) {
         {22, "/Type /CMap",
          "begincodespacerange <00> <FF> endcodespacerange begincidrange <41> <42> 10 endcidrange "
          "begincidchar <43> 20 endcidchar"}},
-       true,
+       false,
        false,
        {{0x41, 0.111}, {0x42, 1.0}, {0x43, 0.222}, {0x44, 1.0}}},
       {"a predefined CMap other than Identity: CIDs unknown",
        kType0 + "/Encoding /UniGB-UCS2-H >>",
        {{21, kCidFont + "/W [1 [100]] >>"}},
-       true,
+       false,
        false,
        {{1, std::nullopt}}},
       {"vertical writing: /W2 and /DW2",
        kType0 + "/Encoding /Identity-V >>",
        {{21, kCidFont + "/DW2 [880 -900] /W2 [5 [-500 250 880] 8 9 -700 250 880] >>"}},
-       true,
+       false,
        true,
        {{5, 0.5}, {8, 0.7}, {1, 0.9}}},
       {"/DW2 defaults to 1000 down",
@@ -391,7 +391,7 @@ TEST(CPdfFont, AdvancesOfEachKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const CLoadedFont font = LoadFont(c.font, c.objects);
-    EXPECT_EQ(font->DeclaresWidths(), c.declares);
+    EXPECT_EQ(font->DeclaresWidths(), c.earlierWidths);
     EXPECT_EQ(font->IsVertical(), c.vertical);
     for (const auto& [code, advance] : c.advances) {
       SCOPED_TRACE(code);
