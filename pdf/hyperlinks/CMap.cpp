@@ -1,5 +1,6 @@
 #include "pdf/hyperlinks/CMap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,11 +9,21 @@
 #include "pdf/hyperlinks/HyperlinkLimits.h"
 #include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfNumeric.h"
 
 namespace pdf {
 namespace {
 
 constexpr const char* kWhere = "CMap::LoadFromStream()";
+// The highest code a map holds text for.
+constexpr uint32_t kHighestCode = 0xFFFF;
+
+// PDF delimiters and white space end a name.
+bool EndsName(uint8_t c) {
+  return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32 || c == '(' || c == ')' ||
+         c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
+         c == '%';
+}
 
 }  // namespace
 
@@ -29,7 +40,17 @@ class CMap::Loader {
         ReadBfRanges();
       } else if (Skip("beginbfchar")) {
         ReadBfChars();
+      } else if (Skip("begincidrange")) {
+        ReadCidEntries(true);
+      } else if (Skip("begincidchar")) {
+        ReadCidEntries(false);
+      } else if (Skip("usecmap")) {
+        if (lastName >= 0) map.Writable().usedCMap = NameAt(lastName);
+      } else if (Skip("/WMode")) {
+        SkipWhitespace();
+        if (AtByte('1')) map.Writable().wMode = 1;
       } else {
+        if (data[pos] == '/') lastName = pos;
         ++pos;
       }
     }
@@ -67,27 +88,54 @@ class CMap::Loader {
     return s;
   }
 
-  // The code a source string stands for: its first byte for one-byte codes, else its first two
-  // bytes, high byte first. Missing bytes count as 0.
-  uint16_t CodeOf(const CPdfString& s) const {
+  // The name that starts at `at` (its "/"), without the "/".
+  std::string NameAt(int at) const {
+    int end = at + 1;
+    while (end < length && !EndsName(data[end]))
+      ++end;
+    return std::string(reinterpret_cast<const char*>(data) + at + 1, end - at - 1);
+  }
+
+  // The code a source string stands for: all its bytes, high byte first, where the code space
+  // has codes of its length; else its first byte for one-byte codes, else its first two
+  // bytes (missing bytes count as 0).
+  uint32_t CodeOf(const CPdfString& s) const {
     const uint8_t* bytes = s.GetData();
-    int n = s.GetLength();
+    const int n = s.GetLength();
+    if (n >= 1 && n <= 4 && map.GetCodeSpace().HasCodesOf(static_cast<std::size_t>(n))) {
+      uint32_t code = 0;
+      for (int i = 0; i < n; ++i)
+        code = code << 8 | bytes[i];
+      return code;
+    }
     uint8_t b0 = n > 0 ? bytes[0] : 0;
     if (map.codeWidth == 1) return b0;
     uint8_t b1 = n > 1 ? bytes[1] : 0;
-    return static_cast<uint16_t>(b0 << 8 | b1);
+    return static_cast<uint32_t>(b0 << 8 | b1);
   }
 
+  // Pairs of bounds up to endcodespacerange. The first bound's stored length (hex digits
+  // for a hexadecimal string, bytes for a literal one) sets the code width.
   void ReadCodeSpaceRange() {
-    SkipWhitespace();
-    std::unique_ptr<CPdfString> low = ParseString();
-    // The stored length: hex digits for a hexadecimal string, bytes for a literal one.
-    if (low->GetLength() == 2) {
-      map.codeWidth = 1;
-    } else if (low->GetLength() == 4) {
-      map.codeWidth = 2;
-    } else {
-      throw PdfExcpt(kWhere, "Strange code space range");
+    for (bool first = true;; first = false) {
+      SkipWhitespace();
+      if (!AtByte('<') && !AtByte('(')) break;
+      std::unique_ptr<CPdfString> low = ParseString();
+      const int stored = low->GetLength();
+      low->Decode();
+      if (first) {
+        if (stored == 2) {
+          map.codeWidth = 1;
+        } else if (stored == 4) {
+          map.codeWidth = 2;
+        } else if (low->GetLength() != 3 && low->GetLength() != 4) {
+          throw PdfExcpt(kWhere, "Strange code space range");
+        }
+      }
+      SkipWhitespace();
+      if (!AtByte('<') && !AtByte('(')) break;
+      std::unique_ptr<CPdfString> high = ParseDecodedString();
+      map.Writable().codeSpace.Add(low->GetBytes(), high->GetBytes());
     }
     while (pos < length && !Skip("endcodespacerange"))
       ++pos;
@@ -103,9 +151,8 @@ class CMap::Loader {
       std::unique_ptr<CPdfString> lowString = ParseDecodedString();
       SkipWhitespace();
       std::unique_ptr<CPdfString> highString = ParseDecodedString();
-      // Range bounds compare as signed 16-bit numbers.
-      int low = static_cast<int16_t>(CodeOf(*lowString));
-      int high = static_cast<int16_t>(CodeOf(*highString));
+      const uint32_t low = CodeOf(*lowString);
+      const uint32_t high = CodeOf(*highString);
       SkipWhitespace();
       if (AtByte('<')) {
         ReadRangeWithDestination(low, high);
@@ -122,28 +169,29 @@ class CMap::Loader {
   // <41> <44> <0061> maps to a, b, c, d. (Raising the previous code's destination instead, so
   // that the raises accumulate to 0, 1, 3, 6 ..., would garble the text of every font whose
   // map uses ranges, and a replacement on such a page would write wrong glyphs.)
-  void ReadRangeWithDestination(int low, int high) {
+  // Only codes up to kHighestCode get entries; the rest of a range is passed over.
+  void ReadRangeWithDestination(uint32_t low, uint32_t high) {
     std::unique_ptr<CPdfString> first = ParseDecodedString();
     std::string destination = first->GetBytes();
     const uint8_t lastByte = destination.empty() ? 0 : static_cast<uint8_t>(destination.back());
-    for (int k = low; k <= high; ++k) {
+    for (uint32_t k = low; k <= std::min(high, kHighestCode); ++k) {
       if (!destination.empty()) destination.back() = static_cast<char>(lastByte + (k - low));
       map.Append(static_cast<uint16_t>(k), destination);
     }
   }
 
-  void ReadRangeWithArray(int low, int high) {
+  void ReadRangeWithArray(uint32_t low, uint32_t high) {
     int consumed = 0;
     std::unique_ptr<CPdfArray> array = CPdfArray::ParseFromBuf(data + pos, length - pos, consumed);
     pos += consumed;
-    if (array->GetCount() != high - low + 1) {
+    if (static_cast<int64_t>(array->GetCount()) != static_cast<int64_t>(high) - low + 1) {
       throw PdfExcpt(kWhere, "Strange number of objects in bfrange array");
     }
-    for (int k = low; k <= high; ++k) {
-      auto* s = dynamic_cast<CPdfString*>(array->GetAt(k - low));
+    for (int i = 0; i < array->GetCount(); ++i) {
+      auto* s = dynamic_cast<CPdfString*>(array->GetAt(i));
       if (s == nullptr) throw PdfExcpt(kWhere, "Invalid object in bfrange array");
       s->Decode();
-      map.Append(static_cast<uint16_t>(k), s->GetBytes());
+      if (low + i <= kHighestCode) map.Append(static_cast<uint16_t>(low + i), s->GetBytes());
     }
   }
 
@@ -157,7 +205,37 @@ class CMap::Loader {
       std::unique_ptr<CPdfString> source = ParseDecodedString();
       SkipWhitespace();
       std::unique_ptr<CPdfString> destination = ParseDecodedString();
-      map.Append(CodeOf(*source), destination->GetBytes());
+      const uint32_t code = CodeOf(*source);
+      if (code <= kHighestCode) map.Append(static_cast<uint16_t>(code), destination->GetBytes());
+    }
+  }
+
+  // cidrange: <low> <high> cid; cidchar: <code> cid; up to the section's end keyword.
+  void ReadCidEntries(bool ranges) {
+    const std::string_view end = ranges ? "endcidrange" : "endcidchar";
+    for (;;) {
+      SkipWhitespace();
+      if (!AtByte('<')) {
+        if (!Skip(end)) throw PdfExcpt(kWhere, "'" + std::string(end) + "' expected");
+        return;
+      }
+      const uint32_t low = CodeOf(*ParseDecodedString());
+      uint32_t high = low;
+      if (ranges) {
+        SkipWhitespace();
+        high = CodeOf(*ParseDecodedString());
+      }
+      SkipWhitespace();
+      int consumed = 0;
+      const CPdfNumeric cid = CPdfNumeric::ParseValue(data + pos, length - pos, consumed);
+      pos += consumed;
+      if (!cid.IsInteger() || cid.GetInt() < 0 || high < low) continue;
+      Mappings& m = map.Writable();
+      if (m.cidRanges.size() >= kMaxCidRanges) {
+        throw PdfExcpt(kWhere, "Character map exceeds the limit of " +
+                                   std::to_string(kMaxCidRanges) + " CID ranges");
+      }
+      m.cidRanges.push_back({low, high, static_cast<uint32_t>(cid.GetInt())});
     }
   }
 
@@ -165,6 +243,7 @@ class CMap::Loader {
   const uint8_t* data;
   int length;
   int pos = 0;
+  int lastName = -1;  // where the last "/" was met
 };
 
 CMap::CMap() = default;
@@ -241,6 +320,25 @@ uint16_t CMap::FindWhitespaceCode() const {
 
 int32_t CMap::GetEntryCount() const {
   return mappings ? mappings->entryCount : 0;
+}
+
+const CPdfFontCodeSpace& CMap::GetCodeSpace() const {
+  static const CPdfFontCodeSpace kEmpty;
+  return mappings ? mappings->codeSpace : kEmpty;
+}
+
+const std::vector<CMap::CCidRange>& CMap::GetCidRanges() const {
+  static const std::vector<CCidRange> kNone;
+  return mappings ? mappings->cidRanges : kNone;
+}
+
+const std::string& CMap::GetUsedCMap() const {
+  static const std::string kNone;
+  return mappings ? mappings->usedCMap : kNone;
+}
+
+int32_t CMap::GetWMode() const {
+  return mappings ? mappings->wMode : 0;
 }
 
 }  // namespace pdf

@@ -1,8 +1,10 @@
 // The ToUnicode map of one font as used on one page: character codes, each with the
-// UTF-16BE text it stands for.
+// UTF-16BE text it stands for. Read from an encoding CMap, it holds that CMap's code space
+// and CIDs instead.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/hyperlinks/PdfFontCodeSpace.h"
 #include "pdf/objects/PdfIndirectRef.h"
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfString.h"
@@ -29,10 +32,17 @@ class CMap {
   CMap& operator=(CMap&& other) noexcept;
   ~CMap();
 
-  // Adds the mappings of a ToUnicode stream's (inflated) bytes: the first code of each
-  // codespacerange (for the code width), bfrange sections in both forms and bfchar sections;
-  // everything else is skipped. Throws PdfExcpt ("CMap::LoadFromStream()", or the object
-  // parser's for a string or array that does not parse); mappings read before the error stay.
+  // Most cidrange and cidchar entries one map may hold.
+  static constexpr std::size_t kMaxCidRanges = 65536;
+
+  // Adds the mappings of a ToUnicode stream's (inflated) bytes: the codespacerange sections
+  // (every range for the code space, the first code of a section for the code width),
+  // bfrange sections in both forms and bfchar sections; of an encoding CMap also its
+  // cidrange and cidchar sections, the CMap it names with usecmap and its /WMode; everything
+  // else is skipped. A source code is read with as many bytes as it has where the code space
+  // has codes that long, else as the code width gives it; codes above 0xFFFF have no text
+  // here. Throws PdfExcpt ("CMap::LoadFromStream()", or the object parser's for a string or
+  // array that does not parse); mappings read before the error stay.
   void LoadFromStream(const uint8_t* data, int length);
 
   // The text of the first entry with the code: the UTF-16 units of its destination up to
@@ -53,8 +63,24 @@ class CMap {
   uint16_t FindWhitespaceCode() const;
 
   int32_t GetEntryCount() const;
-  // 1 or 2 bytes per code; 0 until a codespacerange is read.
+  // 1 or 2 bytes per code, as the first code of the last codespacerange section read has
+  // them; 0 until a section is read (or when its first code has three or four bytes).
   int32_t GetCodeWidth() const { return codeWidth; }
+  // Every code space range read.
+  const CPdfFontCodeSpace& GetCodeSpace() const;
+
+  // An encoding CMap's codes from `low` to `high` stand for the CIDs from `cid` on.
+  struct CCidRange {
+    uint32_t low = 0;
+    uint32_t high = 0;
+    uint32_t cid = 0;
+  };
+  // In the order read (a code in several ranges takes the first).
+  const std::vector<CCidRange>& GetCidRanges() const;
+  // The name before usecmap ("Identity-H"), empty when there is none.
+  const std::string& GetUsedCMap() const;
+  // The /WMode the map defines: 1 for vertical writing, else 0.
+  int32_t GetWMode() const;
   int32_t GetPage() const { return page; }
   void SetPage(int32_t value) { page = value; }
   const CPdfName& GetFontName() const { return fontName; }
@@ -80,6 +106,10 @@ class CMap {
     std::unordered_map<uint16_t, uint16_t> firstCodeByDestination;
     int32_t entryCount = 0;
     int64_t destinationBytes = 0;
+    CPdfFontCodeSpace codeSpace;
+    std::vector<CCidRange> cidRanges;
+    std::string usedCMap;
+    int32_t wMode = 0;
   };
   class Loader;
 

@@ -1,138 +1,201 @@
-// A first font model: ToUnicode maps, code page 1252 for simple fonts, declared widths.
 #include "pdf/hyperlinks/PdfFont.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pdf/document/PdfDocument.h"
-#include "pdf/hyperlinks/CMap.h"
-#include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
-#include "pdf/hyperlinks/FontWidths.h"
+#include "pdf/hyperlinks/PdfFontData.h"
+#include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfName.h"
+#include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfStream.h"
 
 namespace pdf {
 
-struct CPdfFont::CData {
-  int codeBytes = 1;
-  std::optional<CMap> toUnicode;
-  std::optional<CFontWidths> widths;
-  std::vector<std::u16string> cp1252;
-  bool partial = false;
-  std::vector<double> simpleWidths;  // a simple font's 256 codes, when known
-};
+std::optional<double> FontNumber(const CPdfDocument& document, IPdfObject* object) {
+  const auto* number = ResolveAs<CPdfNumeric>(document, object);
+  if (number == nullptr || !std::isfinite(number->GetValue())) return std::nullopt;
+  return number->GetValue();
+}
+
+std::optional<int64_t> FontInteger(const CPdfDocument& document, IPdfObject* object) {
+  const std::optional<double> value = FontNumber(document, object);
+  if (!value) return std::nullopt;
+  return static_cast<int64_t>(std::clamp(*value, -2147483648.0, 2147483647.0));
+}
+
+std::string FontNameOf(const CPdfDocument& document, IPdfObject* object) {
+  const auto* name = ResolveAs<CPdfName>(document, object);
+  return name ? name->GetName() : std::string();
+}
+
+bool EarlierVersionsHadWidths(const CPdfDocument& document, const CPdfDictionary& font) {
+  // A code as those versions read one: a number from 0 to 0xFFFF.
+  const auto code = [&document](IPdfObject* object) -> std::optional<double> {
+    const std::optional<double> value = FontNumber(document, object);
+    if (!value || !(*value >= 0 && *value <= 0xFFFF)) return std::nullopt;
+    return value;
+  };
+  const std::string subtype = FontNameOf(document, font.Get("Subtype"));
+  if (subtype == "Type1" || subtype == "TrueType" || subtype == "MMType1") {
+    const auto* widths = ResolveAs<CPdfArray>(document, font.Get("Widths"));
+    if (widths == nullptr || !code(font.Get("FirstChar"))) return false;
+    for (int k = 0; k < widths->GetCount(); ++k)
+      if (!FontNumber(document, widths->GetAt(k))) return false;
+    return true;
+  }
+  if (subtype != "Type0" || FontNameOf(document, font.Get("Encoding")) != "Identity-H")
+    return false;
+  const auto* descendants = ResolveAs<CPdfArray>(document, font.Get("DescendantFonts"));
+  const auto* cidFont = descendants && descendants->GetCount() > 0
+                            ? ResolveAs<CPdfDictionary>(document, descendants->GetAt(0))
+                            : nullptr;
+  if (cidFont == nullptr) return false;
+  const auto* w = ResolveAs<CPdfArray>(document, cidFont->Get("W"));
+  for (int i = 0; w != nullptr && i + 1 < w->GetCount();) {
+    const std::optional<double> first = code(w->GetAt(i));
+    if (!first) return false;
+    if (const auto* each = ResolveAs<CPdfArray>(document, w->GetAt(i + 1))) {
+      for (int k = 0; k < each->GetCount(); ++k)
+        if (!FontNumber(document, each->GetAt(k))) return false;
+      i += 2;
+      continue;
+    }
+    if (i + 2 >= w->GetCount()) return false;
+    const std::optional<double> last = code(w->GetAt(i + 1));
+    if (!last || *last < *first || !FontNumber(document, w->GetAt(i + 2))) return false;
+    i += 3;
+  }
+  return true;
+}
+
+bool IsSubsetFontName(std::string_view name) {
+  if (name.size() < 7 || name[6] != '+') return false;
+  return std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::optional<std::vector<uint8_t>> FontStreamData(const CPdfDocument& document,
+                                                   IPdfObject* object) {
+  const auto* stream = ResolveAs<CPdfStream>(document, object);
+  if (stream == nullptr) return std::nullopt;
+  std::vector<uint8_t> data;
+  try {
+    stream->AppendPlainData(data);
+  } catch (const PdfExcpt&) {
+    return std::nullopt;
+  }
+  return data;
+}
+
+std::optional<CMap> LoadFontCMap(const CPdfDocument& document, IPdfObject* object) {
+  std::optional<std::vector<uint8_t>> data = FontStreamData(document, object);
+  if (!data) return std::nullopt;
+  CMap map;
+  try {
+    map.LoadFromStream(data->data(), static_cast<int>(data->size()));
+  } catch (const PdfExcpt&) {
+    // What was read before the damage stays, as readers keep it.
+  }
+  return map;
+}
+
+CPdfFont::CPdfFont(std::shared_ptr<const CData> data) : data_(std::move(data)) {}
 
 std::shared_ptr<const CPdfFont> CPdfFont::Load(const CPdfDocument& document,
                                                const CPdfDictionary* font) {
   auto data = std::make_shared<CData>();
-  data->cp1252.resize(256);
-  for (int b = 0; b < 256; ++b)
-    data->cp1252[b] = std::u16string(1, WidenCp1252(static_cast<unsigned char>(b)));
   if (font != nullptr) {
-    auto* subtype = ResolveAs<CPdfName>(document, font->Get("Subtype"));
-    if (subtype != nullptr && subtype->GetName() == "Type0") data->codeBytes = 2;
-    auto* base = ResolveAs<CPdfName>(document, font->Get("BaseFont"));
-    data->partial = base != nullptr && base->GetName().size() > 7 && base->GetName()[6] == '+';
-    if (auto* stream = ResolveAs<CPdfStream>(document, font->Get("ToUnicode"))) {
-      try {
-        std::vector<uint8_t> text;
-        stream->AppendPlainData(text);
-        CMap map;
-        map.LoadFromStream(text.data(), static_cast<int>(text.size()));
-        data->toUnicode = std::move(map);
-      } catch (const PdfExcpt&) {
+    // An object the loader cannot read leaves the rest of the font as far as it was read.
+    try {
+      const auto* subtype = ResolveAs<CPdfName>(document, font->Get("Subtype"));
+      const std::string_view kind = subtype ? std::string_view(subtype->GetName()) : "";
+      if (kind == "Type0") {
+        data->LoadComposite(document, *font);
+      } else {
+        data->LoadSimple(document, *font, kind == "Type3");
       }
-    }
-    data->widths = CFontWidths::Of(document, *font);
-    if (data->widths && data->codeBytes == 1) {
-      for (int c = 0; c < 256; ++c) {
-        const std::string code(1, static_cast<char>(c));
-        data->simpleWidths.push_back(data->widths->Run(code).width / 1000);
-      }
+      data->declaresWidths = EarlierVersionsHadWidths(document, *font);
+    } catch (const PdfExcpt&) {
     }
   }
-  auto made = std::make_shared<CPdfFont>();
-  made->data_ = std::move(data);
-  return made;
-}
-
-std::shared_ptr<const CPdfFont> CPdfFont::Standard(std::string_view, std::string_view) {
-  auto made = std::make_shared<CPdfFont>();
-  auto data = std::make_shared<CData>();
-  data->cp1252.resize(256);
-  for (int b = 0; b < 256; ++b)
-    data->cp1252[b] = std::u16string(1, WidenCp1252(static_cast<unsigned char>(b)));
-  made->data_ = std::move(data);
-  return made;
+  return std::shared_ptr<const CPdfFont>(new CPdfFont(std::move(data)));
 }
 
 std::size_t CPdfFont::NextCode(std::string_view bytes, std::size_t at, uint32_t& code) const {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  if (data_->codeBytes == 2 && at + 1 < bytes.size()) {
-    code = byte(at) << 8 | byte(at + 1);
-    return 2;
-  }
-  code = byte(at);
+  if (data_->kind == CData::CKind::kComposite) return data_->codeSpace.NextCode(bytes, at, code);
+  code = static_cast<uint8_t>(bytes[at]);
   return 1;
 }
 
 std::u16string_view CPdfFont::Text(uint32_t code) const {
-  if (data_->toUnicode) {
-    if (const std::optional<std::u16string_view> text =
-            data_->toUnicode->Lookup(static_cast<uint16_t>(code)))
-      return *text;
-    return {};
+  const CData& data = *data_;
+  switch (data.kind) {
+    case CData::CKind::kSimple:
+    case CData::CKind::kType3:
+      if (code >= 256) return {};
+      return std::u16string_view(data.texts)
+          .substr(data.textStart[code], data.textStart[code + 1] - data.textStart[code]);
+    case CData::CKind::kComposite:
+      if (!data.toUnicode || code > 0xFFFF) return {};
+      return data.toUnicode->Lookup(static_cast<uint16_t>(code)).value_or(std::u16string_view());
+    case CData::CKind::kUnknown:
+      break;
   }
-  if (data_->codeBytes == 1 && code < 256) return data_->cp1252[code];
   return {};
 }
 
 std::optional<double> CPdfFont::Advance(uint32_t code) const {
-  if (!data_->widths) return std::nullopt;
-  if (!data_->simpleWidths.empty() && code < 256) return data_->simpleWidths[code];
-  std::string codes;
-  if (data_->codeBytes == 2) codes.push_back(static_cast<char>(code >> 8));
-  codes.push_back(static_cast<char>(code & 0xFF));
-  return data_->widths->Run(codes).width / 1000;
+  const CData& data = *data_;
+  if (!data.hasWidths) return std::nullopt;
+  if (data.kind == CData::CKind::kComposite) return data.CompositeAdvance(code);
+  if (code >= 256) return std::nullopt;
+  return data.advances[code];
 }
 
 bool CPdfFont::HasWidths() const {
-  return data_->widths.has_value();
+  return data_->hasWidths;
 }
+
 bool CPdfFont::DeclaresWidths() const {
-  return data_->widths.has_value();
+  return data_->declaresWidths;
 }
+
 bool CPdfFont::IsVertical() const {
-  return false;
+  return data_->vertical;
 }
+
 bool CPdfFont::IsPartial() const {
   return data_->partial;
 }
 
-std::vector<CPdfFont::CWritable> CPdfFont::Writable(const std::vector<uint32_t>& shownCodes) const {
-  std::vector<CWritable> out;
-  std::u16string seen;
-  const auto add = [&](uint32_t code) {
-    const std::u16string_view text = Text(code);
-    if (text.size() != 1 || seen.find(text[0]) != std::u16string::npos) return;
-    seen.push_back(text[0]);
-    std::string bytes;
-    if (data_->codeBytes == 2) bytes.push_back(static_cast<char>(code >> 8));
-    bytes.push_back(static_cast<char>(code & 0xFF));
-    out.push_back({std::u16string(text), bytes, Advance(code)});
-  };
-  for (uint32_t code : shownCodes)
-    add(code);
-  if (!data_->partial && data_->codeBytes == 1)
-    for (uint32_t code = 0; code < 256; ++code)
-      add(code);
-  return out;
+void CPdfFont::CData::SetSimpleTexts(const CPdfFontGlyphNames& glyphs, const CMap* toUnicode,
+                                     bool dingbats) {
+  texts.clear();
+  for (std::size_t code = 0; code < 256; ++code) {
+    textStart[code] = static_cast<uint32_t>(texts.size());
+    std::optional<std::u16string_view> mapped;
+    if (toUnicode != nullptr) mapped = toUnicode->Lookup(static_cast<uint16_t>(code));
+    if (mapped) {
+      texts += *mapped;
+    } else if (!glyphs[code].empty()) {
+      const std::u16string text = GlyphNameText(glyphs[code], dingbats);
+      const bool printable = (code >= 0x20 && code < 0x7F) || code >= 0xA0;
+      if (text.empty() && kind == CKind::kType3 && glyphs[code] != ".notdef" && printable) {
+        texts.push_back(static_cast<char16_t>(code));
+      } else {
+        texts += text;
+      }
+    }
+  }
+  textStart[256] = static_cast<uint32_t>(texts.size());
 }
 
-std::optional<double> StandardFontAdvance(std::string_view, std::string_view) {
-  return std::nullopt;
+void CPdfFont::CData::MarkWinAnsiBullets(const CPdfFontGlyphNames& glyphs) {
+  for (const std::size_t code : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    if (glyphs[code] == "bullet") secondary.set(code);
 }
 
 }  // namespace pdf

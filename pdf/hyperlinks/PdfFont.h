@@ -41,21 +41,27 @@ class CPdfFont {
   // The text a reader extracts for `code`, in UTF-16: the ToUnicode map's entry where it
   // has one; else, for a simple font, the glyph name its encoding gives the code (base
   // encoding, /Differences, the built-in encodings of the standard 14 fonts, StandardEncoding
-  // for a non-symbolic font that names none) read through the glyph list (uniXXXX and
-  // uXXXX[XX] names, ligatures as their letters' ligature characters); else nothing. Empty
+  // for a non-symbolic font that names none, an embedded Type1 program's own encoding) read
+  // through the glyph list (uniXXXX and uXXXX[XX] names, ligatures as their letters'
+  // ligature characters, names joined by "_" as their parts' texts; in a Type3 font a name
+  // no list knows is the code's own character, as readers take it); else nothing. Empty
   // means the code stands for no text (readers show nothing for it, and it parts words).
   // Borrowed: valid as long as the font.
   std::u16string_view Text(uint32_t code) const;
 
   // How far `code` moves the pen, in text space per unit of font size (glyph width / 1000;
   // a Type3 font's width through its /FontMatrix): /Widths from /FirstChar with
-  // /MissingWidth, a CID font's /W and /DW, the metrics of the standard 14 fonts for one
-  // that declares none. Nullopt when a reader would take it from the font program alone.
+  // /MissingWidth, a CID font's /W and /DW (/W2 and /DW2 downward when it writes vertically),
+  // the metrics of the standard 14 fonts for one not embedded that declares none. Nullopt
+  // when a reader would take it from the font program alone, and for a CID font whose CMap
+  // is a predefined one other than Identity (its CIDs are not known here).
   std::optional<double> Advance(uint32_t code) const;
   // Whether Advance knows every code (false: no widths at all).
   bool HasWidths() const;
-  // Whether the dictionary itself declares the widths (/Widths, /W or /DW): what earlier
-  // versions of this program used, kept for the layout breaks they found.
+  // Whether the dictionary itself declares the widths as earlier versions of this program
+  // read them, kept for the layout breaks they found: a Type1, MMType1 or TrueType font with
+  // /FirstChar and a /Widths of numbers only, or an Identity-H Type0 font whose descendant's
+  // /W is well formed throughout (/DW, or 1000, for the rest).
   bool DeclaresWidths() const;
   // Vertical writing (WMode 1, Identity-V): the pen moves down, not right.
   bool IsVertical() const;
@@ -72,13 +78,18 @@ class CPdfFont {
   };
   // Every character the font can write. For a partial font only the codes in `shownCodes`
   // (the codes the document shows in it) count; for the others every code with text does
-  // (a simple font a reader supplies, not embedded: every character of its encoding). A
-  // character with several codes takes the first of `shownCodes` that shows it, else the
-  // lowest. Characters in the order of their first code.
+  // (a simple font a reader supplies, not embedded: every character of its encoding). Only
+  // a code whose text is one character counts, and of a composite font only one whose
+  // bytes split back into it. A character with several codes takes the first of
+  // `shownCodes` that shows it, else the lowest, passing over codes the encoding gives the
+  // character only besides its own (the bullet WinAnsiEncoding shows at the codes code page
+  // 1252 leaves undefined). Characters in the order of their lowest code.
   std::vector<CWritable> Writable(const std::vector<uint32_t>& shownCodes) const;
 
  private:
   struct CData;
+  explicit CPdfFont(std::shared_ptr<const CData> data);
+
   std::shared_ptr<const CData> data_;
 };
 

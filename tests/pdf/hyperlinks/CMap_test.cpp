@@ -47,8 +47,57 @@ TEST(CMap, CodeWidthComesFromTheFirstCodeOfTheRange) {
   EXPECT_EQ(
       Load("begincodespacerange <0000> <FFFF> beginbfchar <0001> <0041> endbfchar").GetEntryCount(),
       0);
-  EXPECT_EQ(LoadError("begincodespacerange <000000> <FFFFFF> endcodespacerange"),
+  // Three- and four-byte codes belong to the code space but set no width.
+  EXPECT_EQ(Load("begincodespacerange <000000> <FFFFFF> endcodespacerange").GetCodeWidth(), 0);
+  EXPECT_EQ(LoadError("begincodespacerange <0000000000> <FFFFFFFFFF> endcodespacerange"),
             "Strange code space range");
+  EXPECT_EQ(LoadError("begincodespacerange <0> <F> endcodespacerange"), "Strange code space range");
+}
+
+TEST(CMap, CodeSpaceHoldsEveryRangeAndSourcesKeepTheirLength) {
+  // One-byte codes below 0x80, two-byte codes from 0x8140 (a Shift-JIS-like space).
+  CMap map = Load(
+      "begincodespacerange <00> <7F> <8140> <9FFC> endcodespacerange\n"
+      "beginbfchar <41> <0041> <8140> <3000> <42> <0042> endbfchar\n"
+      "beginbfrange <8141> <8142> <3001> endbfrange");
+  EXPECT_EQ(map.GetCodeWidth(), 1);
+  EXPECT_TRUE(map.GetCodeSpace().HasCodesOf(1));
+  EXPECT_TRUE(map.GetCodeSpace().HasCodesOf(2));
+  EXPECT_EQ(Dest(map, 0x41), u"A");
+  EXPECT_EQ(Dest(map, 0x42), u"B");
+  EXPECT_EQ(Dest(map, 0x8140), u"\u3000");
+  EXPECT_EQ(Dest(map, 0x8142), u"\u3002");
+  // Sources of a length the space lacks are read as the code width gives them.
+  CMap narrow = Load(kNarrow + "beginbfchar <0041> <0061> endbfchar");
+  EXPECT_EQ(Dest(narrow, 0), u"a");
+  // Codes beyond 16 bits have no text, and a range of them takes no time.
+  CMap wide = Load(
+      "begincodespacerange <00000000> <FFFFFFFF> endcodespacerange\n"
+      "beginbfrange <00010000> <FFFFFFFF> <0041> endbfrange beginbfchar <00000041> <0061> "
+      "endbfchar");
+  EXPECT_EQ(wide.GetEntryCount(), 1);
+  EXPECT_EQ(Dest(wide, 0x41), u"a");
+}
+
+TEST(CMap, EncodingCMapsGiveCidsTheirUsedMapAndWritingMode) {
+  CMap map = Load(
+      "/CIDInit /ProcSet findresource begin /Identity-V usecmap /WMode 1 def\n"
+      "begincodespacerange <00> <80> <8140> <FFFF> endcodespacerange\n"
+      "2 begincidrange <20> <7E> 1 <8140> <817E> 633 endcidrange\n"
+      "1 begincidchar <80> 97 <0020> -1 endcidchar endcmap");
+  ASSERT_EQ(map.GetCidRanges().size(), 3u);  // the negative CID is left out
+  EXPECT_EQ(map.GetCidRanges()[0].low, 0x20u);
+  EXPECT_EQ(map.GetCidRanges()[0].high, 0x7Eu);
+  EXPECT_EQ(map.GetCidRanges()[1].low, 0x8140u);
+  EXPECT_EQ(map.GetCidRanges()[1].cid, 633u);
+  EXPECT_EQ(map.GetCidRanges()[2].low, 0x80u);
+  EXPECT_EQ(map.GetCidRanges()[2].high, 0x80u);
+  EXPECT_EQ(map.GetCidRanges()[2].cid, 97u);
+  EXPECT_EQ(map.GetUsedCMap(), "Identity-V");
+  EXPECT_EQ(map.GetWMode(), 1);
+  EXPECT_EQ(map.GetEntryCount(), 0);
+  EXPECT_EQ(Load(kWide).GetWMode(), 0);
+  EXPECT_EQ(LoadError(kWide + "begincidrange <00> <10> 1"), "'endcidrange' expected");
 }
 
 TEST(CMap, RangesRaiseTheLastByteByTheDistanceFromTheLowCode) {
@@ -66,13 +115,19 @@ TEST(CMap, RangesRaiseTheLastByteByTheDistanceFromTheLowCode) {
   EXPECT_EQ(Dest(wrap, 0x12), u"");  // FE + 2
 }
 
-TEST(CMap, RangeBoundsCompareAsSigned16BitNumbers) {
-  EXPECT_EQ(Load(kWide + "beginbfrange <7F00> <80FF> <0041> endbfrange").GetEntryCount(), 0);
-  CMap top = Load(kWide + "beginbfrange <7FFE> <7FFF> <0041> endbfrange");
-  EXPECT_EQ(top.GetEntryCount(), 2);
-  EXPECT_EQ(Dest(top, 0x7FFF), u"B");
-  CMap negative = Load(kWide + "beginbfrange <FFFE> <FFFF> [<0041> <0042>] endbfrange");
-  EXPECT_EQ(Dest(negative, 0xFFFF), u"B");
+TEST(CMap, RangeBoundsAreUnsigned) {
+  // A range across 0x8000 keeps every code; the raise of the last byte wraps as elsewhere.
+  CMap across = Load(kWide + "beginbfrange <7F00> <80FF> <0041> endbfrange");
+  EXPECT_EQ(across.GetEntryCount(), 0x200);
+  EXPECT_EQ(Dest(across, 0x7FFF), u"\u0040");  // 41 + FF
+  EXPECT_EQ(Dest(across, 0x8000), u"A");       // 41 + 100
+  EXPECT_EQ(Dest(across, 0x80FF), u"\u0040");
+  CMap top = Load(kWide + "beginbfrange <FFFE> <FFFF> [<0041> <0042>] endbfrange");
+  EXPECT_EQ(Dest(top, 0xFFFF), u"B");
+  // A high bound below the low one gives nothing (and an array can only be empty for it).
+  EXPECT_EQ(Load(kWide + "beginbfrange <8000> <7FFF> <0041> endbfrange").GetEntryCount(), 0);
+  EXPECT_EQ(LoadError(kWide + "beginbfrange <8000> <7FFE> [<0041>] endbfrange"),
+            "Strange number of objects in bfrange array");
 }
 
 TEST(CMap, ArrayRangesAndCharacters) {
@@ -126,12 +181,12 @@ TEST(CMap, Errors) {
 TEST(CMap, SizeLimitsAreEnforced) {
   std::string ranges = kWide + "beginbfrange\n";
   for (int i = 0; i < kMaxCharacterMapEntries / 65536 + 1; ++i)
-    ranges += "<8000> <7FFF> <0041>\n";
+    ranges += "<0000> <FFFF> <0041>\n";
   EXPECT_EQ(
       LoadError(ranges + "endbfrange"),
       "Character map exceeds the limit of " + std::to_string(kMaxCharacterMapEntries) + " entries");
   std::string longDestination = "<" + std::string(514, '4') + ">";
-  EXPECT_EQ(LoadError(kWide + "beginbfrange <8000> <7FFF> " + longDestination + " endbfrange"),
+  EXPECT_EQ(LoadError(kWide + "beginbfrange <0000> <FFFF> " + longDestination + " endbfrange"),
             "Character map exceeds the limit of " + std::to_string(kMaxCharacterMapBytes) +
                 " destination bytes");
 }

@@ -85,9 +85,10 @@ TEST(CHyperlinkDocumentBuildCharacterMaps, WhatCannotBeReadLeavesAFontWithoutAMa
        HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
            .Object(20, "<< /Length 0 >>")
            .Build()},
-      {"broken map", HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
-                         .Stream(20, "", "begincodespacerange <000000> <FFFFFF> endcodespacerange")
-                         .Build()},
+      {"broken map",
+       HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
+           .Stream(20, "", "begincodespacerange <0000000000> <FFFFFFFFFF> endcodespacerange")
+           .Build()},
       {"map that does not inflate",
        HyperlinkDocument({{"", "<< /Font << /F1 << /ToUnicode 20 0 R >> >> >>"}})
            .Stream(20, "/Filter /FlateDecode", "not deflated")

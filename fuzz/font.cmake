@@ -1,0 +1,1 @@
+ostrel_fuzz_target(font LIBS ostrel_pdf_hyperlinks)
