@@ -28,7 +28,8 @@ IPdfObject* ResourceEntry(const CPdfDocument& document, const CPdfDictionary* re
 
 CHyperlinkResources::CHyperlinkResources(const CPdfDocument& document)
     : document(document),
-      unknownFont(CPdfFont::Load(document, nullptr)),
+      // A name the resources lack is shown by readers in a standard font of their own.
+      unknownFont(CPdfFont::Standard("Helvetica", "WinAnsiEncoding")),
       fallback(CPdfFont::Standard("Helvetica", "WinAnsiEncoding")) {}
 
 const CPdfDictionary* CHyperlinkResources::FontDictionary(const CPdfDictionary* resources,

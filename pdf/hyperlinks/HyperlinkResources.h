@@ -37,7 +37,7 @@ class CHyperlinkResources : public IContentResources {
   const CPdfDocument& document;
   mutable std::mutex mutex;
   std::map<const CPdfDictionary*, std::shared_ptr<const CPdfFont>> fonts;  // by dictionary
-  std::shared_ptr<const CPdfFont> unknownFont;  // for a name the resources lack
+  std::shared_ptr<const CPdfFont> unknownFont;  // for a name the resources lack: Helvetica
   std::shared_ptr<const CPdfFont> fallback;
   struct CFormEntry {
     std::unique_ptr<CContentProgram> program;  // null: not a form, or one that cannot be read

@@ -33,6 +33,9 @@ struct CPdfFont::CData {
 
   CKind kind = CKind::kUnknown;
   bool partial = false;
+  // An embedded font whose own encoding decides and cannot be read here: its text is
+  // StandardEncoding's guess, so only the codes the document shows are sure to write right.
+  bool encodingGuessed = false;
   bool vertical = false;
   bool declaresWidths = false;  // as EarlierVersionsHadWidths gives it
   bool hasWidths = false;

@@ -106,8 +106,9 @@ void CPdfFont::CData::LoadSimple(const CPdfDocument& document, const CPdfDiction
   } else if (!type3) {
     std::optional<std::vector<uint8_t>> program;
     if (type1Program != nullptr) program = FontStreamData(document, type1Program);
-    if (!(program && ReadType1Encoding(*program, glyphs)) && !symbolic)
-      CopyTable(EncodingTable(CNamedEncoding::kStandard), glyphs);
+    const bool read = program && ReadType1Encoding(*program, glyphs);
+    if (!read && !symbolic) CopyTable(EncodingTable(CNamedEncoding::kStandard), glyphs);
+    encodingGuessed = embedded && !read;
   }
   // [code /name /name ... code /name ...]: each name is the glyph of the code after the
   // last; codes beyond one byte are passed over.

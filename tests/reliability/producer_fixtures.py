@@ -8,7 +8,8 @@ Per fixture, these cases:
                  characters, other escaped bytes as code page 1252, an invalid or cut escape
                  and a + as they are
   typed-listed   it lists, page by page, exactly the typed addresses pdftotext shows (words
-                 that start with http://, https:// or www., and mailto: addresses)
+                 that start with http://, https:// or www., and mailto: addresses, without
+                 their trailing punctuation)
 and, for two typed addresses, the first one pdftotext shows ("first") and one that is the last
 word of a page ("last"), replacing it with NEW_VALUE (ostrel-tool replace):
   X:saved        replace exits 0
@@ -56,75 +57,183 @@ TARGETS = EVEN_TARGETS + " odd:saved odd:qpdf-check odd:written odd:kept"
 # the test's output ends with the rows to paste for every fixture that passes more than its row.
 EXPECTED_TO_PASS = {
     "cairo_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
-    "direct_annots.pdf":
-        "links-listed links-shown typed-listed " + TARGETS,
-    "escape_targets.pdf":
-        "links-listed links-shown typed-listed " + TARGETS,
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
+    "calc_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept"),
+    "chromium_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:glyphs last:links-kept even:saved "
+        "even:qpdf-check even:written even:kept"),
+    "direct_annots.pdf": (
+        "links-listed links-shown typed-listed even:saved even:qpdf-check even:written "
+        "even:kept odd:saved odd:qpdf-check odd:written odd:kept"),
+    "docx_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept"),
+    "escape_targets.pdf": (
+        "links-listed links-shown typed-listed even:saved even:qpdf-check even:written "
+        "even:kept odd:saved odd:qpdf-check odd:written odd:kept"),
+    "fonts_groff.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "fonts_lualatex.pdf": (
+        "links-listed links-shown last:saved last:qpdf-check last:pdftotext last:pymupdf "
+        "last:glyphs last:pixels last:links-kept"),
+    "fonts_reportlab.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "fonts_tex.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "fonts_type3.pdf": (
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "fop_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept"),
     "ghostscript_links.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept odd:saved odd:qpdf-check odd:written "
+        "odd:kept"),
     "ghostscript_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
+    "groff_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pymupdf first:glyphs "
+        "first:links-kept last:saved last:qpdf-check last:pdftotext last:pymupdf "
+        "last:glyphs last:pixels last:links-kept even:saved even:qpdf-check even:written "
+        "even:kept"),
+    "impress_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept"),
+    "inkscape_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept"),
     "latex_links.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept odd:saved odd:qpdf-check odd:written "
+        "odd:kept"),
     "libreoffice_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
     "libreoffice_typed_encrypted.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
+    "lualatex_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pymupdf first:glyphs "
+        "first:links-kept last:saved last:qpdf-check last:pdftotext last:pymupdf "
+        "last:glyphs last:pixels last:links-kept even:saved even:qpdf-check even:written "
+        "even:kept"),
+    "pdfapi2_layout.pdf": "links-listed links-shown even:saved even:qpdf-check even:written even:kept",
+    "pdfkit_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept"),
     "pdftex_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
+    "prawn_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pymupdf first:glyphs "
+        "first:links-kept last:saved last:qpdf-check last:pdftotext last:pymupdf "
+        "last:glyphs last:pixels last:links-kept even:saved even:qpdf-check even:written "
+        "even:kept"),
     "pymupdf_links.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
     "pymupdf_links_objstm.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
     "pymupdf_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
     "reportlab_links.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept odd:saved odd:qpdf-check odd:written "
+        "odd:kept"),
     "reportlab_links_rc4.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept odd:saved odd:qpdf-check odd:written "
+        "odd:kept"),
     "reportlab_ttf.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        + EVEN_TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept"),
     "reportlab_typed.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept "
-        "last:saved last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
-        "last:links-kept " + TARGETS),
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
+        "odd:qpdf-check odd:written odd:kept"),
+    "scribus_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
+        "even:qpdf-check even:written even:kept"),
     "subset_lacking.pdf": (
-        "links-listed links-shown typed-listed first:saved first:qpdf-check "
-        "first:pdftotext first:pymupdf first:glyphs first:pixels first:links-kept"),
-    "uri_reference.pdf":
-        "links-listed links-shown typed-listed " + TARGETS,
+        "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept"),
+    "tcpdf_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept"),
+    "uri_reference.pdf": (
+        "links-listed links-shown typed-listed even:saved even:qpdf-check even:written "
+        "even:kept odd:saved odd:qpdf-check odd:written odd:kept"),
+    "weasyprint_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept"),
+    "wkhtmltopdf_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pdftotext "
+        "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
+        "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
+        "last:links-kept even:saved even:qpdf-check even:written even:kept"),
+    "xelatex_layout.pdf": (
+        "links-listed links-shown first:saved first:qpdf-check first:pymupdf first:glyphs "
+        "first:links-kept last:saved last:qpdf-check last:pdftotext last:pymupdf "
+        "last:glyphs last:pixels last:links-kept even:saved even:qpdf-check even:written "
+        "even:kept"),
 }
 
 REPLACE_CASES = ("saved", "qpdf-check", "pdftotext", "pymupdf", "glyphs", "pixels",
@@ -247,6 +356,11 @@ def is_typed_address(word):
             re.fullmatch(r"[A-Za-z0-9.@:-]+", word) is not None)
 
 
+def typed_value(word):
+    """The address a link finder takes from a word: without its trailing punctuation."""
+    return word.rstrip(".,;:!?)]>'\"")
+
+
 def pymupdf_pages(path, password):
     with fitz.open(path) as document:
         if document.needs_pass and not document.authenticate(password):
@@ -255,10 +369,13 @@ def pymupdf_pages(path, password):
 
 
 def replaced_words(before, old, new, after):
-    """Whether `after` is `before` with one word `old` replaced by `new`, and why not."""
+    """Whether `after` is `before` with the address `old` of one word replaced by `new` (the
+    word's trailing punctuation kept), and why not."""
     words_before, words_after = before.split(), after.split()
     for i, word in enumerate(words_before):
-        if word == old and words_before[:i] + [new] + words_before[i + 1:] == words_after:
+        if typed_value(word) != old:
+            continue
+        if words_before[:i] + [new + word[len(old):]] + words_before[i + 1:] == words_after:
             return True, ""
     lost = collections.Counter(words_before) - collections.Counter(words_after)
     gained = collections.Counter(words_after) - collections.Counter(words_before)
@@ -392,7 +509,8 @@ class FixtureCheck:
     def check_typed(self, texts, results):
         problems = []
         for page, text in enumerate(texts, 1):
-            expected = collections.Counter(w for w in text.split() if is_typed_address(w))
+            expected = collections.Counter(typed_value(w) for w in text.split()
+                                           if is_typed_address(w))
             found = collections.Counter(r["value"] for r in results
                                         if r["kind"] == "text" and r["page"] == page)
             if expected != found:
@@ -409,9 +527,9 @@ class FixtureCheck:
             words = text.split()
             typed = [w for w in words if is_typed_address(w)]
             if typed and "first" not in targets:
-                targets["first"] = (page, typed[0])
+                targets["first"] = (page, typed_value(typed[0]))
             if words and is_typed_address(words[-1]) and "last" not in targets:
-                targets["last"] = (page, words[-1])
+                targets["last"] = (page, typed_value(words[-1]))
         if targets.get("last") == targets.get("first"):
             targets.pop("last", None)
         return targets

@@ -58,98 +58,201 @@ BOX_MARGIN = 1.5  # points around a box that anti-aliasing may touch
 # the test's output ends with the rows to paste for every fixture that passes more than its row.
 EXPECTED_TO_PASS = {
     "cairo_typed.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p2-longer:saved p2-longer:text p2-shorter:saved "
-        "p2-shorter:text p2-much-longer:saved"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "calc_layout.pdf": (
-        "links p2:listed p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:text "
-        "p2-much-longer:saved p2-much-longer:text"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "chromium_layout.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "direct_annots.pdf": "links p1:listed",
     "docx_layout.pdf": (
-        "links p2:listed p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:text "
-        "p2-much-longer:saved p2-much-longer:text"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "escape_targets.pdf": "links p1:listed",
+    "fonts_groff.pdf": (
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
+    "fonts_lualatex.pdf": (
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
+    "fonts_reportlab.pdf": (
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
+    "fonts_tex.pdf": (
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
+    "fonts_type3.pdf": (
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
     "fop_layout.pdf": (
-        "links p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:text "
-        "p2-much-longer:saved p2-much-longer:text"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "ghostscript_links.pdf": (
-        "links p1:listed p1-longer:saved p1-longer:text p1-shorter:saved p1-shorter:text "
-        "p1-much-longer:saved"),
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
     "ghostscript_typed.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p1-much-longer:pixels p2-longer:saved "
-        "p2-longer:text p2-shorter:saved p2-shorter:text p2-much-longer:saved"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "groff_layout.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "impress_layout.pdf": (
-        "links p2:listed p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:text "
-        "p2-much-longer:saved p2-much-longer:text"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "inkscape_layout.pdf": (
-        "links p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
-        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p2-longer:saved "
-        "p2-longer:text p2-shorter:saved p2-shorter:text p2-much-longer:saved "
-        "p2-much-longer:text"),
-    "latex_links.pdf": "links p2:listed",
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "latex_links.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels"),
     "libreoffice_typed.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p2-longer:saved p2-longer:text p2-shorter:saved "
-        "p2-shorter:text p2-much-longer:saved"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "libreoffice_typed_encrypted.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p2-longer:saved p2-longer:text p2-shorter:saved "
-        "p2-shorter:text p2-much-longer:saved"),
-    "lualatex_layout.pdf": "links",
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "lualatex_layout.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "pdfapi2_layout.pdf": "links",
     "pdfkit_layout.pdf": (
-        "links p2:listed p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:text "
-        "p2-much-longer:saved p2-much-longer:text"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "pdftex_typed.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p2-longer:saved p2-longer:text p2-shorter:saved "
-        "p2-shorter:text p2-much-longer:saved"),
-    "prawn_layout.pdf": "links p2-longer:saved p2-shorter:saved p2-much-longer:saved",
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "prawn_layout.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "pymupdf_links.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p1-much-longer:text p2-longer:saved "
-        "p2-longer:text p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
         "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "pymupdf_links_objstm.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p1-much-longer:text p2-longer:saved "
-        "p2-longer:text p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
         "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "pymupdf_typed.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p1-much-longer:pixels p2-longer:saved "
-        "p2-longer:text p2-shorter:saved p2-shorter:text p2-much-longer:saved"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "reportlab_links.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p2-longer:saved p2-longer:text p2-shorter:saved "
-        "p2-shorter:text p2-much-longer:saved"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "reportlab_links_rc4.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p2-longer:saved p2-longer:text p2-shorter:saved "
-        "p2-shorter:text p2-much-longer:saved"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "reportlab_ttf.pdf": (
-        "links p1:listed p1-longer:saved p1-longer:text p1-shorter:saved p1-shorter:text "
-        "p1-much-longer:saved"),
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
     "reportlab_typed.pdf": (
-        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-shorter:saved "
-        "p1-shorter:text p1-much-longer:saved p2-longer:saved p2-longer:text p2-shorter:saved "
-        "p2-shorter:text p2-much-longer:saved"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "scribus_layout.pdf": (
-        "links p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:pixels "
-        "p2-much-longer:saved p2-much-longer:text"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "subset_lacking.pdf": (
-        "links p1:listed p1-longer:saved p1-longer:text p1-shorter:saved p1-shorter:text "
-        "p1-much-longer:saved p1-much-longer:text"),
+        "links p1:listed p1-longer:saved p1-longer:text p1-longer:pixels p1-shorter:saved "
+        "p1-shorter:text p1-shorter:pixels p1-much-longer:saved p1-much-longer:text "
+        "p1-much-longer:pixels"),
     "tcpdf_layout.pdf": (
-        "links p2:listed p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:text "
-        "p2-much-longer:saved p2-much-longer:text"),
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-shorter:saved p2-shorter:text p2-shorter:pixels p2-much-longer:saved "
+        "p2-much-longer:text p2-much-longer:pixels"),
     "uri_reference.pdf": "links p1:listed",
     "weasyprint_layout.pdf": (
-        "links p2:listed p2-longer:saved p2-longer:text p2-shorter:saved p2-shorter:text "
-        "p2-much-longer:saved p2-much-longer:text"),
-    "wkhtmltopdf_layout.pdf": "links",
-    "xelatex_layout.pdf": "links",
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "wkhtmltopdf_layout.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "xelatex_layout.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
 }
 
 
@@ -180,6 +283,16 @@ def normalized(text):
     return " ".join(spelled_out(text).split())
 
 
+def prefix_pattern(text, whole=False):
+    """A pattern for `text`, or (unless `whole`) any of its beginnings, the empty one too."""
+    if whole:
+        return re.escape(text)
+    pattern = ""
+    for c in reversed(text):
+        pattern = "(?:" + re.escape(c) + pattern + ")?"
+    return pattern
+
+
 def replaced_text_problem(before, after, parts, new, leaving=()):
     """Why `after` does not read as `before` with the address (its parts, line by line) replaced
     by `new`; None when it does. pdftotext may join a hyphenated line break without the hyphen;
@@ -191,16 +304,16 @@ def replaced_text_problem(before, after, parts, new, leaving=()):
     if match is None:
         return "pdftotext does not show the address before"
     head, tail = before[:match.start()], before[match.end():]
-    shortened = tail
+    # A word the note names as leaving the page shows as far as the page reaches, or not at
+    # all; so does the value itself.
+    rest = re.escape(tail)
     for word in leaving:
-        if word != new:
-            shortened = shortened.replace(normalized(word), "", 1)
-    # A value the note names as leaving the page shows as far as the page reaches.
-    shown = [new] + ([new[:k] for k in range(len(new) - 1, 0, -1)] if new in leaving else [])
-    for value in shown:
-        for rest in (tail, re.sub(r"\s+", " ", shortened).rstrip()):
-            if re.fullmatch(re.escape(head + value) + r" ?" + re.escape(rest), after):
-                return None
+        word = normalized(word)
+        if word != new and re.escape(word) in rest:
+            rest = rest.replace(re.escape(word), prefix_pattern(word), 1)
+    value = prefix_pattern(new, whole=new not in leaving)
+    if re.fullmatch(re.escape(head) + value + r" ?" + rest.replace(r"\ ", r"\ ?"), after):
+        return None
     expected = head + new + tail
     at = next((i for i, (a, b) in enumerate(zip(expected, after)) if a != b),
               min(len(expected), len(after)))

@@ -110,7 +110,10 @@ TEST(CHyperlinkDocumentFonts, ASubsetsMapDoesNotSayWhichGlyphsItHolds) {
   }
 }
 
-// A font without a map is written in code page 1252 bytes: only where its encoding agrees.
+// A font without a map writes what its encoding has a code for: a standard font's own
+// encoding has the straight quote at another code than code page 1252, Differences take
+// characters away, and an embedded font whose own encoding decides writes what the page
+// shows in it.
 TEST(CHyperlinkDocumentFonts, AFontWithoutAMapWritesWhatItsEncodingAgreesOn) {
   using Writing = CPlainTextHyperlink::Writing;
   const std::u16string underscore = u"http://www.example.com/a_b";
@@ -123,7 +126,7 @@ TEST(CHyperlinkDocumentFonts, AFontWithoutAMapWritesWhatItsEncodingAgreesOn) {
       {"WinAnsiEncoding", "/BaseFont /Helvetica /Encoding /WinAnsiEncoding", Writing::kPageFont,
        Writing::kPageFont},
       {"a standard font's own encoding", "/BaseFont /Helvetica", Writing::kPageFont,
-       Writing::kFallbackFont},
+       Writing::kPageFont},
       {"differences rename _",
        "/BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding /Differences [94 "
        "/circumflex /dotaccent] >>",
@@ -157,14 +160,13 @@ TEST(CHyperlinkDocumentFonts, AValueThePageFontLacksIsWrittenInTheFallbackFont) 
   struct Case {
     const char* name;
     std::string content;
-    const char* shown;  // how the fallback run is shown
   };
+  // However the page showed it, the value is a TJ of its own in the fallback font.
   const Case cases[] = {
-      {"Tj", "BT /F1 12 Tf 72 700 Td " + Codes(before + old + " now") + " Tj ET", " Tj "},
+      {"Tj", "BT /F1 12 Tf 72 700 Td " + Codes(before + old + " now") + " Tj ET"},
       {"TJ with kerning",
-       "BT /F1 12 Tf 72 700 Td [" + Codes(before) + " -250 " + Codes(old + " now") + "] TJ ET",
-       "] TJ "},
-      {"'", "BT /F1 12 Tf 14 TL 72 700 Td " + Codes(before + old + " now") + " ' ET", " Tj "},
+       "BT /F1 12 Tf 72 700 Td [" + Codes(before) + " -250 " + Codes(old + " now") + "] TJ ET"},
+      {"'", "BT /F1 12 Tf 14 TL 72 700 Td " + Codes(before + old + " now") + " ' ET"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,8 +180,7 @@ TEST(CHyperlinkDocumentFonts, AValueThePageFontLacksIsWrittenInTheFallbackFont) 
     EXPECT_EQ(document.links->GetFallbackReplacements(), std::vector<size_t>{0});
 
     const std::string content = PageContent(*document.pdf);
-    EXPECT_NE(content.find(c.shown + std::string("/OstrelFallback1 12 Tf")), std::string::npos)
-        << content;
+    EXPECT_NE(content.find("] TJ /OstrelFallback1 12 Tf ["), std::string::npos) << content;
     EXPECT_NE(content.find("/F1 12 Tf"), content.rfind("/F1 12 Tf")) << "the font comes back";
     const std::string saved = SaveToBytes(*document.pdf);
     EXPECT_NE(saved.find("/BaseFont /Helvetica"), std::string::npos);
