@@ -80,6 +80,7 @@ class CHyperlinkDocument {
     std::unique_ptr<CPdfContentStream> stream;
     CPageLayout layout;
     CReaderText words;
+    bool unreadBefore = false;  // see CPageText
   };
   // The model of page `pageNumber`, made once and kept (borrowed; Replace takes the models of
   // the pages it rewrites).

@@ -5,9 +5,41 @@
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/hyperlinks/HyperlinkDocument.h"
 #include "pdf/hyperlinks/HyperlinkResources.h"
+#include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfExcpt.h"
+#include "pdf/objects/PdfStream.h"
 
 namespace pdf {
+namespace {
+
+// Whether a content stream of the page has filters and decodes to no bytes, which stopped
+// earlier versions of this program from reading the page. Such a stream is a few bytes
+// long: only the short ones are decoded again.
+bool HasEmptyFilteredStream(const CPdfDocument& document, const CPdfDictionary* page) {
+  constexpr int kLongestEmpty = 64;
+  const auto empty = [&](IPdfObject* part) {
+    const auto* stream = ResolveAs<CPdfStream>(document, part);
+    if (stream == nullptr || stream->GetDictionary().Get("Filter") == nullptr ||
+        stream->GetLength() > kLongestEmpty || !stream->IsCompressed())
+      return false;
+    std::vector<uint8_t> data;
+    try {
+      stream->AppendPlainData(data);
+    } catch (const PdfExcpt&) {
+      return false;
+    }
+    return data.empty();
+  };
+  IPdfObject* contents = page->Get("Contents");
+  if (const auto* array = ResolveAs<CPdfArray>(document, contents)) {
+    for (int i = 0; i < array->GetCount(); ++i)
+      if (empty(array->GetAt(i))) return true;
+    return false;
+  }
+  return contents != nullptr && empty(contents);
+}
+
+}  // namespace
 
 std::unique_ptr<CPdfContentStream> CHyperlinkDocument::GetContentStream(CPdfDictionary* page,
                                                                         int32_t pageNumber) {
@@ -46,6 +78,7 @@ std::unique_ptr<CHyperlinkDocument::CPageModel> CHyperlinkDocument::MakePageMode
     undecodable = true;
   }
   auto model = std::make_unique<CPageModel>();
+  model->unreadBefore = !undecodable && HasEmptyFilteredStream(document_, page);
   std::shared_ptr<const CContentProgram> program = CContentProgram::Parse(std::move(content));
   model->stream = std::make_unique<CPdfContentStream>(program);
   model->stream->SetPage(pageNumber);

@@ -89,8 +89,8 @@ void CHyperlinkDocument::FindTextAddresses(const std::vector<int32_t>& pages,
           known = repertoires.emplace(font, RepertoireOf(model->layout, glyph)).first;
         return known->second;
       };
-      const CPageText text{model->stream.get(), &model->layout, &model->words, number,
-                           VisibleBoxOf(page)};
+      const CPageText text{model->stream.get(), &model->layout,     &model->words, number,
+                           VisibleBoxOf(page),  model->unreadBefore};
       FindPageTextAddresses(text, start, end, fonts, GlyphWidthsOn(page), found[i].finds);
       if (!keepModels) made[i].reset();  // let go here, on the helper
     } catch (const PdfExcpt&) {

@@ -84,8 +84,8 @@ void CHyperlinkDocument::PlanPageText(int32_t pageNumber,
   pageModels_.erase(pageNumber);
   const CPageModel& model = *out.model;
   CPdfDictionary* page = document_.GetPage(pageNumber);
-  const CPageText text{model.stream.get(), &model.layout, &model.words, pageNumber,
-                       VisibleBoxOf(page)};
+  const CPageText text{model.stream.get(), &model.layout,      &model.words,
+                       pageNumber,         VisibleBoxOf(page), model.unreadBefore};
 
   // The page's typed addresses as the search finds them, for each pair of brackets asked for.
   std::map<std::pair<std::u16string, std::u16string>, CPageTextFinds> finds;

@@ -249,6 +249,10 @@ void FindPageTextAddresses(const CPageText& page, const std::u16string& start,
                            const std::u16string& end, const GlyphRepertoire& fonts,
                            const CPdfContentStream::GlyphWidths& widths, CPageTextFinds& finds) {
   CPageSearch search(page, start, end, fonts);
+  if (page.unreadBefore) {
+    search.AddTheRest(finds.extras);
+    return;
+  }
   const std::u16string& text = search.Text();
   const auto anchorOf = [&](const CPageWord& word) {
     return CAnchor{static_cast<std::size_t>(word.text.data() - text.data()), word.position,

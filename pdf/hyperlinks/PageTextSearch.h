@@ -38,6 +38,9 @@ struct CPageText {
   const CReaderText* words = nullptr;
   int32_t page = 0;
   CBox visibleBox = {0, 0, 612, 792};
+  // Earlier versions of this program could not read the page (a content stream of it that
+  // decodes to nothing stopped them): what it shows is all new, listed after the rest.
+  bool unreadBefore = false;
 };
 
 // What the font of a glyph can write, and the advance of each character, for the results
