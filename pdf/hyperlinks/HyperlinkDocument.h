@@ -198,9 +198,10 @@ class CHyperlinkDocument {
   std::vector<CReplacementNote> notes_;
   int32_t fallbackFont_ = 0;  // object number of the fallback font, once added
   size_t earlierResults_ = 0;
-  // The cache the helper threads of FindTextAddresses fill, under cacheMutex_.
+  // The caches the helper threads of FindTextAddresses fill, under cacheMutex_.
   mutable std::mutex cacheMutex_;
   mutable std::map<const CPdfDictionary*, std::optional<CFontWidths>> fontWidths_;  // by font
+  mutable std::map<const CPdfFont*, CGlyphFont> repertoires_;  // of fonts shown codes do not limit
   std::set<int32_t> undecodablePages_;
 };
 

@@ -30,6 +30,25 @@ CPdfDictionary* FontResources(CPdfDocument& document, CPdfDictionary* page) {
 CGlyphFont CHyperlinkDocument::RepertoireOf(const CPageLayout& layout,
                                             const CPlacedGlyph& glyph) const {
   const CPdfFont* font = layout.runs[glyph.run].font;
+  const auto make = [&](const std::vector<uint32_t>& shown) {
+    const std::vector<CPdfFont::CWritable> writable = font->Writable(shown);
+    std::u16string characters;
+    for (const CPdfFont::CWritable& one : writable)
+      characters += one.character;
+    return CGlyphFont{CFontRepertoire::Exactly(std::move(characters)),
+                      std::make_shared<const CWritableAdvances>(writable)};
+  };
+  if (!font->WritesOnlyShown()) {
+    // The same for every page: made once.
+    {
+      std::lock_guard<std::mutex> lock(cacheMutex_);
+      const auto known = repertoires_.find(font);
+      if (known != repertoires_.end()) return known->second;
+    }
+    CGlyphFont made = make({});
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    return repertoires_.emplace(font, std::move(made)).first->second;
+  }
   // A partial font holds the glyphs the document shows and maybe no others: the codes the
   // page shows in it are sure to be there.
   std::vector<uint64_t> seen;  // a bit per code
@@ -43,12 +62,7 @@ CGlyphFont CHyperlinkDocument::RepertoireOf(const CPageLayout& layout,
     seen[word] |= bit;
   }
   std::sort(shown.begin(), shown.end());
-  const std::vector<CPdfFont::CWritable> writable = font->Writable(shown);
-  std::u16string characters;
-  for (const CPdfFont::CWritable& one : writable)
-    characters += one.character;
-  return {CFontRepertoire::Exactly(std::move(characters)),
-          std::make_shared<const CWritableAdvances>(writable)};
+  return make(shown);
 }
 
 CPdfContentStream::GlyphWidths CHyperlinkDocument::GetGlyphWidths(int32_t pageNumber) {

@@ -84,7 +84,6 @@ class CPageSearch {
     firstChar.assign(layout.glyphs.size(), UINT32_MAX);
     for (std::size_t c = words.glyphOf.size(); c > 0; --c)
       firstChar[words.glyphOf[c - 1]] = static_cast<uint32_t>(c - 1);
-    pageGlyphs = PageGlyphs(layout);
     // Where each value stands is told for pages of a common size; on a page of very many
     // glyphs and addresses it would take too long (each place looks at the whole page).
     constexpr std::size_t kMostPlaceWork = 50'000'000;
@@ -162,7 +161,8 @@ class CPageSearch {
     return words.words[w].text.substr(character - words.wordStart[w]);
   }
 
-  std::optional<uint32_t> GlyphAtTextPosition(int32_t position) const {
+  std::optional<uint32_t> GlyphAtTextPosition(int32_t position) {
+    if (pageGlyphs.empty()) pageGlyphs = PageGlyphs(layout);
     return GlyphAt(page, pageGlyphs, position);
   }
 

@@ -171,6 +171,10 @@ bool CPdfFont::IsPartial() const {
   return data_->partial;
 }
 
+bool CPdfFont::WritesOnlyShown() const {
+  return data_->partial || data_->encodingGuessed;
+}
+
 void CPdfFont::CData::SetSimpleTexts(const CPdfFontGlyphNames& glyphs, const CMap* toUnicode,
                                      bool dingbats) {
   texts.clear();

@@ -68,6 +68,9 @@ class CPdfFont {
   // A subset (name tag "ABCDEF+") or a Type3 font: only the glyphs a document shows are sure
   // to be there.
   bool IsPartial() const;
+  // Whether Writable depends on the codes shown: a partial font, or an embedded one whose own
+  // encoding decides and cannot be read.
+  bool WritesOnlyShown() const;
 
   // A character the font can write: the bytes of the code that shows it (what a reader maps
   // back to that character) and its advance as Advance gives it (nullopt when unknown).

@@ -23,7 +23,7 @@ bool IsOneCharacter(std::u16string_view text) {
 std::vector<CPdfFont::CWritable> CPdfFont::Writable(const std::vector<uint32_t>& shownCodes) const {
   const CData& data = *data_;
   std::vector<uint32_t> candidates;
-  if (data.partial || data.encodingGuessed) {
+  if (WritesOnlyShown()) {
     candidates = shownCodes;
   } else if (data.kind == CData::CKind::kSimple || data.kind == CData::CKind::kType3) {
     for (uint32_t code = 0; code < 256; ++code)
