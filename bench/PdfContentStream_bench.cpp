@@ -103,11 +103,8 @@ void BM_ContentReplaceValue(benchmark::State& state) {
     state.SkipWithError("no typed address on the page");
     return;
   }
-  pdf::CGlyphExtent extent;
-  extent.firstGlyph = found[0].firstGlyph;
-  extent.lastGlyph = found[0].lastGlyph;
-  extent.shown = true;
-  const std::vector<pdf::CGlyphEdit> edits = {{extent, u"https://rebranded.example.org/r1", 0}};
+  const std::vector<pdf::CGlyphEdit> edits = {
+      {found[0].glyphs, u"https://rebranded.example.org/r1", 0}};
   const std::map<uint32_t, std::string> names = {{0, "FB1"}};
   for (auto _ : state) {
     pdf::CGlyphWriting writing;

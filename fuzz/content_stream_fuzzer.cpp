@@ -63,14 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pdf::ReadWords(layout, words);
     std::vector<pdf::CGlyphEdit> edits;
     for (const pdf::CPageAddress& address : pdf::FindPageAddresses(words)) {
-      pdf::CGlyphExtent extent;
-      extent.firstGlyph = address.firstGlyph;
-      extent.lastGlyph = address.lastGlyph;
-      extent.continued = address.continued;
-      extent.continuedFirstGlyph = address.continuedFirstGlyph;
-      extent.continuedLastGlyph = address.continuedLastGlyph;
-      extent.shown = true;
-      edits.push_back({extent, edits.size() % 2 ? u"http://x.example/" : u"w", edits.size()});
+      edits.push_back(
+          {address.glyphs, edits.size() % 2 ? u"http://x.example/" : u"w", edits.size()});
     }
     std::map<uint32_t, std::string> names;
     for (std::size_t p = 0; p < layout.programs.size(); ++p)

@@ -90,6 +90,10 @@ std::size_t Trimmed(std::u16string_view text, std::size_t begin, std::size_t end
 
 }  // namespace
 
+std::size_t EndWithoutTrailingPunctuation(std::u16string_view text, std::size_t begin) {
+  return Trimmed(text, begin, text.size());
+}
+
 std::size_t FindAddressStart(std::u16string_view word, std::size_t from,
                              std::size_t& prefixLength) {
   for (std::size_t at = from; at < word.size(); ++at) {

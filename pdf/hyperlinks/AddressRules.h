@@ -35,6 +35,11 @@ std::vector<CFoundAddress> FindAddresses(const std::vector<CFinderWord>& words);
 // The text of an address.
 std::u16string AddressText(const std::vector<CFinderWord>& words, const CFoundAddress& address);
 
+// Where `text` (an address or a word) ends once the punctuation a link finder leaves off its
+// end is taken off (. , ; : ! ? ) ] > ' " and their typographic forms); a closing bracket that
+// closes one opened inside it stays.
+std::size_t EndWithoutTrailingPunctuation(std::u16string_view text, std::size_t begin = 0);
+
 // Where an address can start in `word` from `from` on (the earliest of the four prefixes, in
 // any case); npos when none; `prefixLength` tells the prefix's length.
 std::size_t FindAddressStart(std::u16string_view word, std::size_t from, std::size_t& prefixLength);

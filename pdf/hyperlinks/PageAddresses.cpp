@@ -12,14 +12,16 @@ std::vector<CPageAddress> FindPageAddresses(const CReaderText& text) {
     const uint32_t start = text.wordStart[found.word];
     address.first = start + static_cast<uint32_t>(found.begin);
     address.end = start + static_cast<uint32_t>(found.end);
-    address.firstGlyph = text.glyphOf[address.first];
-    address.lastGlyph = text.glyphOf[address.end - 1];
+    CGlyphExtent& glyphs = address.glyphs;
+    glyphs.shown = true;
+    glyphs.firstGlyph = text.glyphOf[address.first];
+    glyphs.lastGlyph = text.glyphOf[address.end - 1];
     if (found.continuedEnd > 0) {
-      address.continued = true;
+      glyphs.continued = true;
       address.continuedFirst = text.wordStart[found.word + 1];
       address.continuedEnd = address.continuedFirst + static_cast<uint32_t>(found.continuedEnd);
-      address.continuedFirstGlyph = text.glyphOf[address.continuedFirst];
-      address.continuedLastGlyph = text.glyphOf[address.continuedEnd - 1];
+      glyphs.continuedFirstGlyph = text.glyphOf[address.continuedFirst];
+      glyphs.continuedLastGlyph = text.glyphOf[address.continuedEnd - 1];
     }
   }
   return addresses;

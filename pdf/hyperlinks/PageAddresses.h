@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/hyperlinks/PageLayout.h"
 #include "pdf/hyperlinks/ReaderWords.h"
 
 namespace pdf {
@@ -19,13 +20,7 @@ struct CPageAddress {
   uint32_t continuedFirst = 0;
   uint32_t continuedEnd = 0;
 
-  // The glyphs that show it, in order: [firstGlyph, lastGlyph] of the first part and, for a
-  // continued one, of the second part.
-  uint32_t firstGlyph = 0;
-  uint32_t lastGlyph = 0;
-  uint32_t continuedFirstGlyph = 0;
-  uint32_t continuedLastGlyph = 0;
-  bool continued = false;
+  CGlyphExtent glyphs;  // the glyphs that show it
 };
 
 // Every address of `text`, in the reader's order.

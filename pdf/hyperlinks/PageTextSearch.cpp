@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "pdf/hyperlinks/AddressRules.h"
 #include "pdf/hyperlinks/ContentProgram.h"
 #include "pdf/hyperlinks/HyperlinkText.h"
 #include "pdf/hyperlinks/PageAddresses.h"
@@ -62,18 +63,6 @@ struct CAnchor {
   std::u16string_view word;
 };
 
-std::size_t TrimmedEnd(std::u16string_view word) {
-  std::size_t end = word.size();
-  while (end > 0) {
-    const char16_t c = word[end - 1];
-    if (c != u'.' && c != u',' && c != u';' && c != u':' && c != u'!' && c != u'?' && c != u')' &&
-        c != u']' && c != u'>' && c != u'\'' && c != u'"')
-      break;
-    --end;
-  }
-  return end == 0 ? word.size() : end;
-}
-
 class CPageSearch {
  public:
   CPageSearch(const CPageText& page, const std::u16string& start, const std::u16string& end,
@@ -102,12 +91,13 @@ class CPageSearch {
     if (address != nullptr) {
       claimed.insert(address->first);
       value = address->value;
-      extent = ExtentOf(*address);
+      extent = address->glyphs;
     } else if (character != UINT32_MAX) {
       // No address starts there by a reader's rules (a "www" word without its dot, say): the
       // reader's word from there, less its trailing punctuation.
       const std::u16string_view word = WordFrom(character);
-      value = std::u16string(word.substr(0, TrimmedEnd(word)));
+      const std::size_t end = EndWithoutTrailingPunctuation(word);
+      value = std::u16string(word.substr(0, end == 0 ? word.size() : end));
       extent.firstGlyph = *glyph;
       extent.lastGlyph = words.glyphOf[character + value.size() - 1];
       extent.shown = true;
@@ -122,7 +112,7 @@ class CPageSearch {
     std::set<std::tuple<uint32_t, uint32_t, uint32_t>> listed;  // a form's, drawn more than once
     for (const CPageAddress& address : addresses) {
       if (claimed.count(address.first) != 0) continue;
-      const CPlacedGlyph& glyph = layout.glyphs[address.firstGlyph];
+      const CPlacedGlyph& glyph = layout.glyphs[address.glyphs.firstGlyph];
       const CShowRun& run = layout.runs[glyph.run];
       const int32_t form = layout.programs[run.program].objectNumber;
       if (!listed.emplace(run.program, glyph.operand, glyph.offset).second) continue;
@@ -136,24 +126,13 @@ class CPageSearch {
         // its code stands in its stream.
         ids = {static_cast<int32_t>(glyph.operand), static_cast<int32_t>(glyph.offset), form};
       }
-      Add(to, address.value, ids, ExtentOf(address), address.firstGlyph);
+      Add(to, address.value, ids, address.glyphs, address.glyphs.firstGlyph);
     }
   }
 
   const std::u16string& Text() const { return text; }
 
  private:
-  static CGlyphExtent ExtentOf(const CPageAddress& address) {
-    CGlyphExtent extent;
-    extent.firstGlyph = address.firstGlyph;
-    extent.lastGlyph = address.lastGlyph;
-    extent.continued = address.continued;
-    extent.continuedFirstGlyph = address.continuedFirstGlyph;
-    extent.continuedLastGlyph = address.continuedLastGlyph;
-    extent.shown = true;
-    return extent;
-  }
-
   // The rest of the reader's word that holds character `character`, from it on.
   std::u16string_view WordFrom(uint32_t character) const {
     auto it = std::upper_bound(words.wordStart.begin(), words.wordStart.end(), character);
