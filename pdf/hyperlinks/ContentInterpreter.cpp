@@ -276,37 +276,49 @@ class CInterpreter {
     const CTextState& text = state.text;
     const std::string_view bytes = string.bytes;
     const uint32_t operand = static_cast<uint32_t>(&string - current->Operands().data());
+    // A simple font is read from its tables, without a call per code.
+    const bool vertical = font.IsVertical();
+    const CPdfFont::CSimpleCodes simple = vertical ? CPdfFont::CSimpleCodes() : font.SimpleCodes();
+    const CMatrix& m = run.textToUser;
     for (std::size_t at = 0; at < bytes.size();) {
       uint32_t code = 0;
-      const std::size_t length = font.NextCode(bytes, at, code);
+      std::size_t length = 1;
+      std::optional<double> width;
       CPlacedGlyph& glyph = layout.glyphs.emplace_back();
+      if (simple.texts != nullptr) {
+        code = static_cast<uint8_t>(bytes[at]);
+        glyph.text = std::u16string_view(simple.texts + simple.textStart[code],
+                                         simple.textStart[code + 1] - simple.textStart[code]);
+        if (simple.widths) width = simple.advances[code];
+      } else {
+        length = font.NextCode(bytes, at, code);
+        glyph.text = font.Text(code);
+        width = font.Advance(code);
+      }
       glyph.run = runIndex;
       glyph.operand = operand;
       glyph.offset = static_cast<uint32_t>(at);
       glyph.length = static_cast<uint16_t>(length);
       glyph.code = code;
-      glyph.text = font.Text(code);
-      const std::optional<double> width = font.Advance(code);
       glyph.known = width.has_value();
       const double spacing = text.charSpacing + (length == 1 && code == 32 ? text.wordSpacing : 0);
-      const std::array<double, 2> start = Transform(run.textToUser, pen, penY + text.rise);
-      glyph.penX = pen;
+      const double y = penY + text.rise;
+      const double startX = pen * m[0] + y * m[2] + m[4];
+      const double startY = pen * m[1] + y * m[3] + m[5];
       glyph.displacement = static_cast<float>(displaced);
       displaced = 0;
-      if (font.IsVertical()) {
+      if (vertical) {
         // Vertical writing moves the pen down by the em and the spacing.
         penY -= text.size + spacing;
         glyph.known = false;
       } else {
-        const double advance = (width.value_or(kUnknownAdvance) * text.size + spacing) * text.scale;
-        glyph.advance = glyph.known ? advance : 0;
-        pen += advance;
+        pen += (width.value_or(kUnknownAdvance) * text.size + spacing) * text.scale;
       }
-      const std::array<double, 2> end = Transform(run.textToUser, pen, penY + text.rise);
-      glyph.x = static_cast<float>(start[0]);
-      glyph.y = static_cast<float>(start[1]);
-      glyph.endX = static_cast<float>(end[0]);
-      glyph.endY = static_cast<float>(end[1]);
+      const double endY = penY + text.rise;
+      glyph.x = static_cast<float>(startX);
+      glyph.y = static_cast<float>(startY);
+      glyph.endX = static_cast<float>(pen * m[0] + endY * m[2] + m[4]);
+      glyph.endY = static_cast<float>(pen * m[1] + endY * m[3] + m[5]);
       glyph.size = emHeight;
       at += length;
     }

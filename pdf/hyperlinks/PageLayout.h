@@ -56,11 +56,6 @@ struct CPlacedGlyph {
   bool known = false;    // the advance is known
   uint32_t code = 0;
   std::u16string_view text;  // what a reader reads for it (borrowed from the font)
-  // The pen's move in text space: ((w0 · Tfs) + Tc + Tw) · Th, 0 when not known.
-  double advance = 0;
-  // The pen in text space along the run's first line before the glyph (0 at the run's
-  // start; TJ displacements included).
-  double penX = 0;
   // The TJ displacements between the glyph before it in its run and it, in thousandths of
   // an em (negative moves right).
   float displacement = 0;

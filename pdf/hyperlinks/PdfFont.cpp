@@ -155,6 +155,12 @@ std::optional<double> CPdfFont::Advance(uint32_t code) const {
   return data.advances[code];
 }
 
+CPdfFont::CSimpleCodes CPdfFont::SimpleCodes() const {
+  const CData& data = *data_;
+  if (data.kind != CData::CKind::kSimple && data.kind != CData::CKind::kType3) return {};
+  return {data.texts.data(), data.textStart.data(), data.advances.data(), data.hasWidths};
+}
+
 bool CPdfFont::HasWidths() const {
   return data_->hasWidths;
 }

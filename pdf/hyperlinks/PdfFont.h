@@ -56,6 +56,17 @@ class CPdfFont {
   // when a reader would take it from the font program alone, and for a CID font whose CMap
   // is a predefined one other than Identity (its CIDs are not known here).
   std::optional<double> Advance(uint32_t code) const;
+  // A simple or Type3 font's tables, for reading a string code by code without a call per
+  // code: code c's text is units [textStart[c], textStart[c + 1]) of `texts`, its advance
+  // advances[c] (when `widths`). Null tables for a composite font. Borrowed as Text is.
+  struct CSimpleCodes {
+    const char16_t* texts = nullptr;
+    const uint32_t* textStart = nullptr;
+    const double* advances = nullptr;
+    bool widths = false;
+  };
+  CSimpleCodes SimpleCodes() const;
+
   // Whether Advance knows every code (false: no widths at all).
   bool HasWidths() const;
   // Whether the dictionary itself declares the widths as earlier versions of this program

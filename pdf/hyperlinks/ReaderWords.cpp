@@ -8,6 +8,9 @@ namespace {}  // namespace
 
 GlyphBreak BreakBetween(const CPageLayout& layout, const CPlacedGlyph& before,
                         const CPlacedGlyph& after) {
+  // Most glyphs follow the one before them in their text operation with nothing between:
+  // the second starts where the first ended.
+  if (before.run == after.run && after.displacement == 0 && before.known) return GlyphBreak::none;
   const CShowRun& first = layout.runs[before.run];
   const CShowRun& second = layout.runs[after.run];
   if (first.program != second.program || first.drawing != second.drawing) return GlyphBreak::other;
@@ -34,16 +37,21 @@ GlyphBreak BreakBetween(const CPageLayout& layout, const CPlacedGlyph& before,
 }
 
 void ReadWords(const CPageLayout& layout, CReaderText& text) {
-  text.chars.clear();
-  text.glyphOf.clear();
   text.words.clear();
   text.wordStart.clear();
   const std::vector<CPlacedGlyph>& glyphs = layout.glyphs;
   text.breaks.assign(glyphs.size(), GlyphBreak::other);
   for (std::size_t g = 1; g < glyphs.size(); ++g)
     text.breaks[g] = BreakBetween(layout, glyphs[g - 1], glyphs[g]);
-  text.chars.reserve(glyphs.size());
-  text.glyphOf.reserve(glyphs.size());
+  // Room for every unit of every glyph, ligatures as three letters: written by index.
+  std::size_t room = 0;
+  for (const CPlacedGlyph& glyph : glyphs)
+    room += glyph.text.size() * 3;
+  text.chars.resize(room);
+  text.glyphOf.resize(room);
+  char16_t* chars = text.chars.data();
+  uint32_t* glyphOf = text.glyphOf.data();
+  std::size_t used = 0;
   std::vector<std::pair<uint32_t, uint32_t>> spans;  // [start, end) of each word in chars
   std::vector<bool> lineAfter;
   bool inWord = false;
@@ -52,7 +60,7 @@ void ReadWords(const CPageLayout& layout, CReaderText& text) {
   GlyphBreak since = GlyphBreak::none;
   const auto endWord = [&] {
     if (!inWord) return;
-    spans.back().second = static_cast<uint32_t>(text.chars.size());
+    spans.back().second = static_cast<uint32_t>(used);
     inWord = false;
   };
   for (std::size_t g = 0; g < glyphs.size(); ++g) {
@@ -70,23 +78,24 @@ void ReadWords(const CPageLayout& layout, CReaderText& text) {
       }
       if (first && seen && since != GlyphBreak::none) {
         endWord();
-        if (since == GlyphBreak::line && !spans.empty() && spans.back().second == text.chars.size())
+        if (since == GlyphBreak::line && !spans.empty() && spans.back().second == used)
           lineAfter.back() = true;
       }
       first = false;
       if (!inWord) {
-        spans.emplace_back(static_cast<uint32_t>(text.chars.size()), 0);
+        spans.emplace_back(static_cast<uint32_t>(used), 0);
         lineAfter.push_back(false);
         inWord = true;
       }
-      const std::u16string_view letters = LigatureLetters(unit);
+      const std::u16string_view letters =
+          unit >= 0xFB00 && unit <= 0xFB06 ? LigatureLetters(unit) : std::u16string_view();
       if (letters.empty()) {
-        text.chars.push_back(unit);
-        text.glyphOf.push_back(static_cast<uint32_t>(g));
+        chars[used] = unit;
+        glyphOf[used++] = static_cast<uint32_t>(g);
       } else {
         for (const char16_t letter : letters) {
-          text.chars.push_back(letter);
-          text.glyphOf.push_back(static_cast<uint32_t>(g));
+          chars[used] = letter;
+          glyphOf[used++] = static_cast<uint32_t>(g);
         }
       }
     }
@@ -96,7 +105,11 @@ void ReadWords(const CPageLayout& layout, CReaderText& text) {
     }
   }
   endWord();
+  text.chars.resize(used);
+  text.glyphOf.resize(used);
   const std::u16string_view all = text.chars;
+  text.words.reserve(spans.size());
+  text.wordStart.reserve(spans.size());
   for (std::size_t w = 0; w < spans.size(); ++w) {
     text.wordStart.push_back(spans[w].first);
     text.words.push_back(
