@@ -62,8 +62,9 @@ TEST_F(ReplaceCommandTest, WrongSettings) {
       {{u"replace", in, Out(), u"--set", u"1=x", u"--set", u"1=y"}, kExitUsage, "set twice"},
       {{u"replace", in, Out()}, kExitUsage, "nothing to replace"},
       {{u"replace", in, Out(), u"--set", u"1="},
-       kExitFailure,
-       "Invalid request - original or replacement string is undefined"},
+       kExitUsage,
+       "ostrel-tool replace: Invalid request - original or replacement string is undefined\n"
+       "  --set 1= leaves the hyperlink without a value: put its new value after the \"=\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(err_.str());
