@@ -309,12 +309,14 @@ class CPdfDocument {
   // What the password that opened the document lets a copy keep, so that both passwords open
   // the copy: the password as typed and which kind it was; for revisions 2 to 4 the user
   // password as the handler's bytes (the one typed, or recovered from /O when the owner's
-  // opened it) and /O; for revisions 5 and 6 the file key and the values that wrap it.
+  // opened it) and /O; for revisions 5 and 6 the file key and the values that wrap it. No
+  // member initializers: they would keep std::optional from constructing it while this class is
+  // incomplete (value-initialize it instead).
   struct OpenedSecurity {
     std::string typed;
-    bool byOwner = false;
+    bool byOwner;
     std::string userPassword;
-    SecurityDigest ownerValue{};
+    SecurityDigest ownerValue;
     std::vector<uint8_t> fileKey;
     Aes256Values values;
   };

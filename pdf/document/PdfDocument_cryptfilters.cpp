@@ -124,7 +124,7 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
 
 void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
   PdfProtection settings;
-  OpenedSecurity opening;
+  OpenedSecurity opening{};
   opening.typed = password;
   opening.byOwner = !asUser;
   const auto key = AuthenticateCryptFilters(password, asUser, settings, &opening);
