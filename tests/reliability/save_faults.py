@@ -299,9 +299,12 @@ class Run:
         write(target, PREVIOUS)
         os.chmod(target, 0o600)
         log = os.path.join(self.work, "strace.log")
+        # The leak checker of a sanitized build refuses to run under a tracer.
+        environment = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                           ":detect_leaks=0")
         done = subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat,creat", "-o", log,
                                self.tool, "rewrite", self.source, target], capture_output=True,
-                              timeout=120, preexec_fn=lambda: os.umask(0))
+                              timeout=120, preexec_fn=lambda: os.umask(0), env=environment)
         with open(log, errors="replace") as f:
             created = [line.strip() for line in f if ".ostrel-" in line and "O_CREAT" in line]
         modes = [line.split(",")[-1].split(")")[0].strip() for line in created]
