@@ -54,7 +54,8 @@ struct CAttachedImage {
 // The base executable with `package` (whole, a multiple of 18 bytes) in place of the package
 // it carries, if any. A base signed with Authenticode loses its certificate table and the
 // security directory entry is cleared, so that the result can be signed afresh. The locating
-// fields name the new package. Nothing is written anywhere. False, with `error` saying why,
+// fields name the new package, and the optional header's CheckSum is made right for the new
+// file. Nothing is written anywhere. False, with `error` saying why,
 // when the base is not a PE image or its headers are inconsistent (sections or the certificate
 // table outside the file, locating fields that point into the image).
 bool AttachPackage(std::span<const uint8_t> base, std::span<const uint8_t> package,

@@ -12,6 +12,7 @@ constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint16_t kPe32Magic = 0x10B;
 constexpr uint16_t kPe32PlusMagic = 0x20B;
 constexpr uint32_t kSecurityDirectory = 4;
+constexpr uint32_t kChecksumOffset = 64;  // in the optional header, PE32 and PE32+ alike
 
 uint32_t U16(std::span<const uint8_t> f, uint64_t at) {
   return static_cast<uint32_t>(f[at] | f[at + 1] << 8);
@@ -63,6 +64,8 @@ bool ReadPeLayout(std::span<const uint8_t> file, CPeLayout& layout, std::string&
 
   const uint32_t magic = optionalSize >= 2 ? U16(file, optional) : 0;
   const uint64_t countField = magic == kPe32Magic ? 92 : magic == kPe32PlusMagic ? 108 : 0;
+  if (countField != 0 && kChecksumOffset + 4 <= optionalSize)
+    layout.checksumField = static_cast<uint32_t>(optional + kChecksumOffset);
   if (countField == 0 || countField + 4 > optionalSize) return true;
   const uint64_t directories = optional + countField + 4;
   const uint64_t security = directories + uint64_t{kSecurityDirectory} * 8;
@@ -78,6 +81,20 @@ bool ReadPeLayout(std::span<const uint8_t> file, CPeLayout& layout, std::string&
     return false;
   }
   return true;
+}
+
+uint32_t ComputePeChecksum(std::span<const uint8_t> file, uint32_t checksumField) {
+  const auto byte = [&](uint64_t at) -> uint32_t {
+    const bool inField = checksumField != 0 && at >= checksumField && at < checksumField + 4ull;
+    return at < file.size() && !inField ? file[at] : 0;
+  };
+  uint64_t sum = 0;
+  for (uint64_t at = 0; at < file.size(); at += 2) {
+    sum += byte(at) | byte(at + 1) << 8;
+    sum = (sum & 0xFFFF) + (sum >> 16);
+  }
+  sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint32_t>(sum + file.size());
 }
 
 }  // namespace ostrel

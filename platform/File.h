@@ -41,11 +41,16 @@ enum class FileWriteResult {
 // The one way files are written: a temporary file in the target's folder, written with plain
 // file I/O, flushed, and renamed over the target only when complete. On any failure, and when
 // the object is destroyed without Commit, the temporary is removed and a file at the target is
-// left as it was.
+// left as it was. The temporary's name (platform/TemporaryName.h) is short whatever the
+// target's, and says which process writes it: Open first removes the temporaries in the folder
+// that processes which ended without cleaning up left there.
 //
-// The target is where a symlink at `path` leads (the link stays). An existing target must be a
-// regular file the user may write and not a file a CProtectedInput guards; otherwise Open
-// refuses it. A replaced file keeps its permissions (and, where allowed, its owner).
+// The target is where a symlink at `path` leads (the link stays); on POSIX a link is followed
+// only where the kernel's protected-symlinks rule would follow it (its owner is this user, or
+// owns its folder, or the folder is not both sticky and writable by everyone), and refused
+// otherwise. An existing target must be a regular file the user may write and not a file a
+// CProtectedInput guards; otherwise Open refuses it. A replaced file keeps its permissions
+// (its temporary is created with them) and, where allowed, its owner.
 class CAtomicFile {
  public:
   CAtomicFile() = default;

@@ -1,6 +1,9 @@
 #include "platform/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +11,11 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "platform/FileRegistry.h"
-#include "platform/Hex.h"
-#include "platform/Random.h"
+#include "platform/TemporaryName.h"
 #include "platform/Utf8.h"
 
 namespace ostrel::platform {
@@ -52,33 +55,70 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether the kernel's protected-symlinks rule lets this process follow the link `st` at
+// `link`: the link is its own, or its folder is not both sticky and writable by everyone, or
+// the link's owner owns the folder. Elsewhere anyone may plant a link, and following it would
+// let them choose which file of ours is replaced.
+bool MayFollow(const std::string& link, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & kShared) != kShared || folder.st_uid == st.st_uid;
+}
+
 // Where writing `path` must go: a symlink is followed to the file it names (which need not
-// exist yet), so that the link stays a link. False with errno set on a loop or a failed look.
-bool FollowLinks(std::string& path) {
+// exist yet), so that the link stays a link. False with `reason` set on a loop, a failed look
+// or a link this process may not follow.
+bool FollowLinks(std::string& path, std::string& reason) {
   for (int hop = 0; hop < kMaxLinks; ++hop) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return true;
+      reason = SystemReason(errno);
+      return false;
+    }
     if (!S_ISLNK(st.st_mode)) return true;
+    if (!MayFollow(path, st)) {
+      reason = (hop == 0 ? std::string() : "it leads to " + path + ", ") +
+               "a symbolic link another user made in a folder everyone may write to: it is not "
+               "followed, so that nobody else decides which file is replaced; save under "
+               "another name";
+      return false;
+    }
     std::string link(PATH_MAX, '\0');
     const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-    if (length < 0) return false;
+    if (length < 0) {
+      reason = SystemReason(errno);
+      return false;
+    }
     link.resize(static_cast<size_t>(length));
     path = link.starts_with('/') ? link : FolderOf(path) + "/" + link;
   }
-  errno = ELOOP;
+  reason = SystemReason(ELOOP);
   return false;
 }
 
-// "<target>.<16 hex digits>.tmp" beside the target.
-std::string TemporaryName(const std::string& target) {
-  uint8_t random[8] = {};
-  if (!FillRandomBytes(random, sizeof random)) return {};
-  std::string name = target + ".";
-  for (uint8_t byte : random) {
-    name += HexDigit(byte >> 4);
-    name += HexDigit(byte & 15);
+// Removes what saves into `folder` left there when their process ended without cleaning up
+// (killed, or the machine stopped): temporaries of ours, of this user, whose process no longer
+// runs and which nobody holds locked. A process that still writes its temporary holds it
+// locked, also where its id names no process here (another PID namespace).
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int folderFd = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::optional<uint32_t> pid = detail::TemporaryLeafProcess(entry->d_name);
+    if (!pid || *pid == static_cast<uint32_t>(::getpid()) || *pid > INT_MAX) continue;
+    if (::kill(static_cast<pid_t>(*pid), 0) == 0 || errno != ESRCH) continue;
+    CFd stale(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (stale.Get() < 0 || ::fstat(stale.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid() || ::flock(stale.Get(), LOCK_EX | LOCK_NB) != 0)
+      continue;
+    (void)::unlinkat(folderFd, entry->d_name, 0);
   }
-  return name + ".tmp";
+  ::closedir(listing);
 }
 
 }  // namespace
@@ -154,7 +194,8 @@ bool CAtomicFile::Open(const std::u16string& path) {
   auto native = new CNative;
   native_ = native;
   native->target = EscapedUtf16ToBytes(path);
-  if (!FollowLinks(native->target)) return refuse(SystemReason(errno));
+  std::string refusal;
+  if (!FollowLinks(native->target, refusal)) return refuse(refusal);
   struct stat existing {};
   const bool exists = ::stat(native->target.c_str(), &existing) == 0;
   if (exists) {
@@ -166,11 +207,17 @@ bool CAtomicFile::Open(const std::u16string& path) {
       return refuse("it is a file this command reads");
   }
 
+  const std::string folder = FolderOf(native->target);
+  RemoveStaleTemporaries(folder);
+  // Created with the mode it ends with (the umask may take bits away, which fchmod gives back
+  // below), so that it is never readable by more users than the file it replaces.
+  const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
   for (int attempt = 0; attempt < 8 && native->fd.Get() < 0; ++attempt) {
-    native->temporary = TemporaryName(native->target);
-    if (native->temporary.empty()) return refuse("no random source for a temporary name");
+    const std::string leaf = detail::MakeTemporaryLeaf(static_cast<uint32_t>(::getpid()));
+    if (leaf.empty()) return refuse("no random source for a temporary name");
+    native->temporary = folder + "/" + leaf;
     slot_ = detail::ClaimSaveSlot(native->temporary);
-    const int fd = ::open(native->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(native->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       native->fd.Reset(fd);
       break;
@@ -184,10 +231,14 @@ bool CAtomicFile::Open(const std::u16string& path) {
   if (native->fd.Get() < 0) return refuse(SystemReason(EEXIST));
   temporary_ = BytesToEscapedUtf16(native->temporary);
   if (!detail::SaveStillWanted(slot_)) return refuse("interrupted");
+  // Held while this process lives: a later save's clean-up leaves it alone (the system drops
+  // the lock when the process ends, however it ends).
+  (void)::flock(native->fd.Get(), LOCK_EX | LOCK_NB);
 
   if (exists) {
-    (void)::fchmod(native->fd.Get(), existing.st_mode & 07777);
+    // The owner first: changing it clears the set-user-ID and set-group-ID bits.
     (void)::fchown(native->fd.Get(), existing.st_uid, existing.st_gid);
+    (void)::fchmod(native->fd.Get(), existing.st_mode & 07777);
   }
   return true;
 }

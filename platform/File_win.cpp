@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <limits>
+#include <optional>
 
 #include "platform/FileRegistry.h"
-#include "platform/Hex.h"
-#include "platform/Random.h"
+#include "platform/TemporaryName.h"
 #include "platform/Utf8.h"
 
 namespace ostrel::platform {
@@ -60,16 +60,43 @@ HANDLE OpenForQuery(const std::u16string& path) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// "<target>.<16 hex digits>.tmp" beside the target.
-std::u16string TemporaryName(const std::u16string& target) {
-  uint8_t random[8] = {};
-  if (!FillRandomBytes(random, sizeof random)) return {};
-  std::u16string name = target + u".";
-  for (uint8_t byte : random) {
-    name += static_cast<char16_t>(HexDigit(byte >> 4));
-    name += static_cast<char16_t>(HexDigit(byte & 15));
-  }
-  return name + u".tmp";
+// The folder part of `path` with its separator ("C:\dir\", "C:" for "C:name"); ".\" for a bare
+// name.
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  if (slash != std::u16string::npos) return path.substr(0, slash + 1);
+  if (path.size() >= 2 && path[1] == u':') return path.substr(0, 2);
+  return u".\\";
+}
+
+// Whether process `pid` still runs; a process this user may not look at runs.
+bool ProcessRuns(DWORD pid) {
+  const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool runs = !::GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  ::CloseHandle(process);
+  return runs;
+}
+
+// Removes what saves into `folder` left there when their process ended without cleaning up
+// (killed, or the machine stopped): temporaries of ours whose process no longer runs and
+// which nobody holds open (a writer keeps its handle until the rename).
+void RemoveStaleTemporaries(const std::u16string& folder) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(Wide(folder + u".ostrel-*.tmp"), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
+    const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+    const std::optional<uint32_t> pid = detail::TemporaryLeafProcess(Utf16ToUtf8(name));
+    if (!pid || *pid == ::GetCurrentProcessId() || ProcessRuns(*pid)) continue;
+    // Opened by nobody else, it goes when this handle closes.
+    CHandle stale(::CreateFileW(Wide(folder + name), DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
 }
 
 }  // namespace
@@ -178,9 +205,12 @@ bool CAtomicFile::Open(const std::u16string& path) {
   }
   existing.Close();
 
+  const std::u16string folder = FolderOf(native->target);
+  RemoveStaleTemporaries(folder);
   for (int attempt = 0; attempt < 8 && !native->file.Valid(); ++attempt) {
-    temporary_ = TemporaryName(native->target);
-    if (temporary_.empty()) return refuse("no random source for a temporary name");
+    const std::string leaf = detail::MakeTemporaryLeaf(::GetCurrentProcessId());
+    if (leaf.empty()) return refuse("no random source for a temporary name");
+    temporary_ = folder + Utf8ToUtf16(leaf);
     slot_ = detail::ClaimSaveSlot(std::wstring(Wide(temporary_)));
     // Others may read it (a check before Commit) and delete it while it is open: that is how
     // an interrupt removes it.

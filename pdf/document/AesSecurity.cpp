@@ -117,6 +117,15 @@ std::optional<FileKey> AuthenticateOwnerPasswordR4(std::string_view password,
 NewEncryption ComputeNewEncryptionR4(std::string_view ownerPassword, std::string_view userPassword,
                                      int keyBits, std::int32_t permissions, const FileId& fileId,
                                      bool encryptMetadata) {
+  return ComputeEncryptionKeepingOwnerR4(userPassword,
+                                         ComputeOwnerValue(ownerPassword, userPassword, 4, keyBits),
+                                         keyBits, permissions, fileId, encryptMetadata);
+}
+
+NewEncryption ComputeEncryptionKeepingOwnerR4(std::string_view userPassword,
+                                              const SecurityDigest& ownerValue, int keyBits,
+                                              std::int32_t permissions, const FileId& fileId,
+                                              bool encryptMetadata) {
   if (keyBits < kMinKeyBits || keyBits > kMaxKeyBits)
     throw PdfExcpt(PdfErrorCode::kUnsupported, kEncrypt, "Incorrect or unsupported key length");
   NewEncryption out;
@@ -126,7 +135,7 @@ NewEncryption ComputeNewEncryptionR4(std::string_view ownerPassword, std::string
   p.keyBits = keyBits;
   p.permissions = permissions;
   p.fileId = fileId;
-  p.ownerValue = ComputeOwnerValue(ownerPassword, userPassword, 4, keyBits);
+  p.ownerValue = ownerValue;
   out.fileKey = ComputeFileKeyR4(PadPassword(userPassword), p, encryptMetadata);
   p.userValue = ComputeUserValue(out.fileKey, 4, fileId);
   return out;

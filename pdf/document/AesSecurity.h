@@ -38,6 +38,11 @@ std::optional<FileKey> AuthenticateOwnerPasswordR4(std::string_view password,
 NewEncryption ComputeNewEncryptionR4(std::string_view ownerPassword, std::string_view userPassword,
                                      int keyBits, std::int32_t permissions, const FileId& fileId,
                                      bool encryptMetadata);
+// The same with `ownerValue` as O (see ComputeEncryptionKeepingOwner).
+NewEncryption ComputeEncryptionKeepingOwnerR4(std::string_view userPassword,
+                                              const SecurityDigest& ownerValue, int keyBits,
+                                              std::int32_t permissions, const FileId& fileId,
+                                              bool encryptMetadata);
 
 // ---- Revisions 5 and 6 (AES-256) ----
 

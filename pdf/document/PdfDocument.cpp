@@ -38,7 +38,7 @@ void CPdfDocument::Clear() {
   fileLength_ = 0;
   keyLength_ = 0;
   loadedProtection_.reset();
-  ownerOpening_.reset();
+  opened_.reset();
   decryptionKey_.clear();
   damagedStreams_ = 0;
   skippedJunk_.reset();

@@ -182,19 +182,21 @@ class CPdfDocument {
                const PdfProtection& protection);
   // Whether Decrypt opened the document with its owner password; false when the user
   // password opened it or it was not decrypted.
-  bool OpenedWithOwnerPassword() const { return ownerOpening_.has_value(); }
-  // Protects a document opened with its owner password again as it was loaded
-  // (GetLoadedProtection), under the user password recovered from its /O (revisions 2 to 4)
-  // and `ownerPassword`: new /O, file key and /U. Throws PdfExcpt ("CPdfDocument::Encrypt()")
-  // when the document was not opened with its owner password or is a revision 5 or 6 one,
-  // and as Encrypt.
-  void EncryptForRecoveredUser(std::string_view ownerPassword);
-  // Protects a revision 5 or 6 document opened with its owner password again as it was
-  // loaded, with the file key it was opened with and its /O, /U, /OE, /UE and /Perms as they
-  // were (both of its passwords open the copy), and a fresh IV for every string and stream.
-  // Throws PdfExcpt ("CPdfDocument::Encrypt()") when the document is encrypted, was not
-  // opened with its owner password or is of another revision.
-  void EncryptWithLoadedKey();
+  bool OpenedWithOwnerPassword() const { return opened_ && opened_->byOwner; }
+  // Whether Decrypt opened the document with `password` (as typed, either kind).
+  bool OpenedWithPassword(std::string_view password) const {
+    return opened_ && opened_->typed == password;
+  }
+  // Protects the document again as it was loaded (GetLoadedProtection) so that both of its
+  // passwords open the copy, whichever of them opened it. Revisions 2 to 4 keep /O, which
+  // wraps the user password for the owner password, and get a new identifier, so that the
+  // file key made from it and the user password is new and no RC4 key stream of the original
+  // is used again. Revisions 5 and 6, whose owner values hold the file key and cannot be made
+  // without the owner password, keep the file key and /O, /U, /OE, /UE and /Perms as they were,
+  // with a fresh IV for every string and stream that changed. Throws PdfExcpt
+  // ("CPdfDocument::Encrypt()") when the document is encrypted or was not decrypted, and as
+  // Encrypt.
+  void EncryptKeepingPasswords();
   // Decodes /P and /R of the dictionary `encryptRef` names into `out`. False when there is
   // no such dictionary; true, leaving `out` as it was, when /P or /R is not a number.
   bool GetPermissions(PdfPermissions& out);
@@ -304,20 +306,27 @@ class CPdfDocument {
   bool UsesCryptFilters() const;
   // The file key when the password opens the /V 4 or /V 5 dictionary, with `settings` read
   // from it. Errors of the dictionary throw PdfExcpt ("Encryption data verification").
-  // What the owner password opened, so that a copy still opens with the user password the
-  // document had: revisions 2 to 4 keep that password, recovered from /O (as bytes);
-  // revisions 5 and 6, where it cannot be recovered, keep the file key and the values that
-  // wrap it.
-  struct OwnerOpening {
+  // What the password that opened the document lets a copy keep, so that both passwords open
+  // the copy: the password as typed and which kind it was; for revisions 2 to 4 the user
+  // password as the handler's bytes (the one typed, or recovered from /O when the owner's
+  // opened it) and /O; for revisions 5 and 6 the file key and the values that wrap it. No
+  // member initializers: they would keep std::optional from constructing it while this class is
+  // incomplete (value-initialize it instead).
+  struct OpenedSecurity {
+    std::string typed;
+    bool byOwner;
     std::string userPassword;
+    SecurityDigest ownerValue;
     std::vector<uint8_t> fileKey;
     Aes256Values values;
   };
-  // `opening`, when given, receives what an owner password opened.
+  // `opening`, when given, receives what the password opened.
   std::optional<std::vector<uint8_t>> AuthenticateCryptFilters(std::string_view password,
                                                                bool asUser,
                                                                PdfProtection& protection,
-                                                               OwnerOpening* opening = nullptr);
+                                                               OpenedSecurity* opening = nullptr);
+  // A new identifier for a copy whose file key is made from it.
+  void RenewId();
   void DecryptCryptFilters(std::string_view password, bool asUser);
   // The passwords are the bytes the revision takes (converted by the caller).
   void EncryptWithCryptFilters(std::string_view ownerBytes, std::string_view userBytes,
@@ -355,7 +364,7 @@ class CPdfDocument {
   CPdfIndirectRef infoRef_;
   int32_t keyLength_ = 0;
   std::optional<PdfProtection> loadedProtection_;
-  std::optional<OwnerOpening> ownerOpening_;  // set when the owner password opened it
+  std::optional<OpenedSecurity> opened_;  // set by Decrypt
   // The file key crypt filters were decrypted with; empty otherwise.
   std::vector<uint8_t> decryptionKey_;
   std::atomic<int> damagedStreams_{0};

@@ -1,6 +1,7 @@
 // The standard security handler's crypt filters on the document (/V 4 with RC4 or AES-128,
 // /V 5 with AES-256): the password tests, decryption, and protecting the document again the
-// way it came. The RC4 handler of /V 1 and /V 2 is in PdfDocument_security.cpp.
+// way it came; and for every revision, protecting a copy that both passwords still open. The
+// RC4 handler of /V 1 and /V 2 is in PdfDocument_security.cpp.
 #include "pdf/document/PdfDocument.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "pdf/objects/PdfName.h"
 #include "pdf/objects/PdfNumeric.h"
 #include "pdf/objects/PdfString.h"
+#include "platform/Random.h"
 
 namespace pdf {
 namespace {
@@ -61,7 +63,7 @@ bool CPdfDocument::UsesCryptFilters() const {
 }
 
 std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
-    std::string_view password, bool asUser, PdfProtection& settings, OwnerOpening* opening) {
+    std::string_view password, bool asUser, PdfProtection& settings, OpenedSecurity* opening) {
   const auto* dictionary = dynamic_cast<const CPdfDictionary*>(ResolveReference(encryptRef_));
   if (dictionary == nullptr)
     throw PdfExcpt(kVerification, "Failed to locate encryption dictionary");
@@ -83,8 +85,10 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
           asUser ? AuthenticateUserPasswordR4(bytes, params, settings.encryptMetadata)
                  : AuthenticateOwnerPasswordR4(bytes, params, settings.encryptMetadata);
       if (!key) continue;
-      if (!asUser && opening != nullptr)
-        opening->userPassword = UnpadPassword(RecoverUserPassword(bytes, params));
+      if (opening != nullptr) {
+        opening->userPassword = asUser ? bytes : UnpadPassword(RecoverUserPassword(bytes, params));
+        opening->ownerValue = params.ownerValue;
+      }
       return std::vector<std::uint8_t>(key->data(), key->data() + key->size());
     }
     return std::nullopt;
@@ -111,7 +115,7 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
   if (!CheckAes256Perms(*key, values, settings.permissions, settings.encryptMetadata))
     throw PdfExcpt(kVerification, "Permissions do not match the encrypted permissions record");
   std::vector<std::uint8_t> fileKey(key->begin(), key->end());
-  if (!asUser && opening != nullptr) {
+  if (opening != nullptr) {
     opening->fileKey = fileKey;
     opening->values = values;
   }
@@ -120,7 +124,9 @@ std::optional<std::vector<std::uint8_t>> CPdfDocument::AuthenticateCryptFilters(
 
 void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
   PdfProtection settings;
-  OwnerOpening opening;
+  OpenedSecurity opening{};
+  opening.typed = password;
+  opening.byOwner = !asUser;
   const auto key = AuthenticateCryptFilters(password, asUser, settings, &opening);
   if (!key)
     throw PdfExcpt(PdfErrorCode::kWrongPassword, kDecrypt, "Failed to authenticate password");
@@ -136,7 +142,7 @@ void CPdfDocument::DecryptCryptFilters(std::string_view password, bool asUser) {
   }
   loadedProtection_ = settings;
   decryptionKey_ = *key;
-  if (!asUser) ownerOpening_ = std::move(opening);
+  opened_ = std::move(opening);
   encrypted_ = false;
 }
 
@@ -168,13 +174,48 @@ void CPdfDocument::EncryptWithCryptFilters(std::string_view ownerBytes, std::str
   ApplyCryptFilters(settings, key, std::move(values));
 }
 
-void CPdfDocument::EncryptWithLoadedKey() {
+void CPdfDocument::EncryptKeepingPasswords() {
   if (encrypted_) throw PdfExcpt(kEncrypt, "Document is already encrypted");
-  if (!ownerOpening_ || !loadedProtection_ || loadedProtection_->version != 5)
-    throw PdfExcpt(kEncrypt, "No file key was kept for the document");
-  auto values = std::make_unique<CPdfDictionary>();
-  SetAes256Values(*values, ownerOpening_->values);
-  ApplyCryptFilters(*loadedProtection_, ownerOpening_->fileKey, std::move(values));
+  if (!opened_ || !loadedProtection_)
+    throw PdfExcpt(kEncrypt, "No passwords were kept for the document");
+  const PdfProtection& protection = *loadedProtection_;
+  if (protection.version == 5) {
+    auto values = std::make_unique<CPdfDictionary>();
+    SetAes256Values(*values, opened_->values);
+    ApplyCryptFilters(protection, opened_->fileKey, std::move(values));
+    return;
+  }
+  // The user password is the handler's bytes already: it is not converted again.
+  const std::string& user = opened_->userPassword;
+  const SecurityDigest& owner = opened_->ownerValue;
+  if (protection.version == 4) {
+    // Checked before the identifier changes: a failure leaves the document as it was.
+    ComputeEncryptionKeepingOwnerR4(user, owner, protection.keyBits, protection.permissions, {},
+                                    protection.encryptMetadata);
+    RenewId();
+    const NewEncryption fresh =
+        ComputeEncryptionKeepingOwnerR4(user, owner, protection.keyBits, protection.permissions,
+                                        ReadFileId(kEncrypt), protection.encryptMetadata);
+    auto values = std::make_unique<CPdfDictionary>();
+    SetBytes(*values, "O", fresh.params.ownerValue);
+    SetBytes(*values, "U", fresh.params.userValue);
+    const std::vector<std::uint8_t> key(fresh.fileKey.data(),
+                                        fresh.fileKey.data() + fresh.fileKey.size());
+    ApplyCryptFilters(protection, key, std::move(values));
+    return;
+  }
+  ComputeEncryptionKeepingOwner(user, owner, protection, {});
+  RenewId();
+  ApplyEncryption(ComputeEncryptionKeepingOwner(user, owner, protection, ReadFileId(kEncrypt)));
+}
+
+void CPdfDocument::RenewId() {
+  uint8_t bytes[2][16] = {};
+  if (!ostrel::platform::FillRandomBytes(bytes, sizeof bytes))
+    throw PdfExcpt(kEncrypt, "Random number source unavailable");
+  id_.Clear();
+  for (const auto& half : bytes)
+    id_.Add(std::make_unique<CPdfString>(half, 16));
 }
 
 void CPdfDocument::ApplyCryptFilters(const PdfProtection& settings,

@@ -163,10 +163,12 @@ void CPdfDocument::Decrypt(std::string_view password, bool asUser) {
   encrypted_ = false;
   loadedProtection_ =
       PdfProtection{params.version, params.revision, params.keyBits, params.permissions};
-  if (asOwner) {
-    ownerOpening_.emplace();
-    ownerOpening_->userPassword = UnpadPassword(RecoverUserPassword(matched, params));
-  }
+  opened_.emplace();
+  opened_->typed = password;
+  opened_->byOwner = asOwner;
+  opened_->userPassword =
+      asOwner ? UnpadPassword(RecoverUserPassword(matched, params)) : std::move(matched);
+  opened_->ownerValue = params.ownerValue;
 }
 
 void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view userPassword,
@@ -189,21 +191,6 @@ void CPdfDocument::Encrypt(std::string_view ownerPassword, std::string_view user
   ApplyEncryption(ComputeNewEncryption(PasswordBytes(ownerPassword, protection.revision),
                                        PasswordBytes(userPassword, protection.revision), protection,
                                        ReadFileId(kEncrypt)));
-}
-
-void CPdfDocument::EncryptForRecoveredUser(std::string_view ownerPassword) {
-  if (!ownerOpening_ || !loadedProtection_ || loadedProtection_->version == 5)
-    throw PdfExcpt(kEncrypt, "No user password was recovered for the document");
-  const PdfProtection& protection = *loadedProtection_;
-  // The recovered password is the handler's bytes already: it is not converted again.
-  const std::string& userBytes = ownerOpening_->userPassword;
-  const std::string ownerBytes = PasswordBytes(ownerPassword, protection.revision);
-  if (protection.version == 4) {
-    EncryptWithCryptFilters(ownerBytes, userBytes, protection);
-    return;
-  }
-  CheckEncryptable(ownerBytes);
-  ApplyEncryption(ComputeNewEncryption(ownerBytes, userBytes, protection, ReadFileId(kEncrypt)));
 }
 
 void CPdfDocument::CheckEncryptable(std::string_view ownerPassword) {

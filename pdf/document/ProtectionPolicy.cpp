@@ -14,12 +14,12 @@ std::optional<PdfProtection> ProtectionForSaving(const CPdfDocument& document) {
 void ProtectAsLoaded(CPdfDocument& document, std::string_view openingPassword) {
   const std::optional<PdfProtection> protection = ProtectionForSaving(document);
   if (!protection) return;
-  if (!document.OpenedWithOwnerPassword()) {
-    document.Encrypt(GenerateUuidText(), openingPassword, *protection);
-  } else if (protection->revision >= 5) {
-    document.EncryptWithLoadedKey();
+  if (document.OpenedWithOwnerPassword() || document.OpenedWithPassword(openingPassword)) {
+    document.EncryptKeepingPasswords();
   } else {
-    document.EncryptForRecoveredUser(GenerateUuidText());
+    // Another user password than the one that opened it: /O cannot wrap it without the owner
+    // password, which is therefore a new random one.
+    document.Encrypt(GenerateUuidText(), openingPassword, *protection);
   }
 }
 

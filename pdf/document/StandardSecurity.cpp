@@ -186,6 +186,15 @@ NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_v
 
 NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_view userPassword,
                                    const PdfProtection& protection, const FileId& fileId) {
+  return ComputeEncryptionKeepingOwner(
+      userPassword,
+      ComputeOwnerValue(ownerPassword, userPassword, protection.revision, protection.keyBits),
+      protection, fileId);
+}
+
+NewEncryption ComputeEncryptionKeepingOwner(std::string_view userPassword,
+                                            const SecurityDigest& ownerValue,
+                                            const PdfProtection& protection, const FileId& fileId) {
   constexpr const char* kEncrypt = "CPdfDocument::Encrypt()";
   if (protection.keyBits < kMinKeyBits || protection.keyBits > kMaxKeyBits ||
       (protection.revision == 2 && protection.keyBits != 40))
@@ -202,7 +211,7 @@ NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_v
   p.keyBits = protection.keyBits;
   p.permissions = protection.permissions;
   p.fileId = fileId;
-  p.ownerValue = ComputeOwnerValue(ownerPassword, userPassword, p.revision, p.keyBits);
+  p.ownerValue = ownerValue;
   out.fileKey = ComputeFileKey(PadPassword(userPassword), p);
   p.userValue = ComputeUserValue(out.fileKey, p.revision, fileId);
   return out;

@@ -120,11 +120,20 @@ NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_v
                                    const FileId& fileId);
 
 // The values for protecting a document exactly as `protection` says: its version, revision,
-// key length and /P as they are; then O, the file key and U. Throws PdfExcpt
+// key length and /P as they are; then O, the file key and U (ComputeEncryptionKeepingOwner). Throws
+// PdfExcpt
 // ("CPdfDocument::Encrypt()", code kUnsupported) for a key length outside
 // kMinKeyBits..kMaxKeyBits, a revision other than 2 or 3, a revision 2 key other than 40
 // bits, or a version that does not go with the revision.
 NewEncryption ComputeNewEncryption(std::string_view ownerPassword, std::string_view userPassword,
                                    const PdfProtection& protection, const FileId& fileId);
+
+// The same with `ownerValue` as O: the /O of a document protected with these values, which
+// wraps its user password for its owner password, so that both passwords open the copy too.
+// The file key comes from the user password, that O and `fileId`: a new identifier makes it
+// new. Throws as ComputeNewEncryption.
+NewEncryption ComputeEncryptionKeepingOwner(std::string_view userPassword,
+                                            const SecurityDigest& ownerValue,
+                                            const PdfProtection& protection, const FileId& fileId);
 
 }  // namespace pdf

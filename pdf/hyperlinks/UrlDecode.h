@@ -16,12 +16,14 @@ namespace pdf {
 enum class TargetEncoding { kBytes, kUtf16BigEndian, kUtf16LittleEndian };
 TargetEncoding EncodingOfTarget(std::string_view bytes);
 
-// A target's bytes and their text. "%" and two hex digits stand for the byte they spell
-// (except %00, which would end the text, and stays as it is); any other "%", and "+", are
-// themselves. Bytes of 0x80 and above, spelled or raw, that form valid UTF-8 become those
-// characters; each other one becomes its code page 1252 character. A UTF-16 target's
-// characters beyond ASCII are themselves (a lone surrogate is U+FFFD); its escapes are read
-// the same way. The text ends at the first raw zero byte (zero unit in UTF-16).
+// A target's bytes and their text, every byte of them. "%" and two hex digits stand for the
+// byte they spell; any other "%", and "+", are themselves. Bytes of 0x80 and above, spelled or
+// raw, that form valid UTF-8 become those characters; each other one becomes its code page 1252
+// character. A UTF-16 target's characters beyond ASCII are themselves (a lone surrogate is
+// U+FFFD); its escapes are read the same way. A character that would not show (a zero byte,
+// another control, a format character such as a zero width or a mark of writing direction) and
+// the odd last byte of a UTF-16 target show as the percent escapes of their bytes (of the
+// UTF-8 form in a UTF-16 target): "%00", "%E2%80%AE", so that what is listed is all there is.
 class CDecodedTarget {
  public:
   explicit CDecodedTarget(std::string_view bytes);
@@ -33,7 +35,9 @@ class CDecodedTarget {
   // other unit keeps the bytes it was read from, and the new text is written with its ASCII
   // characters as they are and every other one as the percent-escaped bytes of its UTF-8
   // form (a lone surrogate as U+FFFD), in UTF-16 of the target's byte order for a UTF-16
-  // target.
+  // target. Throws PdfExcpt ("CPdfDocument::Replace()", code kInvalidRequest) when the result
+  // would not read as the text around the change followed by the new value as it reads by
+  // itself (a change inside the bytes of one character, bytes that join into another one).
   std::string Replaced(std::size_t begin, std::size_t end, std::u16string_view replacement) const;
 
  private:
@@ -49,7 +53,8 @@ class CDecodedTarget {
 // The text of a target (CDecodedTarget(bytes).Text()).
 std::u16string UrlDecode(std::string_view bytes);
 
-// A user's value as target bytes: ASCII as typed, everything else as UTF-8 percent escapes.
+// A user's value as target bytes: printable ASCII as typed, everything else (controls too) as
+// UTF-8 percent escapes.
 std::string UrlEncodeTyped(std::u16string_view text);
 
 }  // namespace pdf

@@ -1,5 +1,6 @@
 #include "platform/File.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,6 +11,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
 #endif
 
 namespace ostrel::platform {
@@ -129,6 +136,42 @@ TEST_F(FileTest, AFileHeldAgainstWritersIsRefused) {
   ::CloseHandle(held);
   EXPECT_EQ(Contents(target), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"held.pdf"});
+}
+#endif
+
+#ifndef _WIN32
+// What a killed save leaves goes with the next save into its folder: only temporaries of ours
+// whose process ended and that nobody holds locked (a writer whose id means another process
+// here, as in another PID namespace, holds its own). The name of a temporary does not grow
+// with its target's, so a target named as long as the file system allows is written too.
+TEST_F(FileTest, TheNextSaveRemovesWhatEndedSavesLeft) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // its id now names no process
+  const std::string ended = std::to_string(child);
+  const std::string running = std::to_string(::getppid());
+  const std::vector<std::string> kept = {
+      ".ostrel-" + running + "-0123456789abcdef.tmp",  // its process still runs
+      ".ostrel-" + ended + "-fedcba9876543210.tmp",    // locked by its writer
+      ".ostrel-" + ended + "-0123456789ABCDEF.tmp",    // not a name we make
+      ".ostrel-" + ended + "-0123456789abcdef.pdf",   "report.pdf." + ended + ".tmp",
+  };
+  for (const std::string& name : kept)
+    std::ofstream(folder_ / name) << "x";
+  std::ofstream(folder_ / (".ostrel-" + ended + "-0123456789abcdef.tmp")) << "left";
+  const int locked = ::open((folder_ / kept[1]).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(locked, LOCK_EX), 0);
+
+  const std::string longest(static_cast<size_t>(::pathconf(folder_.c_str(), _PC_NAME_MAX)), 'n');
+  EXPECT_EQ(ReplaceFileContents((folder_ / longest).u16string(), "new", 3), FileWriteResult::kOk);
+  ::close(locked);
+  std::vector<std::string> expected = kept;
+  expected.push_back(longest);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> names = Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(Contents(folder_ / longest), "new");
 }
 #endif
 

@@ -8,8 +8,9 @@ or with an empty one) and by pikepdf (AES-128 and AES-256), plus the protected f
 shared corpus when it is present. For each, the outputs of rewrite, replace and of a packed
 program's rebrand must open with the user password in qpdf, poppler (pdftotext -upw) and
 PyMuPDF, show the same text and page count as the input, and carry the same protection:
-revision, version, key length, methods and permissions. The same holds when the tool is
-given the owner password instead: the output still opens with the user password.
+revision, version, key length, methods and permissions. The owner password opens every output
+too, in each of them. The same holds when the tool is given the owner password instead: the
+output still opens with both passwords.
 
 Exits 77 (skipped) when qpdf is absent; a missing poppler or PyMuPDF is reported and left out.
 """
@@ -166,14 +167,15 @@ def encryption_of(path, password):
         parameters.pop(key, None)
     return {"encrypted": encrypt["encrypted"],
             "user": encrypt["userpasswordmatched"],
+            "owner": encrypt["ownerpasswordmatched"],
             "parameters": parameters,
             "capabilities": encrypt["capabilities"]}
 
 
-def poppler_text(path, password):
+def poppler_text(path, password, kind="-upw"):
     args = ["pdftotext", "-q"]
     if password:
-        args += ["-upw", password]
+        args += [kind, password]
     code, out, _ = run(args + [path, "-"])
     return out if code == 0 else None
 
@@ -184,6 +186,8 @@ path, password = sys.argv[1], sys.argv[2]
 doc = fitz.open(path)
 needs = bool(doc.needs_pass)  # read once: after authenticate it no longer says the same
 result = {"needs_pass": needs}
+# Whether the password opens it as the owner's, asked also where no password is needed.
+result["as_owner"] = bool(fitz.open(path).authenticate(password) & 4)
 if needs:
     result["authenticated"] = doc.authenticate(password)
 if not needs or result["authenticated"]:
@@ -215,8 +219,11 @@ class Checker:
     def ostrel(self, *args):
         return run([self.tool] + list(args))
 
-    def compare(self, case, original, output, password, replaced):
-        """The output against the original, in every peer."""
+    def compare(self, case, original, output, password, replaced, owner=""):
+        """The output against the original, in every peer; with `owner`, the owner password
+        must open the output in each of them too."""
+        if owner and owner != password:
+            self.owner_opens(case, output, owner)
         self.outputs += 1
         before, after = encryption_of(original, password), encryption_of(output, password)
         if after is None or not after["encrypted"] or not after["user"]:
@@ -259,6 +266,16 @@ class Checker:
             if replaced and NEW_TARGET not in view_after["uris"]:
                 self.fault(case, "PyMuPDF does not see the new link target")
 
+    def owner_opens(self, case, output, owner):
+        protection = encryption_of(output, owner)
+        if protection is None or not protection["owner"]:
+            self.fault(case, "qpdf does not open the output with the owner password: %s" %
+                       protection)
+        if "poppler" in self.peers and poppler_text(output, owner, "-opw") is None:
+            self.fault(case, "pdftotext does not open the output with the owner password")
+        if "PyMuPDF" in self.peers and not mupdf_view(output, owner).get("as_owner"):
+            self.fault(case, "PyMuPDF does not open the output with the owner password")
+
     def check(self, case, path, password, supported, owner=""):
         out = os.path.join(self.work, "out.pdf")
         code, _, err = self.ostrel("rewrite", path, out, "--password", password)
@@ -270,7 +287,7 @@ class Checker:
         if code != 0:
             self.fault(case, "rewrite exit %s: %s" % (code, err.strip()))
             return
-        self.compare(case + " (rewrite)", path, out, password, False)
+        self.compare(case + " (rewrite)", path, out, password, False, owner)
 
         code, links, _ = self.ostrel("links", path, "--password", password, "--json")
         annotations = [r for r in json.loads(links) if r["kind"] == "link"] if code == 0 else []
@@ -280,7 +297,7 @@ class Checker:
             if code != 0:
                 self.fault(case, "replace exit %s: %s" % (code, err.strip()))
             else:
-                self.compare(case + " (replace)", path, out, password, True)
+                self.compare(case + " (replace)", path, out, password, True, owner)
 
         if password:
             code, _, err = self.ostrel("rewrite", path, out, "--password", password + "x")
@@ -294,14 +311,15 @@ class Checker:
                 self.fault(case, "rewrite with the owner password exit %s: %s" %
                            (code, err.strip()))
             else:
-                self.compare(case + " (rewrite, owner password)", path, out, password, False)
+                self.compare(case + " (rewrite, owner password)", path, out, password, False,
+                             owner)
 
         if annotations:
-            self.rebrand_packed(case, path, password)
+            self.rebrand_packed(case, path, password, owner=owner)
             if owner and owner != password:
-                self.rebrand_packed(case + ", owner password", path, owner, password)
+                self.rebrand_packed(case + ", owner password", path, owner, password, owner)
 
-    def rebrand_packed(self, case, path, given, user=None):
+    def rebrand_packed(self, case, path, given, user=None, owner=""):
         """Packs the document with the password `given`, rebrands its first link through the
         packed program's session and compares the output opened with the user password."""
         user = given if user is None else user
@@ -324,7 +342,7 @@ class Checker:
         if code != 0:
             self.fault(case, "rebrand exit %s: %s" % (code, err.strip()))
             return
-        self.compare(case + " (packed rebrand)", path, out, user, True)
+        self.compare(case + " (packed rebrand)", path, out, user, True, owner)
 
 
 def corpus_files(source):

@@ -1,19 +1,24 @@
 #!/usr/bin/python3
 """ostrel-tool rewrite and pack when saving goes wrong: a folder that is read-only, full or
 gone, a file size limit, a target that is a folder or a file the user may not write, names
-with non-ASCII characters or bytes that are not UTF-8, and SIGINT, SIGTERM or SIGKILL while
-it works (pack in place too). A failure must end with exit 1 (130 or 143 for a signal) and a
-message naming the file, leave the file that was there before unchanged and leave no
-temporary file behind; other names must simply work. A signal that comes after the new file
-took its place ends with exit 0 and that file complete.
+with non-ASCII characters or bytes that are not UTF-8 or as long as the file system allows,
+another user's symbolic link in a shared folder, and SIGINT, SIGTERM, SIGHUP, SIGQUIT or
+SIGKILL while it works (pack in place too). A failure must end with exit 1 (130, 143, 129 or
+131 for a signal) and a message naming the file, leave the file that was there before
+unchanged and leave no temporary file behind; other names must simply work. A signal that
+comes after the new file took its place ends with exit 0 and that file complete. What a
+SIGKILL leaves is removed by the next save into that folder. The temporary is never readable
+by more users than the file it replaces, not even for a moment (seen with strace).
 
-The read-only and full cases need mounts (root), the unwritable file another user (setpriv
-as root); they are skipped, and said so, without. The file size limit needs neither.
+The read-only and full cases need mounts (root), the unwritable file and the links another
+user (setpriv as root); they are skipped, and said so, without. The file size limit needs
+neither.
 """
 import argparse
 import hashlib
 import os
 import random
+import re
 import resource
 import shutil
 import signal
@@ -24,6 +29,8 @@ import time
 import zlib
 
 PREVIOUS = b"%PDF-1.4\n% the file that was there before\n" * 40
+# The temporary of a save, with the id of the process that writes it.
+TEMPORARY = re.compile(r"\.ostrel-(\d+)-[0-9a-f]{16}\.tmp")
 
 
 def document(padding, text=0, link=None):
@@ -91,10 +98,9 @@ def mount(args):
 
 
 def limit_file_size(limit):
-    """For preexec_fn: files may grow to `limit` bytes; a write beyond fails with EFBIG, as on
-    a full disk, instead of raising SIGXFSZ."""
+    """For preexec_fn: files may grow to `limit` bytes, as with ulimit -f; a write beyond
+    raises SIGXFSZ, which the tool must turn into a failed write."""
     def apply():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
     return apply
 
@@ -263,6 +269,96 @@ class Run:
                 self.faults.append("%s: the folder changed" % case)
             print("%s: exit %s, %s" % (case, code, message))
 
+    def long_names(self):
+        """A target name as long as the file system allows: its temporary has room too."""
+        folder = os.path.join(self.work, "long")
+        os.mkdir(folder)
+        longest = os.pathconf(folder, "PC_NAME_MAX")
+        for case, arguments, target in (
+                ("longest name, rewrite", None, "d" * (longest - 4) + ".pdf"),
+                ("longest name, pack", True, "p" * (longest - 4) + ".exe")):
+            path = os.path.join(folder, target)
+            code, message = self.run(self.pack_arguments(self.packed, self.small, path)
+                                     if arguments else ["rewrite", self.source, path])
+            if code != 0 or sorted(os.listdir(folder)) != [target] or not read(path)[:2] in (
+                    b"%P", b"MZ"):
+                self.faults.append("%s: exit %s, %r, folder %s" % (
+                    case, code, message, [n[:20] for n in os.listdir(folder)]))
+            os.remove(path) if os.path.exists(path) else None
+            print("%s (%d bytes): exit %s" % (case, len(target), code))
+
+    def temporary_mode(self):
+        """The temporary is created with the mode of the file it replaces, not widened by the
+        umask for a moment before its mode is set."""
+        if not shutil.which("strace"):
+            self.skipped.append("temporary's mode (needs strace)")
+            return
+        folder = os.path.join(self.work, "private")
+        os.mkdir(folder)
+        target = os.path.join(folder, "out.pdf")
+        write(target, PREVIOUS)
+        os.chmod(target, 0o600)
+        log = os.path.join(self.work, "strace.log")
+        # The leak checker of a sanitized build refuses to run under a tracer.
+        environment = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                           ":detect_leaks=0")
+        done = subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat,creat", "-o", log,
+                               self.tool, "rewrite", self.source, target], capture_output=True,
+                              timeout=120, preexec_fn=lambda: os.umask(0), env=environment)
+        with open(log, errors="replace") as f:
+            created = [line.strip() for line in f if ".ostrel-" in line and "O_CREAT" in line]
+        modes = [line.split(",")[-1].split(")")[0].strip() for line in created]
+        mode = os.stat(target).st_mode & 0o7777
+        if done.returncode != 0 or modes != ["0600"] or mode != 0o600:
+            self.faults.append("temporary's mode: exit %s, created %s, saved file %o" % (
+                done.returncode, created, mode))
+        print("temporary's mode: created %s, saved %o" % (modes, mode))
+
+    def shared_links(self):
+        """In a sticky folder everyone may write to, a symbolic link is followed only where the
+        kernel's protected-symlinks rule would follow it: another user's link to root's file
+        is refused, root's own link and a link in a folder that is not shared are followed."""
+        if os.geteuid() != 0 or not shutil.which("setpriv"):
+            self.skipped.append("shared links (needs root and setpriv to run as nobody)")
+            return
+        os.chmod(self.work, 0o755)
+        shared = os.path.join(self.work, "sticky")
+        plain = os.path.join(self.work, "open")
+        for folder, mode in ((shared, 0o1777), (plain, 0o777)):
+            os.mkdir(folder)
+            os.chmod(folder, mode)
+        as_nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+        def planted(link, to, user):
+            if os.path.lexists(link):
+                os.remove(link)
+            subprocess.run((as_nobody if user else []) + ["ln", "-s", to, link], check=True)
+
+        secret = os.path.join(self.work, "root's.pdf")
+        for case, folder, link_owner, runner, target_owner, followed in (
+                ("nobody's link in a sticky folder, run by root", shared, 65534, 0, 0, False),
+                ("root's own link in a sticky folder", shared, 0, 0, 0, True),
+                ("nobody's link in a folder that is not sticky", plain, 65534, 0, 0, True),
+                ("nobody's own link, run by nobody", shared, 65534, 65534, 65534, True)):
+            target = secret if target_owner == 0 else os.path.join(shared, "nobody's.pdf")
+            write(target, PREVIOUS)
+            os.chown(target, target_owner, target_owner)
+            link = os.path.join(folder, "out.pdf")
+            planted(link, target, link_owner)
+            source = os.path.join(self.work, "input.pdf")
+            os.chmod(source, 0o644)
+            before = sorted(os.listdir(folder))
+            code, message = self.run(["rewrite", source, link],
+                                     user=runner if runner else None)
+            replaced = read(target) != PREVIOUS
+            ok = (code == 0 and replaced) if followed else (
+                code == 1 and not replaced and link in message and "symbolic link" in message)
+            if not ok or not os.path.islink(link) or sorted(os.listdir(folder)) != before:
+                self.faults.append("%s: exit %s, %r, target %s, folder %s" % (
+                    case, code, message, "replaced" if replaced else "kept",
+                    sorted(os.listdir(folder))))
+            print("%s: exit %s, %s" % (case, code, message))
+
     def signals(self):
         """Signals at several moments of a rewrite of a document that takes a while, and of
         packing it into a program in place."""
@@ -294,6 +390,7 @@ class Run:
         subprocess.run([self.tool] + arguments, capture_output=True, timeout=300)
         whole = time.monotonic() - start
         for sig, interrupted in ((signal.SIGINT, 130), (signal.SIGTERM, 143),
+                                 (signal.SIGHUP, 129), (signal.SIGQUIT, 131),
                                  (signal.SIGKILL, -9)):
             for fraction in (0.1, 0.5, 0.9, 0.99, 1.3):
                 case = "%s: %s at %d%%" % (name, sig.name, fraction * 100)
@@ -307,9 +404,17 @@ class Run:
                 now = read(target)
                 left = sorted(set(os.listdir(folder)) - keep)
                 # SIGKILL cannot be handled: a temporary may stay, the target is old or new.
-                if sig == signal.SIGKILL:
-                    for leftover in left:
-                        os.remove(os.path.join(folder, leftover))
+                # What stays says whose it is, and the next save into the folder removes it.
+                if sig == signal.SIGKILL and left:
+                    ours = all(TEMPORARY.fullmatch(n) and int(TEMPORARY.fullmatch(n).group(1))
+                               == tool.pid for n in left)
+                    other = os.path.join(folder, "next save.pdf")
+                    code, message = self.rewrite(self.source, other)
+                    os.remove(other)
+                    still = sorted(set(os.listdir(folder)) - keep)
+                    if not ours or code != 0 or still:
+                        self.faults.append("%s: left %s, after the next save %s (exit %s, %s)"
+                                           % (case, left, still, code, message))
                     left = []
                 if tool.returncode == 0:
                     ok = complete(now)
@@ -374,6 +479,9 @@ def main():
         run.byte_names()
         run.file_size_limit()
         run.unwritable_file()
+        run.long_names()
+        run.temporary_mode()
+        run.shared_links()
         run.signals()
     finally:
         shutil.rmtree(work, ignore_errors=True)

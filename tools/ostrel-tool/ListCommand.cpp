@@ -12,7 +12,7 @@ int RunList(CToolContext& context, CArguments& arguments) {
   const bool json = arguments.TakeFlag(u"json");
   const std::u16string packed = arguments.Positionals(1)[0];
 
-  CToolSessionOwner owner(context);
+  CToolSessionOwner owner(context, "list");
   CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(packed); code != kExitSuccess) return code;
   WarnOfUndecodablePages(context, "list", session.UndecodablePages());

@@ -186,7 +186,7 @@ int RunPack(CToolContext& context, CArguments& arguments) {
   platform::CAtomicFile file;
   if (!file.Open(*out) || !file.Write(packed.file.data(), packed.file.size()))
     throw CToolError{"cannot write " + file.Error().Describe()};
-  CToolSessionOwner owner(context);
+  CToolSessionOwner owner(context, "pack");
   const CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(file.TemporaryPath()); code != kExitSuccess) return code;
   WarnOfUndecodablePages(context, "pack", session.UndecodablePages());

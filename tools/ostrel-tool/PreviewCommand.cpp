@@ -8,7 +8,7 @@ namespace ostrel::tool {
 
 int RunPreview(CToolContext& context, CArguments& arguments) {
   const std::vector<std::u16string> paths = arguments.Positionals(2);
-  CToolSessionOwner owner(context);
+  CToolSessionOwner owner(context, "preview");
   CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(paths[0]); code != kExitSuccess) return code;
   WarnOfUndecodablePages(context, "preview", session.UndecodablePages());

@@ -29,6 +29,7 @@ void ApplyMap(CHyperlinkTable& table, const std::u16string& argument) {
       if (table.Row(row).value == oldValue) rows.push_back(row);
     }
     if (rows.empty()) continue;
+    if (eq + 1 == argument.size()) throw EmptyValueError("map", argument);
     for (int row : rows)
       EditRow(table, row, argument.substr(eq + 1));
     return;
@@ -51,7 +52,7 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
       throw CUsageError{"bad --map " + ToUtf8(argument)};
   }
 
-  CToolSessionOwner owner(context);
+  CToolSessionOwner owner(context, "rebrand");
   CRebrandSession& session = owner.CreateSession();
   if (const int code = owner.Load(paths[0]); code != kExitSuccess) return code;
   WarnOfUndecodablePages(context, "rebrand", session.UndecodablePages());

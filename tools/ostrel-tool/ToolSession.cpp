@@ -1,5 +1,6 @@
 #include "tools/ostrel-tool/ToolSession.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "package/PeImage.h"
@@ -24,7 +25,8 @@ std::string WhyNoPackage(const std::u16string& path) {
 
 }  // namespace
 
-CToolSessionOwner::CToolSessionOwner(CToolContext& context) : context_(context) {}
+CToolSessionOwner::CToolSessionOwner(CToolContext& context, std::string_view command)
+    : context_(context), prefix_("ostrel-tool " + std::string(command) + ": ") {}
 
 CToolSessionOwner::~CToolSessionOwner() {
   ClearProgress();
@@ -67,11 +69,22 @@ int CToolSessionOwner::Outcome() {
   ClearProgress();
   if (platform::InterruptRequested()) return kExitInterrupted;
   if (error_) {
-    // Exactly the text the window would show in its message box, its lines ended as here.
-    std::string text = ToUtf8(*error_);
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-      text.erase(at, 1);
-    context_.err << text << "\n";
+    // The text the window would show in its message box: its first line after the prefix
+    // every other command's errors have, the lines below it indented as their details are.
+    const std::string text = ToUtf8(*error_);
+    bool first = true;
+    for (size_t begin = 0; begin <= text.size();) {
+      const size_t end = std::min(text.find('\n', begin), text.size());
+      std::string line = text.substr(begin, end - begin);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (first) {
+        context_.err << prefix_ << line << "\n";
+      } else if (!line.empty()) {
+        context_.err << "  " << line << "\n";
+      }
+      first = false;
+      begin = end + 1;
+    }
     return kExitFailure;
   }
   return kExitSuccess;

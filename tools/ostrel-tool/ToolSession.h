@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Interrupt.h"
 #include "session/SessionLoop.h"
@@ -14,7 +15,8 @@ namespace ostrel::tool {
 
 class CToolSessionOwner : public CSessionLoop {
  public:
-  explicit CToolSessionOwner(CToolContext& context);
+  // `command` names the subcommand in its messages ("ostrel-tool COMMAND: ...").
+  CToolSessionOwner(CToolContext& context, std::string_view command);
   ~CToolSessionOwner() override;
 
   void SetState(SessionState state) override {}
@@ -24,8 +26,8 @@ class CToolSessionOwner : public CSessionLoop {
                             MessageStyle style) override;
 
   // Opens the packed executable at path and runs the load job to its end. kExitSuccess when
-  // the session is Ready; otherwise the error text is printed as the window would show it
-  // and the exit code returned.
+  // the session is Ready; otherwise the error text is printed (the window's text, after the
+  // command's prefix, its further lines indented) and the exit code returned.
   int Load(const std::u16string& path);
   // Runs the job just started (preview or rebrand) to its end; the exit code: a job that
   // completed is a success even when Ctrl-C came too late to stop it (its file is written).
@@ -39,6 +41,7 @@ class CToolSessionOwner : public CSessionLoop {
   void ClearProgress();
 
   CToolContext& context_;
+  std::string prefix_;
   std::optional<std::u16string> error_;
   bool cancelSent_ = false;
   bool barShown_ = false;

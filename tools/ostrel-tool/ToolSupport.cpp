@@ -129,7 +129,14 @@ CIndexValue ParseIndexValue(std::u16string_view argument, std::string_view optio
   if (!index) {
     throw CUsageError{"--" + std::string(option) + " needs INDEX=VALUE, not " + ToUtf8(argument)};
   }
+  if (equals + 1 == argument.size()) throw EmptyValueError(option, argument);
   return {*index, std::u16string(argument.substr(equals + 1))};
+}
+
+CUsageError EmptyValueError(std::string_view option, std::u16string_view argument) {
+  return {"Invalid request - original or replacement string is undefined\n  --" +
+          std::string(option) + " " + ToUtf8(argument) +
+          " leaves the hyperlink without a value: put its new value after the \"=\""};
 }
 
 std::vector<uint8_t> ReadInputFile(const std::u16string& path) {

@@ -86,13 +86,17 @@ std::string OneLine(std::u16string_view value);
 std::optional<uint32_t> ParseDecimal(std::u16string_view text);
 
 // The INDEX=VALUE argument of a repeatable option (--set): INDEX a decimal number, VALUE
-// everything after the first "=" (it may hold "=" itself). Anything else is a usage error
-// naming the option and the argument.
+// everything after the first "=" (it may hold "=" itself). Anything else, and an empty VALUE
+// (EmptyValueError), is a usage error naming the option and the argument.
 struct CIndexValue {
   uint32_t index = 0;
   std::u16string value;
 };
 CIndexValue ParseIndexValue(std::u16string_view argument, std::string_view option);
+
+// The usage error for an argument that would give hyperlinks an empty value: the engine's own
+// words for such a request, then what to do.
+CUsageError EmptyValueError(std::string_view option, std::u16string_view argument);
 
 // The whole file at `path`; a CToolError "cannot read PATH: REASON" when it cannot be read.
 std::vector<uint8_t> ReadInputFile(const std::u16string& path);

@@ -104,9 +104,9 @@ TEST(PdfDocumentCryptFiltersTest, QpdfFixturesOpenWithEitherPasswordAndMatchTheP
 }
 
 // Protected again, a document keeps its handler, revision, key length, permissions and
-// metadata setting, opens with the same user password to the same objects, and carries one
-// encryption dictionary: the new one.
-TEST(PdfDocumentCryptFiltersTest, ProtectAsLoadedKeepsTheProtectionWithFreshKeysAndOneDictionary) {
+// metadata setting, opens with the same user and owner passwords to the same objects, and
+// carries one encryption dictionary: the new one.
+TEST(PdfDocumentCryptFiltersTest, ProtectAsLoadedKeepsTheProtectionAndBothPasswords) {
   CPdfDocument plain;
   LoadString(plain, ReadFile(Fixture("plain-metadata.pdf")));
   const auto expected = Content(plain);
@@ -139,15 +139,13 @@ TEST(PdfDocumentCryptFiltersTest, ProtectAsLoadedKeepsTheProtectionWithFreshKeys
       if (filter != nullptr && filter->GetName() == "Standard") ++dictionaries;
     }
     EXPECT_EQ(dictionaries, 1);
-    if (p.version == 5) {
-      // A new file key with new salts: nothing of the old /U and /UE is reused.
-      EXPECT_NE(BytesOf(EncryptionOf(back), "U"), inputUser);
-      EXPECT_NE(BytesOf(EncryptionOf(back), "UE"), inputUserKey);
-    }
-    // The random owner password is nobody's: "owner" no longer opens the output.
+    // Revision 4 makes a new file key from a new identifier; revisions 5 and 6 keep the key
+    // and the values that wrap it (the owner's hold it), with fresh IVs.
+    EXPECT_EQ(BytesOf(EncryptionOf(back), "U") == inputUser, p.version == 5);
+    EXPECT_EQ(BytesOf(EncryptionOf(back), "UE"), inputUserKey);
     CPdfDocument asOwner;
     Open(asOwner, saved, "owner", false);
-    EXPECT_TRUE(asOwner.GetObjects().empty());
+    EXPECT_EQ(Content(asOwner), expected) << "the owner password opens the output";
   }
 }
 

@@ -24,11 +24,8 @@ std::optional<PdfProtection> ProtectionOfCopy(const std::string& file, const std
   CPdfDocument again;
   EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), user, true), LoadResult::kLoaded)
       << "the user password opens the copy";
-  // Asked before the next load clears the document: which answer the old owner password gets.
-  const LoadResult ownerAnswer =
-      again.GetLoadedProtection() ? LoadResult::kWrongPassword : LoadResult::kLoaded;
-  EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "owner", false), ownerAnswer)
-      << "the old owner password is gone";
+  EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "owner", false), LoadResult::kLoaded)
+      << "and so does the owner password";
   LoadWithPassword(again, Bytes(copy), Length(copy), user, true);
   return again.GetLoadedProtection();
 }
@@ -86,6 +83,16 @@ std::map<std::string, std::string> SecurityValues(CPdfDocument& document) {
   return values;
 }
 
+// The first element of the document's identifier.
+std::string IdOf(const CPdfDocument& document) {
+  const auto* first = dynamic_cast<const CPdfString*>(document.GetId().GetAt(0));
+  if (first == nullptr) return "";
+  CPdfString copy(*first);
+  copy.Decode();
+  return std::string(reinterpret_cast<const char*>(copy.GetData()),
+                     static_cast<size_t>(copy.GetLength()));
+}
+
 // The bytes of the first /Title string of a file as they are stored (still encrypted).
 std::string EncryptedTitle(const std::string& file) {
   const size_t key = file.find("/Title");
@@ -102,12 +109,12 @@ std::string EncryptedTitle(const std::string& file) {
                      static_cast<size_t>(text->GetLength()));
 }
 
-// Opened with its owner password, a document is saved so that its users can still open it:
-// the user password it had opens the copy, protected exactly as before, with the same
-// objects. Up to revision 4 the owner password of the copy is a new random one; revisions 5
-// and 6 keep the file key and every value that wraps it, so the owner password opens the
-// copy too, and what nobody changed keeps its IV.
-TEST(ProtectionPolicyTest, ACopyOfADocumentOpenedWithItsOwnerPasswordOpensForItsUser) {
+// Opened with either password, a document is saved so that both still open it, protected
+// exactly as before, with the same objects. Up to revision 4 the copy keeps /O and gets a new
+// identifier, so its file key is new: no RC4 key stream of the original is used again (the
+// same title under the same object number is stored otherwise). Revisions 5 and 6 keep the
+// file key and every value that wraps it, and what nobody changed keeps its IV.
+TEST(ProtectionPolicyTest, ACopyOpensWithBothPasswordsWhicheverOpenedIt) {
   struct Case {
     const char* file;
     const char* user;
@@ -121,46 +128,78 @@ TEST(ProtectionPolicyTest, ACopyOfADocumentOpenedWithItsOwnerPasswordOpensForIts
       {"r6-aes256-owner-only.pdf", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string file = ReadFile(Fixture(c.file));
-    ASSERT_FALSE(file.empty());
-    CPdfDocument byUser;
-    ASSERT_EQ(LoadWithPassword(byUser, Bytes(file), Length(file), c.user), LoadResult::kLoaded);
-    EXPECT_FALSE(byUser.OpenedWithOwnerPassword());
-    CPdfDocument refused;
-    EXPECT_EQ(LoadWithPassword(refused, Bytes(file), Length(file), "wrong"),
-              LoadResult::kWrongPassword);
-    byUser.InflateAllStreams();
-    const auto expected = ObjectTexts(byUser);
+    for (const bool byOwner : {true, false}) {
+      SCOPED_TRACE(std::string(c.file) +
+                   (byOwner ? " opened by its owner" : " opened by its user"));
+      const std::string file = ReadFile(Fixture(c.file));
+      ASSERT_FALSE(file.empty());
+      CPdfDocument byUser;
+      ASSERT_EQ(LoadWithPassword(byUser, Bytes(file), Length(file), c.user), LoadResult::kLoaded);
+      EXPECT_FALSE(byUser.OpenedWithOwnerPassword());
+      CPdfDocument refused;
+      EXPECT_EQ(LoadWithPassword(refused, Bytes(file), Length(file), "wrong"),
+                LoadResult::kWrongPassword);
+      byUser.InflateAllStreams();
+      const auto expected = ObjectTexts(byUser);
 
-    CPdfDocument original;
-    ASSERT_EQ(LoadWithPassword(original, Bytes(file), Length(file), "owner"), LoadResult::kLoaded);
-    EXPECT_TRUE(original.OpenedWithOwnerPassword());
-    const std::optional<PdfProtection> protection = original.GetLoadedProtection();
-    ASSERT_TRUE(protection);
-    const auto inputValues = SecurityValues(original);
-    ProtectAsLoaded(original, "owner");
-    const std::string copy = SaveToString(original);
+      CPdfDocument original;
+      const std::string opening = byOwner ? "owner" : c.user;
+      ASSERT_EQ(LoadWithPassword(original, Bytes(file), Length(file), opening),
+                LoadResult::kLoaded);
+      EXPECT_EQ(original.OpenedWithOwnerPassword(), byOwner);
+      const std::optional<PdfProtection> protection = original.GetLoadedProtection();
+      ASSERT_TRUE(protection);
+      const auto inputValues = SecurityValues(original);
+      const std::string inputId = IdOf(original);
+      ProtectAsLoaded(original, opening);
+      const std::string copy = SaveToString(original);
 
-    CPdfDocument again;
-    ASSERT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), c.user, true), LoadResult::kLoaded)
-        << "the user password opens the copy";
-    EXPECT_EQ(again.GetLoadedProtection(), protection);
-    const auto copyValues = SecurityValues(again);
-    again.InflateAllStreams();
-    EXPECT_EQ(ObjectTexts(again), expected);
+      CPdfDocument again;
+      ASSERT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), c.user, true),
+                LoadResult::kLoaded)
+          << "the user password opens the copy";
+      EXPECT_EQ(again.GetLoadedProtection(), protection);
+      const auto copyValues = SecurityValues(again);
+      again.InflateAllStreams();
+      EXPECT_EQ(ObjectTexts(again), expected);
 
-    const bool keepsKey = protection->revision >= 5;
-    EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "owner", false),
-              keepsKey ? LoadResult::kLoaded : LoadResult::kWrongPassword);
-    if (keepsKey) {
-      EXPECT_EQ(copyValues, inputValues);
-      // Same key, same IV for what nobody changed: the title is stored as it was.
+      const std::string copyId = IdOf(again);
+      CPdfDocument byOwnerAgain;
+      EXPECT_EQ(LoadWithPassword(byOwnerAgain, Bytes(copy), Length(copy), "owner", false),
+                LoadResult::kLoaded)
+          << "the owner password opens the copy";
       ASSERT_FALSE(EncryptedTitle(file).empty());
-      EXPECT_EQ(EncryptedTitle(copy), EncryptedTitle(file));
-    } else {
-      EXPECT_NE(copyValues.at("O"), inputValues.at("O"));
+      if (protection->revision >= 5) {
+        EXPECT_EQ(copyValues, inputValues);
+        // Same key, same IV for what nobody changed: the title is stored as it was.
+        EXPECT_EQ(EncryptedTitle(copy), EncryptedTitle(file));
+      } else {
+        EXPECT_EQ(copyValues.at("O"), inputValues.at("O"));
+        EXPECT_NE(copyId, inputId) << "a new identifier";
+        EXPECT_NE(copyValues.at("U"), inputValues.at("U")) << "a new file key";
+        EXPECT_NE(EncryptedTitle(copy), EncryptedTitle(file)) << "a new key stream";
+      }
     }
+  }
+}
+
+// A copy asked for with another user password than the one that opened the document (the
+// program's entry that stores none, opened with the built-in default) takes that password;
+// /O cannot wrap it without the owner password, which is then a new random one.
+TEST(ProtectionPolicyTest, ACopyWithAnotherUserPasswordGetsANewOwnerPassword) {
+  for (const char* name : {"r3-128-user.pdf", "r4-aes128-user.pdf", "r6-aes256-user.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string file = ReadFile(Fixture(name));
+    CPdfDocument document;
+    ASSERT_EQ(LoadWithPassword(document, Bytes(file), Length(file), "user"), LoadResult::kLoaded);
+    ProtectAsLoaded(document, "");
+    const std::string copy = SaveToString(document);
+    CPdfDocument again;
+    EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "", true), LoadResult::kLoaded);
+    EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "user"),
+              LoadResult::kWrongPassword);
+    EXPECT_EQ(LoadWithPassword(again, Bytes(copy), Length(copy), "owner"),
+              LoadResult::kWrongPassword);
   }
 }
 

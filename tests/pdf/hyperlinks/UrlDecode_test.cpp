@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/objects/PdfExcpt.h"
+
 namespace pdf {
 namespace {
 
@@ -34,7 +36,6 @@ TEST(UrlDecode, TargetsReadAsABrowserShowsThem) {
       {"one character after %", "ab%4", u"ab%4"},
       {"% at the very end", "ab%", u"ab%"},
       {"an encoded zero stays as it is", "ab%00cd", u"ab%00cd"},
-      {"the text ends at a raw zero byte", "ab\0%41"s, u"ab"},
       {"escaped UTF-8", "caf%C3%A9/%E2%82%AC/%F0%9F%98%80", u"caf\u00E9/\u20AC/\U0001F600"},
       {"raw UTF-8", "caf\xC3\xA9", u"caf\u00E9"},
       {"bytes that are no UTF-8 read as code page 1252", "%E9t\xE9%80", u"\u00E9t\u00E9\u20AC"},
@@ -55,12 +56,91 @@ TEST(UrlDecode, TargetsReadAsABrowserShowsThem) {
        Utf16(u"a\xD800"
              u"b"),
        u"a\uFFFDb"},
-      {"an odd last byte is no UTF-16 unit", Utf16(u"ab") + "c", u"ab"},
-      {"UTF-16 ends at a zero unit", Utf16(std::u16string(u"ab\0c", 4)), u"ab"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(UrlDecode(c.in), c.out);
+  }
+}
+
+// Every kind of byte that does not show is listed, escaped, where it stands: nothing after it
+// is cut off, nothing looks like something else. Replacing the whole text replaces every byte.
+TEST(UrlDecode, BytesThatDoNotShowAreListedEscapedAndReplacedWhole) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"a zero byte", "http://x.example.com/a\0b"s, u"http://x.example.com/a%00b"},
+      {"an encoded zero", "a%00b", u"a%00b"},
+      {"zero bytes at the end", "a\0\0"s, u"a%00%00"},
+      {"tab, line feed, carriage return", "a\tb\nc\rd", u"a%09b%0Ac%0Dd"},
+      {"an encoded line feed", "a%0ab", u"a%0Ab"},
+      {"escape and delete", "a\x1B[2J\x7F", u"a%1B[2J%7F"},
+      {"a byte code page 1252 leaves undefined", "a\x81\x9D", u"a%81%9D"},
+      {"a C1 control in UTF-8", "a\xC2\x85", u"a%C2%85"},
+      {"a soft hyphen", "pay%C2%ADpal", u"pay%C2%ADpal"},
+      {"a zero width space",
+       "a\xE2\x80\x8B"
+       "b",
+       u"a%E2%80%8Bb"},
+      {"a right-to-left override", "http://x/%E2%80%AEfdp.exe", u"http://x/%E2%80%AEfdp.exe"},
+      {"a byte-order mark inside",
+       "a\xEF\xBB\xBF"
+       "b",
+       u"a%EF%BB%BFb"},
+      {"a line separator", "a%E2%80%A8b", u"a%E2%80%A8b"},
+      {"a tag character", "a%F3%A0%80%81b", u"a%F3%A0%80%81b"},
+      {"a zero unit in UTF-16", Utf16(std::u16string(u"ab\0c", 4)), u"ab%00c"},
+      {"a control in UTF-16", Utf16(u"a\u202Eb\u0085"), u"a%E2%80%AEb%C2%85"},
+      {"the odd last byte of UTF-16", Utf16(u"ab") + "c", u"ab%63"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDecodedTarget target(c.in);
+    EXPECT_EQ(target.Text(), c.out);
+    const std::string whole = target.Replaced(0, target.Text().size(), u"http://new.example.com/");
+    EXPECT_EQ(CDecodedTarget(whole).Text(), u"http://new.example.com/");
+    EXPECT_EQ(whole.size(), EncodingOfTarget(c.in) == TargetEncoding::kBytes ? 23u : 48u)
+        << "no byte of the old target is left";
+    // A part keeps the hidden bytes beside it.
+    EXPECT_EQ(CDecodedTarget(target.Replaced(0, 1, u"Z")).Text(), u"Z" + target.Text().substr(1));
+  }
+  // What follows a hidden byte is found and replaced where it stands.
+  const CDecodedTarget zero("http://x.example.com/a\0b"s);
+  EXPECT_EQ(zero.Replaced(zero.Text().find(u"b"), zero.Text().size(), u"c"),
+            "http://x.example.com/a\0c"s);
+}
+
+// A value typed with a control character is saved escaped; a change that would not read as
+// asked is refused instead of saved: one that splits the bytes of a character, or whose bytes
+// join those beside it into another character.
+TEST(UrlDecode, ATargetIsSavedOnlyAsAsked) {
+  EXPECT_EQ(UrlEncodeTyped(std::u16string(u"a\tb\0c\x7F", 6)), "a%09b%00c%7F");
+  EXPECT_EQ(CDecodedTarget("x").Replaced(0, 1, u"a\tb"), "a%09b");
+  const struct {
+    const char* name;
+    std::string in;
+    std::size_t begin, end;
+    std::u16string value;
+  } refused[] = {
+      {"inside an escape", "a%00b", 2, 3, u"1"},
+      {"bytes that join into another character",
+       "\xC3"
+       "b",
+       1, 2, u"%A9"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const CDecodedTarget target(c.in);
+    try {
+      target.Replaced(c.begin, c.end, c.value);
+      ADD_FAILURE() << "saved although it reads otherwise";
+    } catch (const PdfExcpt& error) {
+      EXPECT_EQ(error.GetMessage(), "A link target cannot be saved with the new value as typed");
+      EXPECT_EQ(error.GetCode(), PdfErrorCode::kInvalidRequest);
+    }
   }
 }
 

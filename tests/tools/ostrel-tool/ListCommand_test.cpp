@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/File.h"
+#include "platform/Utf8.h"
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
 
 namespace ostrel::tool {
@@ -34,7 +35,8 @@ TEST_F(ListCommandTest, MaskedRowsAreNotListed) {
 
 TEST_F(ListCommandTest, FailuresCarryTheWindowsTextAndThePath) {
   // No package, no program, no file, a program cut short (or changed while it was read): the
-  // message box text alone on its line, then the file and why, indented.
+  // message box text after the command's name, as every command's errors, then the file and
+  // why, indented. The same for every command that loads a packed program.
   ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
   const std::string packed = Read("packed.exe");
   WriteText("cut.exe", packed.substr(0, packed.size() - 20));
@@ -45,12 +47,23 @@ TEST_F(ListCommandTest, FailuresCarryTheWindowsTextAndThePath) {
                {"cut.exe", "no package can be read from it (not packed, or cut short)"},
                {"links.pdf", "not a PE image (no MZ header)"},
                {"absent.exe", nullptr}};  // the system's words
-  for (const auto& c : cases) {
-    EXPECT_EQ(Run({u"list", Path(c.name)}), kExitFailure);
-    const std::string head =
-        "Error loading embedded PDF\n  " + platform::DisplayPath(Path(c.name)) + ": ";
-    EXPECT_TRUE(err_.str().starts_with(head)) << err_.str();
-    if (c.why != nullptr) EXPECT_EQ(err_.str(), head + c.why + "\n");
+  for (const char* command : {"list", "preview", "rebrand"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(command) + " " + c.name);
+      std::vector<std::u16string> arguments = {platform::BytesToEscapedUtf16(command),
+                                               Path(c.name)};
+      if (command != std::string("list")) arguments.push_back(Path("out.pdf"));
+      if (command == std::string("rebrand")) arguments.insert(arguments.end(), {u"--set", u"0=x"});
+      EXPECT_EQ(Run(arguments), kExitFailure);
+      const std::string head = "ostrel-tool " + std::string(command) +
+                               ": Error loading embedded PDF\n  " +
+                               platform::DisplayPath(Path(c.name)) + ": ";
+      EXPECT_TRUE(err_.str().starts_with(head)) << err_.str();
+      if (c.why != nullptr) {
+        EXPECT_EQ(err_.str(), head + c.why + "\n");
+      }
+      EXPECT_FALSE(Exists("out.pdf"));
+    }
   }
   EXPECT_EQ(Run({u"list"}), kExitUsage);
   EXPECT_EQ(Run({u"list", Path("base.exe"), u"--bogus"}), kExitUsage);

@@ -23,9 +23,11 @@ TEST_F(PreviewCommandTest, AFailedSaveExitsWithTheEnginesText) {
   ASSERT_EQ(Pack(), kExitSuccess) << err_.str();
   EXPECT_EQ(Run({u"preview", Path("packed.exe"), Path("no/such/folder/preview.pdf")}),
             kExitFailure);
-  // The window's text: the engine's message, then the file and the system's reason.
+  // The window's text after the command's name: the engine's message, then the file and the
+  // system's reason, indented as every command's details.
   const std::string target = (folder_ / "no/such/folder/preview.pdf").string();
-  EXPECT_EQ(err_.str().rfind("Failed to open file\n\n" + target + ": ", 0), 0u) << err_.str();
+  EXPECT_EQ(err_.str().rfind("ostrel-tool preview: Failed to open file\n  " + target + ": ", 0), 0u)
+      << err_.str();
   EXPECT_EQ(Run({u"preview", Path("packed.exe")}), kExitUsage);
 }
 

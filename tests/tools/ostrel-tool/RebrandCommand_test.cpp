@@ -177,16 +177,28 @@ TEST_F(RebrandCommandTest, ExitCodes) {
        {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--map", u"http://none=x"},
        kExitUsage,
        "no listed hyperlink matches"},
-      {"the engine refuses an empty value",
+      {"an empty value, in the engine's words and the user's",
        {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set", u"0="},
-       kExitFailure,
-       "Invalid request - original or replacement string is undefined\n"},
+       kExitUsage,
+       "ostrel-tool rebrand: Invalid request - original or replacement string is undefined\n"
+       "  --set 0= leaves the hyperlink without a value: put its new value after the \"=\"\n"},
+      {"an empty value by --map",
+       {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--map", u"http://example.com/a="},
+       kExitUsage,
+       "ostrel-tool rebrand: Invalid request - original or replacement string is undefined\n"
+       "  --map http://example.com/a= leaves the hyperlink without a value"},
+      {"a new value that ends in \"=\" is a value",
+       {u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--map",
+        u"http://example.com/a=http://x.test/?aff=", u"--map", u"www.ostrel.test/x=x="},
+       kExitSuccess,
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Run(c.arguments), c.code);
     EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
-    EXPECT_FALSE(Exists("out.pdf"));
+    EXPECT_EQ(Exists("out.pdf"), c.code == kExitSuccess);
+    std::filesystem::remove(folder_ / "out.pdf");
   }
 }
 

@@ -1,3 +1,5 @@
+#include "tests/support/Command.h"
+#include "tests/support/PdfBuilder.h"
 #include "tests/tools/ostrel-tool/ToolTest.h"
 
 namespace ostrel::tool {
@@ -54,6 +56,53 @@ TEST_F(ReplaceCommandTest, NewValuesInAProtectedDocument) {
             "8\ttext\t1\thttps://secure.example.com/typed\n");
 }
 
+// A target with bytes that do not show (a zero byte, a control, a mark of writing direction)
+// is listed with them escaped, and a new value replaces it whole: the saved target holds
+// exactly the bytes asked for, as pikepdf reads them, and nothing of the old one.
+TEST_F(ReplaceCommandTest, ATargetWithHiddenBytesIsListedAndReplacedWhole) {
+  ostrel::test::CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+      .Object(3,
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 99 99] /Annots [4 0 R 5 0 R 6 0 R] >>")
+      // http://x.example.com/a NUL b, http://y.test/ TAB LF, http://z.test/ U+202E gpj.exe
+      .Object(4,
+              "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /URI /URI "
+              "<687474703a2f2f782e6578616d706c652e636f6d2f610062> >> >>")
+      .Object(5,
+              "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /URI /URI "
+              "<687474703a2f2f792e746573742f090a> >> >>")
+      .Object(6,
+              "<< /Type /Annot /Subtype /Link /Rect [0 0 9 9] /A << /S /URI /URI "
+              "<687474703a2f2f7a2e746573742fe280ae67706a2e657865> >> >>")
+      .Trailer("/Root 1 0 R");
+  WriteText("hidden.pdf", builder.Build());
+  ASSERT_EQ(Run({u"links", Path("hidden.pdf")}), kExitSuccess) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "0\tlink\t1\thttp://x.example.com/a%00b\n"
+            "1\tlink\t1\thttp://y.test/%09%0A\n"
+            "2\tlink\t1\thttp://z.test/%E2%80%AEgpj.exe\n");
+  ASSERT_EQ(Run({u"replace", Path("hidden.pdf"), Out(), u"--set", u"0=http://new.example.com/",
+                 u"--set", u"1=http://y.test/ok", u"--set", u"2=http://z.test/a"}),
+            kExitSuccess)
+      << err_.str();
+  ASSERT_EQ(Run({u"links", Out()}), kExitSuccess) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "0\tlink\t1\thttp://new.example.com/\n"
+            "1\tlink\t1\thttp://y.test/ok\n"
+            "2\tlink\t1\thttp://z.test/a\n");
+  const ostrel::test::CommandResult peer = ostrel::test::RunCommand(
+      "/usr/bin/python3 -c 'import sys, pikepdf\n"
+      "for a in pikepdf.open(sys.argv[1]).pages[0].Annots: print(bytes(a.A.URI).hex())' " +
+      ostrel::test::ShellQuote(fs::path(Out()).string()));
+  if (peer.code == 0) {
+    EXPECT_EQ(peer.output,
+              "687474703a2f2f6e65772e6578616d706c652e636f6d2f\n"  // http://new.example.com/
+              "687474703a2f2f792e746573742f6f6b\n"                // http://y.test/ok
+              "687474703a2f2f7a2e746573742f61\n");                // http://z.test/a
+  }
+}
+
 TEST_F(ReplaceCommandTest, WrongSettings) {
   const std::u16string in = Producer("ghostscript_links.pdf");
   struct Case {
@@ -66,8 +115,9 @@ TEST_F(ReplaceCommandTest, WrongSettings) {
       {{u"replace", in, Out(), u"--set", u"1=x", u"--set", u"1=y"}, kExitUsage, "set twice"},
       {{u"replace", in, Out()}, kExitUsage, "nothing to replace"},
       {{u"replace", in, Out(), u"--set", u"1="},
-       kExitFailure,
-       "Invalid request - original or replacement string is undefined"},
+       kExitUsage,
+       "ostrel-tool replace: Invalid request - original or replacement string is undefined\n"
+       "  --set 1= leaves the hyperlink without a value: put its new value after the \"=\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(err_.str());

@@ -177,15 +177,14 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
   struct Case {
     const char* name;
     std::vector<std::u16string> passwordOption;
-    bool ownerOpensTheCopy;  // kept with the file key (AES-256 opened by its owner)
   };
   const Case cases[] = {
-      {"r2-40-user.pdf", {u"--password", u"user"}, false},
-      {"r3-128-user.pdf", {u"--password-file", Path("password.txt")}, false},
-      {"r3-128-user.pdf", {u"--password", u"owner"}, false},
-      {"r4-aes128-user.pdf", {u"--password", u"owner"}, false},
-      {"r6-aes256-user.pdf", {u"--password", u"user"}, false},
-      {"r6-aes256-user.pdf", {u"--password", u"owner"}, true},
+      {"r2-40-user.pdf", {u"--password", u"user"}},
+      {"r3-128-user.pdf", {u"--password-file", Path("password.txt")}},
+      {"r3-128-user.pdf", {u"--password", u"owner"}},
+      {"r4-aes128-user.pdf", {u"--password", u"owner"}},
+      {"r6-aes256-user.pdf", {u"--password", u"user"}},
+      {"r6-aes256-user.pdf", {u"--password", u"owner"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " opened with " + ToUtf8(c.passwordOption.back()));
@@ -208,12 +207,11 @@ TEST_F(RewriteCommandTest, ProtectedDocumentsStayProtectedAsTheyWere) {
     EXPECT_EQ(rewritten.GetLoadedProtection(), original.GetLoadedProtection());
     EXPECT_EQ(rewritten.GetPageCount(), 1);
 
-    // The old owner password is gone, a fresh random one protecting the output, unless the
-    // owner opened an AES-256 document, whose key and passwords the output keeps.
+    // The owner password opens the output too.
     pdf::CPdfDocument asOwner;
     EXPECT_EQ(pdf::LoadWithPassword(asOwner, ostrel::test::Bytes(output),
                                     ostrel::test::Length(output), "owner", false),
-              c.ownerOpensTheCopy ? pdf::LoadResult::kLoaded : pdf::LoadResult::kWrongPassword);
+              pdf::LoadResult::kLoaded);
     if (QpdfAvailable()) {
       EXPECT_EQ(std::system(("qpdf --check --password=user " + (folder_ / "out.pdf").string() +
                              " >/dev/null")
