@@ -101,7 +101,7 @@ void CHyperlinkDocument::PlanPageText(int32_t pageNumber,
       if (known == finds.end()) {
         known = finds.emplace(std::make_pair(start, end), CPageTextFinds()).first;
         if (start.empty() == end.empty())
-          FindPageTextAddresses(text, start, end, {}, {}, known->second);
+          FindPageTextAddresses(text, start, end, {}, GlyphWidthsOn(page), known->second);
       }
       for (const CPdfSearchResultList* list :
            {&known->second.classic, &known->second.earlier, &known->second.extras}) {
