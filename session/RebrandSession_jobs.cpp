@@ -11,16 +11,14 @@
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/Utf8.h"
+#include "session/MessageTexts.h"
 #include "session/RebrandSession.h"
 #include "session/TextConversion.h"
 
 namespace ostrel {
 namespace {
 
-constexpr char16_t kLoadError[] = u"Error loading embedded PDF";
-constexpr char16_t kExtractError[] = u"Error extracting pdf";
-constexpr char16_t kRebrandError[] = u"Unknown error";
-constexpr char16_t kOutOfMemory[] = u"Out of memory";
+using namespace texts;
 
 }  // namespace
 
@@ -92,7 +90,11 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     // The search decodes what it reads.
     if (!LoadEntry(document) || worker.IsCancelled()) return;
     std::vector<bool> mask;
-    if (!package_.ReadRebrandMask(0, mask, sortMode_) || worker.IsCancelled()) return;
+    if (!package_.ReadRebrandMask(0, mask, sortMode_)) {
+      SetMaskProblem(MaskProblem::kDoesNotFit);
+      return;
+    }
+    if (worker.IsCancelled()) return;
     NextPhase(10);  // the search spans the other ten
     ClearResults();
     pdf::CPdfSearchRequest request;
@@ -104,13 +106,24 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     // their number: it applies to them, and the results after them are withheld.
     if (mask.size() == classic) results_.resize(classic);
     loaded.reset();
-    if (results_.size() != mask.size() || worker.IsCancelled()) return;
+    if (worker.IsCancelled()) return;
+    if (results_.size() != mask.size()) {
+      SetMaskProblem(MaskProblem::kDoesNotFit);
+      // How far apart they are, for the details.
+      SetError(kLoadError, u"The mask has " + AnsiToUtf16(std::to_string(mask.size())) +
+                               u" marks; the document has " +
+                               AnsiToUtf16(std::to_string(results_.size())) + u" hyperlinks.");
+      return;
+    }
     pdf::CPdfSearchResultList kept;
     for (size_t i = 0; i < results_.size(); ++i) {
       if (mask[i]) kept.push_back(std::move(results_[i]));
     }
     results_ = std::move(kept);
-    if (results_.empty()) return;
+    if (results_.empty()) {
+      SetMaskProblem(MaskProblem::kAllowsNone);
+      return;
+    }
     EndJob();
   } catch (...) {
     CatchJobException();

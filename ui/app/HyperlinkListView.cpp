@@ -445,9 +445,8 @@ std::wstring CHyperlinkListView::FullValueIfCut(int item) const {
 
 std::wstring CHyperlinkListView::FontHint(int row) const {
   if (row < 0 || row >= m_session.Table().RowCount()) return {};
-  const std::u16string unwritable = m_session.Table().UnwritableCharacters(row);
-  if (!unwritable.empty()) return UnwritableHint(unwritable);
-  return m_session.Table().UsesFallbackFont(row) ? kFallbackFontHint : std::wstring();
+  const std::vector<CValueFinding> findings = m_session.Table().Findings(row);
+  return findings.empty() ? std::wstring() : Wide(findings.front().text);
 }
 
 void CHyperlinkListView::OnMouseMove(POINT point) {

@@ -77,8 +77,8 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   // heading and the status line; lays the window out again.
   void SetState(SessionState state) override;
   void ShowProgress(const std::u16string& text, int position) override;
-  MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
-                            MessageStyle style) override;
+  MessageAnswer ShowMessage(const CSessionMessage& message) override;
+  void ShowNotice(const std::u16string& text) override;
   void CloseWindow() override;
   // Worker thread: posts WM_LOAD_DONE, WM_EXTRACT_DONE or WM_REBRAND_DONE.
   void PostCompletion(CompletionKind kind) override;

@@ -54,8 +54,12 @@ void CMainDlg::ShowProgress(const std::u16string& text, int position) {
   }
 }
 
-MessageAnswer CMainDlg::ShowMessage(const std::u16string& text, const std::u16string& caption,
-                                    MessageStyle style) {
+MessageAnswer CMainDlg::ShowMessage(const CSessionMessage& message) {
+  const MessageStyle style = message.style;
+  std::u16string text = message.text;
+  if (!message.advice.empty()) text += u"\r\n\r\n" + message.advice;
+  if (!message.details.empty()) text += u"\r\n\r\n" + message.details;
+  const std::u16string& caption = message.caption;
   UINT flags = MB_OK | MB_ICONERROR;
   if (style == MessageStyle::OkForeground) flags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
   if (style == MessageStyle::YesNo) flags = MB_YESNO | MB_ICONWARNING;
@@ -65,6 +69,11 @@ MessageAnswer CMainDlg::ShowMessage(const std::u16string& text, const std::u16st
   if (answer == IDYES) return MessageAnswer::Yes;
   if (answer == IDNO) return MessageAnswer::No;
   return MessageAnswer::Ok;
+}
+
+void CMainDlg::ShowNotice(const std::u16string& text) {
+  m_status.SetText(Wide(text).c_str());
+  Layout();
 }
 
 void CMainDlg::CloseWindow() {
@@ -213,7 +222,7 @@ void CMainDlg::ToggleHideDuplicates(bool fromLink) {
 }
 
 void CMainDlg::Rebrand() {
-  if (!m_session.HasSomethingToRebrand()) return;
+  if (!m_session.MayRebrand()) return;
   if (auto path = AskSavePath(m_session.ProposedRebrandName())) m_session.StartRebrand(*path);
 }
 

@@ -211,7 +211,7 @@ TEST_F(HyperlinkListViewTest, AValueThePagesFontCannotWriteIsNamedOnTheHintLine)
   ASSERT_TRUE(session_->SetHideDuplicates(true));
   MoveOntoValue(host_->list, 0);
   EXPECT_EQ(hint, L"Cannot be saved: no font on the page has \u4F8B (U+4F8B)");
-  EXPECT_TRUE(table.UsesFallbackFont(0));
+  EXPECT_EQ(table.Findings(0).size(), 2u) << "the fallback font for the other member";
   table.SetView(nullptr);  // the rows go before the table's view is told of anything else
   session_->Table().BuildRows(session_->results);
   table.SetView(&host_->list);
