@@ -105,6 +105,8 @@ class CRebrandSession {
   void NextPhase(unsigned weight);
 
   SessionState State() const { return state_; }
+  // The user agreed to cancel the running job and exit: the close follows the job's end.
+  bool ExitRequested() const { return exitRequested_; }
   bool IsJobRunning() const { return worker_.IsRunning(); }
   const std::u16string& AffiliateAddress() const { return affiliateAddress_; }
   static std::u16string HelpAddress();
