@@ -42,7 +42,10 @@ void CHyperlinkTable::SetHideDuplicates(bool on) {
   hideDuplicates_ = on;
   if (on) {
     std::erase_if(visible_, [this](int row) { return !rows_[row].IsGroupLeader(row); });
+    // A folded row shows its group's first page, which may come before its leader's: sorted
+    // by page, it moves up to it.
     RowsReset();
+    ApplySort();
   } else {
     for (int index = 0; index < RowCount(); ++index) {
       if (!rows_[index].IsGroupLeader(index)) visible_.push_back(index);

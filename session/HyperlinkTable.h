@@ -46,9 +46,10 @@ class CHyperlinkTable {
   // Sets the mode (the view is told the arrow changed); ApplySort orders the rows.
   void SetSortMode(int mode);
 
-  // On: the duplicates leave the visible list and their leader's row stands for the group.
-  // Off: the duplicates come back at the end, then the list is sorted. No value changes
-  // either way; setting the current state again changes nothing.
+  // On: the duplicates leave the visible list and their leader's row stands for the group;
+  // the list is sorted again (a folded row goes by its group's first page). Off: the
+  // duplicates come back at the end, then the list is sorted. No value changes either way;
+  // setting the current state again changes nothing.
   void SetHideDuplicates(bool on);
   bool HideDuplicates() const { return hideDuplicates_; }
 

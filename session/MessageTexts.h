@@ -71,7 +71,8 @@ std::u16string RebrandFailedAdvice(std::u16string_view program);
 std::u16string OwnProgramRefusal(std::u16string_view program);
 inline constexpr char16_t kOwnProgramAdvice[] =
     u"It is running and holds your document. Choose another name or folder.";
-// One line per row whose value no font can write: "Page 2, OLD VALUE: 例 (U+4F8B)".
+// One line per row whose value no font can write, from the characters: "Page 2, OLD VALUE:
+// 例 (U+4F8B)".
 std::u16string RefusedRowLine(int page, std::u16string_view oldValue,
                               std::u16string_view characters);
 std::u16string RefusedValuesAdvice(const std::vector<std::u16string>& rowLines,

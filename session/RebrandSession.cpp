@@ -1,8 +1,6 @@
 #include "session/RebrandSession.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "ostrel/BuildSettings.h"
 #include "platform/Hex.h"
@@ -51,10 +49,6 @@ std::u16string LastComponent(const std::u16string& name) {
 std::u16string FolderOf(const std::u16string& path) {
   const size_t cut = path.find_last_of(u"/\\");
   return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
-}
-
-std::filesystem::path FileSystemPath(const std::u16string& path) {
-  return std::filesystem::path(path);
 }
 
 }  // namespace
@@ -133,16 +127,9 @@ std::u16string CRebrandSession::ProgramName() const {
   return LastComponent(programPath_);
 }
 
-bool CRebrandSession::MaySaveTo(const std::u16string& path) {
-  // The program file holds the document and is read while it runs: the save would be refused
-  // with the system's words for a protected input; this says what it means, before any job.
-  std::error_code error;
-  if (programPath_.empty() ||
-      !std::filesystem::equivalent(FileSystemPath(path), FileSystemPath(programPath_), error))
-    return true;
+void CRebrandSession::RefuseSaveOverProgram() {
   owner_.ShowMessage(
       {OwnProgramRefusal(ProgramName()), kOwnProgramAdvice, {}, kCaption, MessageStyle::Warning});
-  return false;
 }
 
 std::u16string CRebrandSession::ProposedPreviewName() const {
@@ -235,13 +222,8 @@ bool CRebrandSession::MayRebrand(int* refusedRow) {
   std::vector<std::u16string> lines;
   for (std::size_t i = 0; i < refused.size() && i < kRefusedRowsNamed; ++i) {
     const CHyperlinkRow& row = table_.Row(refused[i]);
-    const std::vector<CValueFinding>& findings = table_.FindingsOfRow(refused[i]);
-    const std::u16string characters = findings.front().characters;
-    lines.push_back(
-        characters.empty()
-            ? RefusedRowLine(row.result->GetPage(), row.result->GetValue(), findings.front().text)
-            : RefusedRowLine(row.result->GetPage(), row.result->GetValue(),
-                             NamedCharacters(characters)));
+    lines.push_back(RefusedRowLine(row.result->GetPage(), row.result->GetValue(),
+                                   table_.FindingsOfRow(refused[i]).front().characters));
   }
   const std::size_t more =
       refused.size() > kRefusedRowsNamed ? refused.size() - kRefusedRowsNamed : 0;

@@ -46,10 +46,12 @@ class CRebrandSession {
   bool StartPreview(const std::u16string& path);
   bool StartRebrand(const std::u16string& path);
 
-  // After the save dialog: false, after saying so, when path names the program file the
-  // package is read from (it holds the document and is read while the program runs; a save
-  // over it would be refused in the system's words for a protected input).
-  bool MaySaveTo(const std::u16string& path);
+  // After the save dialog, when the path chosen names the program file the package is read
+  // from (ProgramPath): says that it cannot be saved over. It holds the document and is read
+  // while the program runs; the save would be refused in the system's words for a protected
+  // input. The owner tells the file apart by its identity.
+  void RefuseSaveOverProgram();
+  const std::u16string& ProgramPath() const { return programPath_; }
 
   // File names the save dialogs start with. Both are reduced to the last component of the
   // entry's name, so a crafted name cannot point the dialog at another folder.

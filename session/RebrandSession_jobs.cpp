@@ -20,6 +20,9 @@ namespace {
 
 using namespace texts;
 
+// The load job's share of the bar for loading the document, of eleven.
+constexpr unsigned kLoadShare = 5;
+
 }  // namespace
 
 void CRebrandSession::CatchJobException() {
@@ -78,9 +81,12 @@ bool CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
 }
 
 void CRebrandSession::LoadJob(CWorkerThread& worker) {
+  // Eleven parts of the bar: loading the document takes five, the search six. Which of the
+  // two takes longer depends on the document (many objects, or much page text); an even
+  // share keeps either from leaving the bar still and then jumping across it.
   SetPhases(11, 0, 0);
   ReportProgress("Starting", 0);
-  NextPhase(1);  // loading is the first of eleven phases
+  NextPhase(kLoadShare);
   BeginJob(kLoadError);
   try {
     // The results are copies: the document goes before "Done" is reported, so that the
@@ -95,7 +101,7 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
       return;
     }
     if (worker.IsCancelled()) return;
-    NextPhase(10);  // the search spans the other ten
+    NextPhase(11 - kLoadShare);  // the search spans the rest
     ClearResults();
     pdf::CPdfSearchRequest request;
     request.requestType = pdf::kSearchHyperlinks;

@@ -290,6 +290,13 @@ TEST(HyperlinkTable, ShownDuplicatesGoToTheEndThenSort) {
                {"hide", Hide(true), {1, 0}, {u"A", u"B", u"A"}, {}},
                {"show", Hide(false), {2, 1, 0}, {u"A", u"B", u"A"}, {}},
            });
+  // Sorted by page, a folded row goes by its group's first page (1), before B's page 2.
+  RunSteps({{u"A", true, 3}, {u"B", true, 2}, {u"A", false, 1}}, 0,
+           {
+               {"built", Nothing, {2, 1, 0}, {u"A", u"B", u"A"}, {}},
+               {"hide", Hide(true), {0, 1}, {u"A", u"B", u"A"}, {}},
+               {"show", Hide(false), {2, 1, 0}, {u"A", u"B", u"A"}, {}},
+           });
   // Without a valid sort mode nothing reorders: the duplicate stays at the end.
   RunSteps({{u"A", true, 1}, {u"A", true, 1}, {u"B", true, 1}}, 7,
            {

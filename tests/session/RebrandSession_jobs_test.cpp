@@ -62,18 +62,24 @@ TEST_F(RebrandSessionJobsTest, LoadKeepsTheHyperlinksTheMaskAllows) {
                                          u"www.ostrel.test/x", u"mailto:me@ostrel.test"}));
   EXPECT_TRUE(session.Table().Row(0).annotated);
   EXPECT_FALSE(session.Table().Row(1).annotated) << "result 1 was withheld";
-  // Progress: 11 phases, loading the first; the search the other ten.
+  // Progress moves with the work: 11 phases, loading the first five (up to 45 %), the search
+  // the other six, never going back.
   ASSERT_FALSE(owner_.progress.empty());
   EXPECT_EQ(owner_.progress.front(), (std::pair<std::u16string, int>{u"Starting", 0}));
   EXPECT_EQ(owner_.progress.back(), (std::pair<std::u16string, int>{u"Done", 100}));
+  int loaded = 0, previous = 0;
   for (const auto& [text, position] : owner_.progress) {
+    EXPECT_GE(position, previous) << "never back";
+    previous = position;
     if (text == u"Initial parsing") {
-      EXPECT_LE(position, 9);
+      EXPECT_LE(position, 45);
+      loaded = std::max(loaded, position);
     }
     if (text.starts_with(u"Searching")) {
-      EXPECT_GE(position, 9);
+      EXPECT_GE(position, 45);
     }
   }
+  EXPECT_GE(loaded, 40) << "loading reaches the end of its share";
 }
 
 // A package packed when the search found only the classic results has a mask of their

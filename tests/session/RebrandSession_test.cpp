@@ -351,7 +351,7 @@ TEST_F(RebrandSessionTest, RebrandRefusesValuesNoFontCanWrite) {
   EXPECT_EQ(refused, 0);
   ASSERT_EQ(owner_.messages.size(), 1u);
   EXPECT_EQ(owner_.messages[0].text, u"Some of your values cannot be written in the PDF.");
-  EXPECT_NE(owner_.messages[0].advice.find(u"Page 2, www.two.test: \u4F8B (U+4F8B)"),
+  EXPECT_NE(owner_.messages[0].advice.find(u"\r\n    Page 2, www.two.test: \u4F8B (U+4F8B)\r\n"),
             std::u16string::npos)
       << platform::Utf16ToUtf8(owner_.messages[0].advice);
   EXPECT_EQ(owner_.messages[0].advice.find(u"www.four.test"), std::u16string::npos);
@@ -360,22 +360,19 @@ TEST_F(RebrandSessionTest, RebrandRefusesValuesNoFontCanWrite) {
   EXPECT_TRUE(session.MayRebrand());
 }
 
-// The program file holds the document and is read while the program runs: saving over it is
+// The program file holds the document and is read while the program runs: a save over it is
 // refused before a job starts, in words that say so.
-TEST_F(RebrandSessionTest, SavingOverTheProgramFileIsRefused) {
+TEST_F(RebrandSessionTest, SavingOverTheProgramFileIsRefusedInItsOwnWords) {
   StartReady();
-  ASSERT_TRUE(Session().EndEdit(0, u"http://x.test"));
+  EXPECT_EQ(Session().ProgramPath(), file_.U16());
+  Session().RefuseSaveOverProgram();
   const std::u16string program = file_.Path().filename().u16string();
-  const std::u16string sameFile =
-      (file_.Path().parent_path() / "." / file_.Path().filename()).u16string();
-  EXPECT_FALSE(Session().MaySaveTo(sameFile));
-  EXPECT_FALSE(Session().MaySaveTo(file_.U16()));
-  EXPECT_TRUE(Session().MaySaveTo(file_.U16() + u".pdf"));
-  ASSERT_EQ(owner_.messages.size(), 2u);
+  ASSERT_EQ(owner_.messages.size(), 1u);
   EXPECT_EQ(owner_.messages[0].text,
             u"Ostrel cannot save the PDF over its own program file, " + program + u".");
-  EXPECT_FALSE(owner_.messages[0].advice.empty());
-  EXPECT_EQ(Session().State(), SessionState::Ready);
+  EXPECT_EQ(owner_.messages[0].advice,
+            u"It is running and holds your document. Choose another name or folder.");
+  EXPECT_EQ(owner_.messages[0].caption, u"Ostrel");
 }
 
 TEST_F(RebrandSessionTest, ProgressMapping) {

@@ -200,7 +200,7 @@ void CMainDlg::CreateTopBand() {
   m_findOutMore.SetTransparent(true);
   m_findOutMore.AddToolTip(Wide(texts::kFindOutMore).c_str());
 
-  m_hint.Create({.parent = m_topBand, .text = L""});
+  m_hint.Create({.parent = m_topBand, .text = L"", .id = kHintLine});
   m_hint.SetTransparent(true);
   m_hint.SetTextColor(kBlack);
 
@@ -266,7 +266,7 @@ void CMainDlg::CreateFooter() {
   m_savedLink.SetFocusable(true);
   ::ShowWindow(m_savedLink, SW_HIDE);
 
-  m_status.Create({.parent = GetHwnd(), .text = L""});
+  m_status.Create({.parent = GetHwnd(), .text = L"", .id = kStatusLine});
   m_status.SetBackgroundBrush(m_whiteBrush);
   // A long document name ends in "..." instead of running under the product title.
   m_status.SetTextFormat(DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);

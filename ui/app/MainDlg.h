@@ -62,6 +62,8 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
     kList = 12,
     kListEditor = 13,
     kSavedLink = 14,
+    kHintLine = 15,
+    kStatusLine = 16,
   };
 
   CMainDlg();
@@ -74,6 +76,8 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   static std::wstring HeadingText(SessionState state, int rows);
   // The hint line for the control under the mouse (0 = none) in a state.
   static std::wstring HintText(int hoveredId, SessionState state);
+  // Whether two paths name the same file (an existing one).
+  static bool IsSameFile(const std::u16string& one, const std::u16string& other);
   // What Explorer is given to open the folder of a saved file with the file selected.
   static std::wstring SelectInFolderArguments(const std::u16string& path);
 

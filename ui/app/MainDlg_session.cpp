@@ -179,8 +179,10 @@ std::optional<std::u16string> CMainDlg::AskSavePath(const std::u16string& propos
   const HWND focus = FocusedChild();
   std::optional<std::u16string> chosen = AskSavePathOnce(proposed);
   // The program file holds the document: the dialog comes again for another name.
-  while (chosen && !m_session.MaySaveTo(*chosen))
+  while (chosen && IsSameFile(*chosen, m_session.ProgramPath())) {
+    m_session.RefuseSaveOverProgram();
     chosen = AskSavePathOnce(*chosen);
+  }
   RestoreFocus(focus);
   return chosen;
 }
@@ -206,6 +208,23 @@ std::optional<std::u16string> CMainDlg::AskSavePathOnce(const std::u16string& pr
 
 void CMainDlg::Preview() {
   if (auto path = AskSavePath(m_session.ProposedPreviewName())) m_session.StartPreview(*path);
+}
+
+bool CMainDlg::IsSameFile(const std::u16string& one, const std::u16string& other) {
+  // By identity (volume and file index), so that another spelling or a link is the same file.
+  const auto identity = [](const std::u16string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE file = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = ::GetFileInformationByHandle(file, &info) != FALSE;
+    ::CloseHandle(file);
+    return known;
+  };
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  return !one.empty() && !other.empty() && identity(one, a) && identity(other, b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
 }
 
 std::wstring CMainDlg::SelectInFolderArguments(const std::u16string& path) {

@@ -47,8 +47,16 @@ MessageAnswer CMessageDialog::Show(HWND owner, const CSessionMessage& message) {
   const std::wstring caption = Wide(message.caption);
   static const TaskDialogIndirectFunction taskDialog = FindTaskDialog();
   if (taskDialog != nullptr) {
-    const std::wstring instruction = Wide(message.text);
-    const std::wstring content = Wide(message.advice);
+    // The first line stands out as the instruction; the rest of the text, then the advice,
+    // below it.
+    std::wstring instruction = Wide(message.text);
+    std::wstring content;
+    if (const size_t cut = instruction.find(L"\r\n"); cut != std::wstring::npos) {
+      content = instruction.substr(cut + 2);
+      instruction.resize(cut);
+    }
+    if (!message.advice.empty())
+      content += (content.empty() ? L"" : L"\r\n\r\n") + Wide(message.advice);
     const std::wstring details = Wide(message.details);
     TASKDIALOGCONFIG config{};
     config.cbSize = sizeof config;

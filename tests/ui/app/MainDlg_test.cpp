@@ -150,6 +150,20 @@ TEST(CMainDlg, SortArrowsKeepTheirBlackAtEveryDpi) {
   ::CoUninitialize();
 }
 
+TEST(CMainDlg, TellsTheProgramFileByItsIdentity) {
+  wchar_t program[MAX_PATH] = L"";
+  ASSERT_GT(::GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  const std::wstring path = program;
+  const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+  const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+  const auto u16 = [](const std::wstring& text) {
+    return std::u16string(text.begin(), text.end());
+  };
+  EXPECT_TRUE(CMainDlg::IsSameFile(u16(path), u16(folder + L"\\.\\" + name)));
+  EXPECT_FALSE(CMainDlg::IsSameFile(u16(path), u16(folder + L"\\absent-" + name)));
+  EXPECT_FALSE(CMainDlg::IsSameFile(u16(path), u16(folder)));
+}
+
 TEST(CMainDlg, TheSavedFileIsSelectedInItsFolder) {
   EXPECT_EQ(CMainDlg::SelectInFolderArguments(u"C:\\Users\\me\\Guide, final.pdf"),
             L"/select,\"C:\\Users\\me\\Guide, final.pdf\"");
