@@ -79,17 +79,18 @@ std::u16string RefusedValuesAdvice(const std::vector<std::u16string>& rowLines,
                                    std::size_t moreRows);
 
 // --- What the checks of a value say (the hint line, and the refusal above) ---
+// Short enough (about 65 characters) for the hint line beside the heading at every DPI.
 inline constexpr char16_t kEmptyValue[] =
-    u"A hyperlink cannot be empty: type its new value, or press Esc to keep the old one";
+    u"Cannot be empty: type a value, or press Esc to keep the old one";
 // Characters no font on the page has: "Cannot be saved: no font on page 2 has 例 (U+4F8B)";
 // page 0 for rows on several pages ("on their pages").
 std::u16string UnwritableValue(int page, std::u16string_view characters);
 inline constexpr char16_t kFallbackFont[] =
     u"Saved in Helvetica: the page's font lacks some of these characters";
 inline constexpr char16_t kNotATypedAddress[] =
-    u"Not a web or mail address: readers will show it as plain text, not as a link";
+    u"Not a web or mail address: readers will show it as plain text";
 inline constexpr char16_t kNotALinkAddress[] =
-    u"Not a web address (no scheme such as https:): the link may open nothing";
+    u"Not a web address: it needs a scheme such as https: in front";
 // The characters, each named: "例 (U+4F8B), 中 (U+4E2D) and 3 more".
 std::u16string NamedCharacters(std::u16string_view characters);
 
@@ -101,6 +102,9 @@ inline constexpr char16_t kKindText[] = u"This is a Plain Text Url";
 std::u16string FoldedSummary(std::size_t count, const std::vector<int>& pages);
 // "Found in the PDF: VALUE" for a changed row.
 std::u16string OriginalValue(std::u16string_view value);
+// A message's part that holds where the engine met the fault.
+inline constexpr char16_t kShowDetails[] = u"Details";
+inline constexpr char16_t kHideDetails[] = u"Hide details";
 inline constexpr char16_t kUndoChange[] = u"&Undo this change\tCtrl+Z";
 inline constexpr char16_t kEditValue[] = u"&Edit value\tF2";
 

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "session/MessageTexts.h"
+
 namespace ostrel::app {
 namespace {
 
@@ -82,8 +84,8 @@ MessageAnswer CMessageDialog::Show(HWND owner, const CSessionMessage& message) {
     if (!content.empty()) config.pszContent = content.c_str();
     if (!details.empty()) {
       config.pszExpandedInformation = details.c_str();
-      config.pszCollapsedControlText = L"Details";
-      config.pszExpandedControlText = L"Hide details";
+      config.pszCollapsedControlText = reinterpret_cast<const wchar_t*>(texts::kShowDetails);
+      config.pszExpandedControlText = reinterpret_cast<const wchar_t*>(texts::kHideDetails);
     }
     // One stray Enter must not answer a question with Yes.
     config.nDefaultButton = question ? IDNO : IDOK;

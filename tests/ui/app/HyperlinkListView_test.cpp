@@ -204,7 +204,7 @@ TEST_F(HyperlinkListViewTest, TheHintLineFollowsTheValueAsItIsTyped) {
   Type(L"http://example.com/m");
   EXPECT_EQ(hint, L"") << "cleared when the value changes to one that brings nothing";
   Type(L"Q");
-  EXPECT_EQ(hint, L"Not a web or mail address: readers will show it as plain text, not as a link");
+  EXPECT_EQ(hint, L"Not a web or mail address: readers will show it as plain text");
   Type(L"http://example.com/Q");
   host_->list.CommitEdit();
   EXPECT_EQ(hint, L"Saved in Helvetica: the page's font lacks some of these characters");
@@ -216,7 +216,7 @@ TEST_F(HyperlinkListViewTest, TheHintLineFollowsTheValueAsItIsTyped) {
   EXPECT_TRUE(host_->list.IsEditing());
   EXPECT_TRUE(::IsWindowVisible(Editor()));
   EXPECT_EQ(hint,
-            L"A hyperlink cannot be empty: type its new value, or press Esc to keep the old one");
+            L"Cannot be empty: type a value, or press Esc to keep the old one");
   host_->list.CancelEdit();
   EXPECT_EQ(table.Row(1).value, u"http://example.com") << "Esc keeps the old value";
   host_->list.StartEditing(1);

@@ -18,6 +18,8 @@
 //                                            job is caught waiting on its next progress
 //                                            report, holding no lock the window needs.
 //   ostrel-window-probe release TITLE        resumes them
+//   ostrel-window-probe windows TITLE          the rectangle (x,y,w,h) of every visible
+//                                            top-level window with the title, one a line
 //   ostrel-window-probe closebox TITLE          prints the screen point "X Y" of the title
 //                                            bar's close button (where the window answers
 //                                            WM_NCHITTEST with HTCLOSE), for a real click
@@ -276,9 +278,10 @@ int HoldOtherThreads(HWND window, bool hold) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: ostrel-window-probe find|dump|gone|hold|release|closebox|end-session "
-                 "TITLE [SECONDS]\n");
+    std::fprintf(
+        stderr,
+        "usage: ostrel-window-probe find|dump|gone|hold|release|windows|closebox|end-session "
+        "TITLE [SECONDS]\n");
     return 2;
   }
   std::string command = argv[1];
@@ -295,6 +298,16 @@ int main(int argc, char** argv) {
     while (FindWindowW(nullptr, title.c_str())) {
       if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return 1;
       Sleep(100);
+    }
+    return 0;
+  }
+  if (command == "windows") {
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, title.c_str()); window;
+         window = FindWindowExW(nullptr, window, nullptr, title.c_str())) {
+      RECT rect{};
+      if (!IsWindowVisible(window) || !GetWindowRect(window, &rect)) continue;
+      std::printf("%ld,%ld,%ld,%ld\n", rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
     }
     return 0;
   }
