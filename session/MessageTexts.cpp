@@ -63,6 +63,11 @@ std::u16string EntryCountAdvice(std::u16string_view program, std::size_t entries
                u" documents, but Ostrel opens exactly one.\r\nAsk its publisher for a new copy."});
 }
 
+std::u16string StartLoadAdvice(std::u16string_view program) {
+  return Join({u"Ostrel could not start its work on ", program,
+               u".\r\nClose other programs and start it again."});
+}
+
 std::u16string MaskAdvice(std::u16string_view program) {
   return Join({u"The list of the hyperlinks that ", program,
                u" lets you change does not fit its document.\r\nAsk its publisher for a new "

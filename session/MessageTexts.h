@@ -56,6 +56,8 @@ std::u16string CancelledStatus(std::u16string_view entryName);  // "Cancelled (N
 std::u16string PackageDefectAdvice(PackageDefect defect, std::u16string_view program,
                                    std::u16string_view readError);
 std::u16string EntryCountAdvice(std::u16string_view program, std::size_t entries);
+// The load job could not be started (no thread).
+std::u16string StartLoadAdvice(std::u16string_view program);
 // The package's list of rebrandable hyperlinks does not fit its document, or allows none.
 std::u16string MaskAdvice(std::u16string_view program);
 std::u16string NothingAllowedAdvice(std::u16string_view program);

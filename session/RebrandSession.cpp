@@ -82,12 +82,8 @@ bool CRebrandSession::Start(const std::u16string& path) {
   affiliateAddress_ = AnsiToUtf16(settings::kProductSite) + kAffiliatePath +
                       EncodeQueryValue(package_.AffiliateValue());
   if (!StartJob(&CRebrandSession::LoadJob, CompletionKind::Load)) {
-    owner_.ShowMessage({kStartLoadError,
-                        u"Ostrel could not start its work on " + ProgramName() +
-                            u".\r\nClose other programs and start it again.",
-                        {},
-                        kCaption,
-                        MessageStyle::Ok});
+    owner_.ShowMessage(
+        {kStartLoadError, StartLoadAdvice(ProgramName()), {}, kCaption, MessageStyle::Ok});
     return false;
   }
   SetState(SessionState::Loading);

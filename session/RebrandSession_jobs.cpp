@@ -1,6 +1,7 @@
 // The bodies of the session's three jobs (worker thread) and the owner-thread steps that
 // connect them with the hyperlink table.
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -66,7 +67,7 @@ bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
   // engine's own words for it.
   if (result == pdf::LoadResult::kWrongPassword)
     throw pdf::PdfExcpt(pdf::PdfErrorCode::kWrongPassword, "CPdfDocument::Load()",
-                        "Failed to authenticate password");
+                        std::string(std::begin(kWrongPassword), std::end(kWrongPassword) - 1));
   return result == pdf::LoadResult::kLoaded;
 }
 
