@@ -10,14 +10,14 @@
 //                                            (to FILE when given: for runs in a Wine
 //                                            virtual desktop, whose output is not ours)
 //   ostrel-window-probe gone TITLE SECONDS   waits until no such window exists
-//   ostrel-window-probe hold TITLE [FILE]    suspends every thread of the window's process
+//   ostrel-window-probe hold TITLE           suspends every thread of the window's process
 //                                            but the window's own: a running job stays
 //                                            where it is while the window still takes
 //                                            input (prints how many threads were held).
 //                                            The window's thread is stopped first, so the
 //                                            job is caught waiting on its next progress
 //                                            report, holding no lock the window needs.
-//   ostrel-window-probe release TITLE [FILE] resumes them (the count to FILE when given)
+//   ostrel-window-probe release TITLE        resumes them
 //   ostrel-window-probe windows TITLE          the rectangle (x,y,w,h) of every visible
 //                                            top-level window with the title, one a line
 //   ostrel-window-probe closebox TITLE          prints the screen point "X Y" of the title
@@ -286,10 +286,7 @@ int main(int argc, char** argv) {
   }
   std::string command = argv[1];
   std::wstring title = Wide(argv[2]);
-  double seconds =
-      argc > 3 && command != "dump" && command != "hold" && command != "release"
-          ? std::atof(argv[3])
-          : 0;
+  double seconds = argc > 3 && command != "dump" ? std::atof(argv[3]) : 0;
   if (command == "find") {
     HWND window = WaitForWindow(title, seconds);
     if (!window) return 1;
@@ -355,7 +352,6 @@ int main(int argc, char** argv) {
   if (command == "hold" || command == "release") {
     HWND window = FindWindowW(nullptr, title.c_str());
     if (!window) return 1;
-    if (argc > 3 && !std::freopen(argv[3], "w", stdout)) return 2;
     const bool hold = command == "hold";
     HANDLE windowThread = nullptr;
     if (hold) {
