@@ -70,27 +70,44 @@ CEmbeddedPackage::~CEmbeddedPackage() {
 
 bool CEmbeddedPackage::Open(const std::u16string& path, bool readOnly) {
   Close();
-  if (!readOnly) return false;
+  defect_ = PackageDefect::kNone;
+  readError_.clear();
+  if (!readOnly) return Fail(PackageDefect::kUnreadable);
   // Guarded before it is read, so no save can slip in between.
   guard_ = std::make_unique<platform::CProtectedInput>(path);
-  if (platform::ReadWholeFile(path, file_) && OpenContents()) return true;
+  platform::CFileError error;
+  if (!platform::ReadWholeFile(path, file_, &error)) {
+    readError_ = error.reason;
+    Close();
+    return Fail(PackageDefect::kUnreadable);
+  }
+  if (OpenContents()) return true;
   Close();
   return false;
 }
 
 bool CEmbeddedPackage::OpenBytes(std::span<const uint8_t> file) {
   Close();
+  defect_ = PackageDefect::kNone;
+  readError_.clear();
   file_.assign(file.begin(), file.end());
   if (OpenContents()) return true;
   Close();
   return false;
 }
 
+bool CEmbeddedPackage::Fail(PackageDefect defect) {
+  defect_ = defect;
+  return false;
+}
+
 bool CEmbeddedPackage::OpenContents() {
   uint32_t length = 0;
-  if (file_.size() >= UINT32_MAX || !ValidateImage() || !LocatePackage(length) ||
-      !Parse(start_, length))
-    return false;
+  if (file_.size() >= UINT32_MAX) return Fail(PackageDefect::kUnreadable);
+  if (!ValidateImage() || !LocatePackage(length)) return false;
+  // An unpacked program: nothing where a package would be.
+  if (length == 0) return Fail(PackageDefect::kNotPacked);
+  if (!Parse(start_, length)) return false;
   open_ = true;
   return true;
 }
@@ -113,14 +130,15 @@ void CEmbeddedPackage::ClearContents() {
   headerValue_ = 0;
 }
 
-bool CEmbeddedPackage::ValidateImage() const {
+bool CEmbeddedPackage::ValidateImage() {
   const uint8_t* base = file_.data();
   const uint64_t size = file_.size();
-  if (size < fmt::kMinImageSize) return false;
-  if (base[0] != 'M' || base[1] != 'Z') return false;
+  if (size < fmt::kMinImageSize) return Fail(PackageDefect::kNotAProgram);
+  if (base[0] != 'M' || base[1] != 'Z') return Fail(PackageDefect::kNotAProgram);
   const uint64_t peOffset = ReadU32(base + fmt::kNewHeaderOffsetField);
-  if (peOffset + fmt::kPeHeadersSize > size) return false;
-  return ReadU32(base + peOffset) == fmt::kPeSignature;
+  if (peOffset + fmt::kPeHeadersSize > size) return Fail(PackageDefect::kNotAProgram);
+  if (ReadU32(base + peOffset) != fmt::kPeSignature) return Fail(PackageDefect::kNotAProgram);
+  return true;
 }
 
 // The package ends at the end of the file, or where a certificate table begins that a signer
@@ -131,7 +149,9 @@ bool CEmbeddedPackage::LocatePackage(uint32_t& length) {
   uint32_t start = ReadU32(signature + fmt::kPointerToSymbolTableField);
   const uint64_t units = ReadU32(signature + fmt::kNumberOfSymbolsField);
   if (start == 0) start = size;
-  if (start > size || units * fmt::kUnit > size - start) return false;
+  // The fields were written for the whole file: one that says more than there is means the
+  // file lost its end (an interrupted download).
+  if (start > size || units * fmt::kUnit > size - start) return Fail(PackageDefect::kCutShort);
   const uint32_t end = start + static_cast<uint32_t>(units * fmt::kUnit);
   if (end != size) {
     CPeLayout layout;
@@ -139,9 +159,9 @@ bool CEmbeddedPackage::LocatePackage(uint32_t& length) {
     if (!ReadPeLayout(file_, layout, ignored) || layout.certSize == 0 ||
         uint64_t{layout.certOffset} + layout.certSize != size || layout.certOffset < end ||
         layout.certOffset - end >= 8)
-      return false;
+      return Fail(PackageDefect::kDamaged);
     for (uint32_t at = end; at < layout.certOffset; ++at)
-      if (file_[at] != 0) return false;
+      if (file_[at] != 0) return Fail(PackageDefect::kDamaged);
   }
   start_ = start;
   length = end - start;
@@ -152,30 +172,32 @@ bool CEmbeddedPackage::Parse(uint32_t start, uint32_t length) {
   ClearContents();
   CCursor cursor(file_.data() + start, length);
   uint32_t magic = 0;
-  if (!cursor.U32(magic) || magic != fmt::kMagic) return false;
+  if (!cursor.U32(magic) || magic != fmt::kMagic) return Fail(PackageDefect::kNotOurs);
+  // Past the magic, a field that runs past the package means the package is damaged.
+  const auto damaged = [this] { return Fail(PackageDefect::kDamaged); };
   if (!cursor.U32(tag_) || !cursor.String(headerString1_) || !cursor.String(affiliateValue_) ||
       !cursor.String(headerString3_) || !cursor.U64(headerValue_)) {
-    return false;
+    return damaged();
   }
   for (;;) {
-    if (!cursor.Skip((fmt::kUnit - cursor.Position() % fmt::kUnit) % fmt::kUnit)) return false;
+    if (!cursor.Skip((fmt::kUnit - cursor.Position() % fmt::kUnit) % fmt::kUnit)) return damaged();
     if (cursor.Left() == 0) return true;
     CPackageEntry entry;
     uint32_t nameLength = 0;
-    if (!cursor.U32(nameLength) || nameLength > cursor.Left()) return false;
+    if (!cursor.U32(nameLength) || nameLength > cursor.Left()) return damaged();
     const uint8_t* name = file_.data() + start + cursor.Position();
     for (uint32_t i = 0; i + 1 < nameLength; i += 2) {
       entry.name += static_cast<char16_t>(name[i] | name[i + 1] << 8);
     }
     cursor.Skip(nameLength);
     uint8_t encrypted = 0;
-    if (!cursor.U8(encrypted) || !cursor.String(entry.password)) return false;
+    if (!cursor.U8(encrypted) || !cursor.String(entry.password)) return damaged();
     entry.encrypted = encrypted != 0;
-    if (!cursor.U32(entry.dataLength)) return false;
+    if (!cursor.U32(entry.dataLength)) return damaged();
     entry.dataOffset = start + cursor.Position();
-    if (!cursor.Skip(entry.dataLength) || !cursor.U32(entry.maskLength)) return false;
+    if (!cursor.Skip(entry.dataLength) || !cursor.U32(entry.maskLength)) return damaged();
     entry.maskOffset = start + cursor.Position();
-    if (!cursor.Skip(entry.maskLength)) return false;
+    if (!cursor.Skip(entry.maskLength)) return damaged();
     entries_.push_back(std::move(entry));
   }
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "package/PackageDefect.h"
 #include "package/PackageEntry.h"
 #include "platform/File.h"
 
@@ -41,6 +42,10 @@ class CEmbeddedPackage {
   void Close();
 
   bool IsOpen() const { return open_; }
+  // Why the last Open failed (kNone after a success), and for kUnreadable the system's reason
+  // (UTF-8).
+  PackageDefect Defect() const { return defect_; }
+  const std::string& ReadError() const { return readError_; }
 
   size_t EntryCount() const { return entries_.size(); }
   std::u16string EntryName(size_t index) const;
@@ -64,7 +69,8 @@ class CEmbeddedPackage {
 
  private:
   bool OpenContents();
-  bool ValidateImage() const;
+  bool Fail(PackageDefect defect);
+  bool ValidateImage();
   bool LocatePackage(uint32_t& length);
   bool Parse(uint32_t start, uint32_t length);
   void ClearContents();
@@ -73,6 +79,8 @@ class CEmbeddedPackage {
   std::vector<uint8_t> file_;
   std::unique_ptr<platform::CProtectedInput> guard_;
   bool open_ = false;
+  PackageDefect defect_ = PackageDefect::kNone;
+  std::string readError_;
   uint32_t start_ = 0;
   uint32_t tag_ = 0;
   std::string headerString1_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "session/ValueCheck.h"
 
 namespace ostrel {
 
@@ -14,6 +16,7 @@ void CHyperlinkTable::BuildRows(const pdf::CPdfSearchResultList& results) {
   visible_.clear();
   requests_.clear();
   members_.assign(results.size(), {});
+  findings_.assign(results.size(), std::nullopt);
   std::map<std::u16string, int> leaders;
   for (const auto& result : results) {
     const int index = static_cast<int>(rows_.size());
@@ -39,7 +42,10 @@ void CHyperlinkTable::SetHideDuplicates(bool on) {
   hideDuplicates_ = on;
   if (on) {
     std::erase_if(visible_, [this](int row) { return !rows_[row].IsGroupLeader(row); });
+    // A folded row shows its group's first page, which may come before its leader's: sorted
+    // by page, it moves up to it.
     RowsReset();
+    ApplySort();
   } else {
     for (int index = 0; index < RowCount(); ++index) {
       if (!rows_[index].IsGroupLeader(index)) visible_.push_back(index);
@@ -57,25 +63,22 @@ std::u16string CHyperlinkTable::BeginEdit(int row) {
   return editStart_;
 }
 
-bool CHyperlinkTable::EndEdit(int row, const std::optional<std::u16string>& text) {
+bool CHyperlinkTable::EndEdit(int row, const std::optional<std::u16string>& text, EditEnd how) {
   if (row < 0 || row >= RowCount()) return false;
   std::vector<int> changed{row};
-  // Confirming the text the edit showed is no edit: on a folded row whose members differ
-  // it would otherwise spread the first member's value over the others.
   const bool wasEditing = editingRow_ == row;
-  if (text && !(wasEditing && *text == editStart_)) {
-    if (IsFolded(row)) {
-      changed = members_[row];
-      for (int member : changed)
-        rows_[member].value = *text;
-    } else {
-      rows_[row].value = *text;
-    }
+  // Ended by something other than the user, the text the edit showed is no edit: on a
+  // folded row whose members differ it would spread the leader's value over the others.
+  const bool unchanged = wasEditing && text && *text == editStart_;
+  if (text && !(unchanged && how == EditEnd::kImplicit)) {
+    changed.clear();
+    for (int member : ShownBy(row))
+      SetValue(member, *text, changed);
+    if (changed.empty()) changed.push_back(row);
   }
-  if (editingRow_ == row) editingRow_ = -1;
+  if (wasEditing) editingRow_ = -1;
   RowsChanged(changed);
-  if (sortMode_ == static_cast<int>(SortMode::ValueAscending) ||
-      sortMode_ == static_cast<int>(SortMode::ValueDescending)) {
+  if (SortsByValue()) {
     // The list must not be reordered under the edit control: a view defers the sort.
     if (view_ != nullptr) {
       view_->OnResortRequested();
@@ -86,18 +89,34 @@ bool CHyperlinkTable::EndEdit(int row, const std::optional<std::u16string>& text
   return true;
 }
 
+void CHyperlinkTable::SetValue(int row, const std::u16string& value, std::vector<int>& changed) {
+  rows_[row].value = value;
+  findings_[row].reset();
+  changed.push_back(row);
+}
+
 void CHyperlinkTable::ResetValues() {
   std::vector<int> changed;
-  for (int index = 0; index < RowCount(); ++index) {
-    rows_[index].value = rows_[index].result->GetValue();
-    changed.push_back(index);
-  }
+  for (int index = 0; index < RowCount(); ++index)
+    SetValue(index, rows_[index].result->GetValue(), changed);
   editingRow_ = -1;
   RowsChanged(changed);
-  if (sortMode_ == static_cast<int>(SortMode::ValueAscending) ||
-      sortMode_ == static_cast<int>(SortMode::ValueDescending)) {
-    ApplySort();
-  }
+  if (SortsByValue()) ApplySort();
+}
+
+bool CHyperlinkTable::UndoChange(int row) {
+  if (row < 0 || row >= RowCount() || !IsChangedAsShown(row)) return false;
+  std::vector<int> changed;
+  for (int member : ShownBy(row))
+    SetValue(member, rows_[member].result->GetValue(), changed);
+  RowsChanged(changed);
+  if (SortsByValue()) ApplySort();
+  return true;
+}
+
+bool CHyperlinkTable::SortsByValue() const {
+  return sortMode_ == static_cast<int>(SortMode::ValueAscending) ||
+         sortMode_ == static_cast<int>(SortMode::ValueDescending);
 }
 
 bool CHyperlinkTable::HasChanges() const {
@@ -131,19 +150,19 @@ void CHyperlinkTable::SetSortModeAndSort(int mode) {
 void CHyperlinkTable::ApplySort() {
   if (sortMode_ < 0 || sortMode_ > static_cast<int>(SortMode::ValueDescending)) return;
   const auto mode = static_cast<SortMode>(sortMode_);
-  auto before = [this, mode](int a, int b) {
+  std::vector<int> pages(rows_.size());
+  for (int row : visible_)
+    pages[row] = ShownPage(row);
+  auto before = [this, mode, &pages](int a, int b) {
     const CHyperlinkRow& ra = rows_[a];
     const CHyperlinkRow& rb = rows_[b];
     switch (mode) {
+      // By the page a row shows: a folded row's first page.
       case SortMode::PageAscending:
-        if (ra.result->GetPage() != rb.result->GetPage()) {
-          return ra.result->GetPage() < rb.result->GetPage();
-        }
+        if (pages[a] != pages[b]) return pages[a] < pages[b];
         return a < b;
       case SortMode::PageDescending:
-        if (ra.result->GetPage() != rb.result->GetPage()) {
-          return ra.result->GetPage() > rb.result->GetPage();
-        }
+        if (pages[a] != pages[b]) return pages[a] > pages[b];
         return a > b;
       case SortMode::TypeLinksFirst:
         if (ra.annotated != rb.annotated) return ra.annotated;
@@ -198,9 +217,13 @@ bool CHyperlinkTable::IsFolded(int row) const {
 }
 
 bool CHyperlinkTable::IsChangedAsShown(int row) const {
-  if (!IsFolded(row)) return rows_.at(row).IsChanged();
-  return std::any_of(members_[row].begin(), members_[row].end(),
+  const std::span<const int> shown = ShownBy(row);
+  return std::any_of(shown.begin(), shown.end(),
                      [this](int member) { return rows_[member].IsChanged(); });
+}
+
+std::span<const int> CHyperlinkTable::ShownBy(const int& row) const {
+  return IsFolded(row) ? std::span<const int>(members_[row]) : std::span<const int>(&row, 1);
 }
 
 bool CHyperlinkTable::ValueVaries(int row) const {
@@ -213,41 +236,79 @@ std::vector<int> CHyperlinkTable::RowsShownBy(int row) const {
   return IsFolded(row) ? members_[row] : std::vector<int>{row};
 }
 
-bool CHyperlinkTable::UsesFallbackFont(int row) const {
-  const std::vector<int> shown = RowsShownBy(row);
-  return std::any_of(shown.begin(), shown.end(),
-                     [this](int member) { return rows_[member].UsesFallbackFont(); });
+std::vector<int> CHyperlinkTable::PagesShownBy(int row) const {
+  std::vector<int> pages;
+  for (int member : ShownBy(row))
+    pages.push_back(rows_[member].result->GetPage());
+  std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  return pages;
 }
 
-std::u16string CHyperlinkTable::UnwritableCharacters(int row) const {
-  std::u16string characters;
-  for (int member : RowsShownBy(row)) {
-    const std::u16string unwritable = rows_[member].UnwritableCharacters();
-    for (std::size_t at = 0; at < unwritable.size();) {
-      const std::size_t length = pdf::CharacterLength(unwritable, at);
-      pdf::AppendCharacterOnce(characters, std::u16string_view(unwritable).substr(at, length));
-      at += length;
-    }
+const std::vector<CValueFinding>& CHyperlinkTable::FindingsOfRow(int row) const {
+  // Kept until the row's value changes: a folded row of many members asks for all of them
+  // each time it is drawn.
+  std::optional<std::vector<CValueFinding>>& kept = findings_.at(row);
+  if (!kept) kept = CheckValue(rows_[row], rows_[row].value);
+  return *kept;
+}
+
+std::vector<CValueFinding> CHyperlinkTable::Findings(int row) const {
+  std::vector<CValueFinding> findings;
+  for (int member : ShownBy(row)) {
+    const std::vector<CValueFinding>& own = FindingsOfRow(member);
+    if (!own.empty()) MergeFindings(findings, own);
   }
-  return characters;
+  return findings;
+}
+
+std::vector<CValueFinding> CHyperlinkTable::FindingsIfSet(int row,
+                                                          std::u16string_view value) const {
+  std::vector<CValueFinding> findings;
+  for (int member : ShownBy(row))
+    MergeFindings(findings, CheckValue(rows_[member], value));
+  return findings;
+}
+
+std::vector<int> CHyperlinkTable::RefusedRows() const {
+  std::vector<int> refused;
+  for (int row = 0; row < RowCount(); ++row) {
+    const std::vector<CValueFinding> findings = FindingsOfRow(row);
+    if (!findings.empty() && findings.front().kind == CValueFinding::Kind::kRefusal)
+      refused.push_back(row);
+  }
+  return refused;
 }
 
 int CHyperlinkTable::StateImage(int row) const {
   if (row == editingRow_) return kImageEditing;
-  return IsChangedAsShown(row) ? kImageChanged : kImageUnchanged;
+  if (!IsChangedAsShown(row)) return kImageUnchanged;
+  const std::vector<CValueFinding> findings = Findings(row);
+  if (findings.empty()) return kImageChanged;
+  switch (findings.front().kind) {
+    case CValueFinding::Kind::kRefusal:
+      return kImageRefused;
+    case CValueFinding::Kind::kWarning:
+      return kImageWarning;
+    case CValueFinding::Kind::kNote:
+      return kImageNote;
+  }
+  return kImageChanged;
 }
 
 int CHyperlinkTable::KindImage(int row) const {
   return rows_.at(row).annotated ? kImageAnnotation : kImagePlainText;
 }
 
-std::u16string CHyperlinkTable::PageText(int row) const {
+int CHyperlinkTable::ShownPage(int row) const {
   int page = rows_.at(row).result->GetPage();
-  if (IsFolded(row)) {
-    for (int member : members_[row])
-      page = std::min(page, rows_[member].result->GetPage());
-  }
-  const std::string digits = std::to_string(page);
+  for (int member : ShownBy(row))
+    page = std::min(page, rows_[member].result->GetPage());
+  return page;
+}
+
+std::u16string CHyperlinkTable::PageText(int row) const {
+  const std::string digits = std::to_string(ShownPage(row));
   return std::u16string(digits.begin(), digits.end());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "session/HyperlinkRow.h"
 #include "session/HyperlinkTableView.h"
 #include "session/SortMode.h"
+#include "session/ValueFinding.h"
 
 namespace ostrel {
 
@@ -18,12 +20,20 @@ namespace ostrel {
 // what to redraw.
 class CHyperlinkTable {
  public:
-  // Images of a visible row (the window's image list indices).
+  // Images of a visible row (the window's image list indices): the row's state, its kind,
+  // and the marks of a changed value's worst finding, which take the place of the tick.
   static constexpr int kImageUnchanged = 0;
   static constexpr int kImageEditing = 1;
   static constexpr int kImageChanged = 2;
   static constexpr int kImageAnnotation = 3;
   static constexpr int kImagePlainText = 4;
+  static constexpr int kImageRefused = 5;
+  static constexpr int kImageWarning = 6;
+  static constexpr int kImageNote = 7;
+
+  // How an edit ends: confirmed by the user (Enter), or by something else (the focus moved,
+  // the rows are rebuilt, the window closes).
+  enum class EditEnd { kConfirmed, kImplicit };
 
   // The view is borrowed; null detaches it.
   void SetView(IHyperlinkTableView* view) { view_ = view; }
@@ -36,23 +46,33 @@ class CHyperlinkTable {
   // Sets the mode (the view is told the arrow changed); ApplySort orders the rows.
   void SetSortMode(int mode);
 
-  // On: the duplicates leave the visible list and their leader's row stands for the group.
-  // Off: the duplicates come back at the end, then the list is sorted. No value changes
-  // either way; setting the current state again changes nothing.
+  // On: the duplicates leave the visible list and their leader's row stands for the group;
+  // the list is sorted again (a folded row goes by its group's first page). Off: the
+  // duplicates come back at the end, then the list is sorted. No value changes either way;
+  // setting the current state again changes nothing.
   void SetHideDuplicates(bool on);
   bool HideDuplicates() const { return hideDuplicates_; }
 
   // In-place edit of a row's value: returns the text the edit starts with.
   std::u16string BeginEdit(int row);
-  // text is null when the edit was abandoned; a text equal to the one the edit started
-  // with changes nothing either. While duplicates are hidden, a leader's new value reaches
-  // its whole group. Accepted unless the row does not exist.
-  bool EndEdit(int row, const std::optional<std::u16string>& text);
+  // text is null when the edit was abandoned. While duplicates are hidden, a leader's new
+  // value reaches its whole group. A confirmed text is set even when it is the one the edit
+  // started with (a folded row whose members differ gets that value for all of them); ended
+  // otherwise, such a text changes nothing. Any text is taken (the session refuses empty
+  // ones before they come here). False only when the row does not exist.
+  bool EndEdit(int row, const std::optional<std::u16string>& text,
+               EditEnd how = EditEnd::kConfirmed);
+  // The row being edited, or -1.
+  int EditingRow() const { return editingRow_; }
 
   // Every row gets its URL text back.
   void ResetValues();
+  // The row (a folded row: its whole group) gets its URL text back. False when it had it.
+  bool UndoChange(int row);
   // Some row's value differs from its URL text.
   bool HasChanges() const;
+  // The row, or some member of a folded row, is changed.
+  bool IsChangedAsShown(int row) const;
 
   // Header clicks: select the column's ascending mode, or flip it when it was selected.
   void SortByValueColumn();
@@ -73,26 +93,36 @@ class CHyperlinkTable {
   const std::vector<int>& VisibleRows() const { return visible_; }
 
   // What a visible row shows. A folded row (duplicates hidden) speaks for its group: it is
-  // changed when any member is, and shows the group's first page.
+  // changed when any member is, shows the group's first page and is ordered by it.
   int StateImage(int row) const;
   int KindImage(int row) const;
+  int ShownPage(int row) const;
   std::u16string PageText(int row) const;
   // A folded row whose members hold different values (the view shows a mark instead).
   bool ValueVaries(int row) const;
-  // The row's new value (a folded row's: some member's) is written in the fallback font.
-  bool UsesFallbackFont(int row) const;
-  // Characters (UTF-16 units) of the row's new value (a folded row's: of its members') that
-  // no font can write, each once in the order met; the rebrand refuses such a value.
-  std::u16string UnwritableCharacters(int row) const;
+  // The row itself, or the members of a folded row, in row order.
+  std::vector<int> RowsShownBy(int row) const;
+  // The pages of the rows a row shows, ascending, each once.
+  std::vector<int> PagesShownBy(int row) const;
+
+  // What the checks find in the value the row holds (a folded row: in its members' values),
+  // worst first; of one row alone, folded or not.
+  std::vector<CValueFinding> Findings(int row) const;
+  const std::vector<CValueFinding>& FindingsOfRow(int row) const;
+  // What they would find if the row (a folded row: each member) were given `value`.
+  std::vector<CValueFinding> FindingsIfSet(int row, std::u16string_view value) const;
+  // Rows (in row order, hidden ones too) whose value the rebrand refuses.
+  std::vector<int> RefusedRows() const;
 
  private:
   void SetSortModeAndSort(int mode);
   bool IsFolded(int row) const;
-  // The row itself, or the members of a folded row.
-  std::vector<int> RowsShownBy(int row) const;
-  bool IsChangedAsShown(int row) const;
+  bool SortsByValue() const;
   void RowsReset();
   void RowsChanged(const std::vector<int>& rows);
+  void SetValue(int row, const std::u16string& value, std::vector<int>& changed);
+  // The row itself (row must outlive the span), or the members of a folded row.
+  std::span<const int> ShownBy(const int& row) const;
 
   std::vector<CHyperlinkRow> rows_;
   std::vector<int> visible_;
@@ -103,6 +133,8 @@ class CHyperlinkTable {
   // The rows of each group, in row order, by leader (empty for a duplicate).
   std::vector<std::vector<int>> members_;
   std::vector<pdf::CPdfReplacementRequest> requests_;
+  // What the checks found in each row's value, until it changes.
+  mutable std::vector<std::optional<std::vector<CValueFinding>>> findings_;
   IHyperlinkTableView* view_ = nullptr;
 };
 

@@ -4,31 +4,21 @@
 
 #include "ostrel/BuildSettings.h"
 #include "platform/Hex.h"
+#include "platform/Utf8.h"
+#include "session/MessageTexts.h"
 #include "session/TextConversion.h"
+#include "session/ValueCheck.h"
 
 namespace ostrel {
 namespace {
 
-constexpr char16_t kCaption[] = u"Ostrel";
-constexpr char16_t kLoadError[] = u"Error loading embedded PDF";
-constexpr char16_t kStartLoadError[] = u"Error starting load PDF";
-constexpr char16_t kCloseQuestion[] = u"Operation in progress.\r\nDo you want to cancel and exit?";
-constexpr char16_t kCloseCaption[] = u"Warning";
+using namespace texts;
+
 constexpr char16_t kAffiliatePath[] = u"/VantryEdition/?affId=";
 constexpr char16_t kHelpPath[] = u"/help#Application";
 constexpr char16_t kRebrandSuffix[] = u"_Rebranded.pdf";
-constexpr char16_t kBusyRefusal[] =
-    u"Values cannot be changed while an operation is in progress.\r\n"
-    u"Wait until it has finished, or cancel it first.";
-constexpr char16_t kUnsavedQuestion[] =
-    u"The values you typed have not been saved in a rebranded PDF.\r\n"
-    u"Do you want to exit and lose them?";
-constexpr char16_t kResetQuestion[] =
-    u"Every value goes back to the hyperlink found in the PDF, and the values you typed are "
-    u"lost.\r\nDo you want to reset the values?";
-constexpr char16_t kNothingToRebrand[] =
-    u"No hyperlink has a value of your own yet, so the rebranded PDF would be an unchanged "
-    u"copy.\r\nType your values in the list first (or use Preview PDF for a copy).";
+// Rows a refusal names one by one; the rest are counted.
+constexpr std::size_t kRefusedRowsNamed = 5;
 
 // The affiliate value is one query value: everything but the unreserved characters of a
 // web address is percent-encoded, so the value cannot add parameters, a fragment or
@@ -55,6 +45,12 @@ std::u16string LastComponent(const std::u16string& name) {
   return cut == std::u16string::npos ? name : name.substr(cut + 1);
 }
 
+// The folder part of a path (without its last separator), empty when there is none.
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t cut = path.find_last_of(u"/\\");
+  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut);
+}
+
 }  // namespace
 
 CRebrandSession::CRebrandSession(ISessionOwner& owner) : owner_(owner), callback_(owner) {}
@@ -71,15 +67,23 @@ std::u16string CRebrandSession::HelpAddress() {
 
 bool CRebrandSession::Start(const std::u16string& path) {
   if (state_ == SessionState::None) SetState(SessionState::Starting);
-  if (!package_.Open(path, true) || package_.EntryCount() != 1) {
+  programPath_ = path;
+  const bool opened = package_.Open(path, true);
+  if (!opened || package_.EntryCount() != 1) {
+    const std::size_t entries = package_.EntryCount();
     package_.Close();
-    owner_.ShowMessage(kLoadError, kCaption, MessageStyle::Ok);
+    const std::u16string advice =
+        opened ? EntryCountAdvice(ProgramName(), entries)
+               : PackageDefectAdvice(package_.Defect(), ProgramName(),
+                                     platform::Utf8ToUtf16(package_.ReadError()));
+    owner_.ShowMessage({kLoadError, advice, {}, kCaption, MessageStyle::Ok});
     return false;
   }
   affiliateAddress_ = AnsiToUtf16(settings::kProductSite) + kAffiliatePath +
                       EncodeQueryValue(package_.AffiliateValue());
   if (!StartJob(&CRebrandSession::LoadJob, CompletionKind::Load)) {
-    owner_.ShowMessage(kStartLoadError, kCaption, MessageStyle::Ok);
+    owner_.ShowMessage(
+        {kStartLoadError, StartLoadAdvice(ProgramName()), {}, kCaption, MessageStyle::Ok});
     return false;
   }
   SetState(SessionState::Loading);
@@ -115,6 +119,15 @@ std::u16string CRebrandSession::EntryName() const {
   return package_.EntryName(0);
 }
 
+std::u16string CRebrandSession::ProgramName() const {
+  return LastComponent(programPath_);
+}
+
+void CRebrandSession::RefuseSaveOverProgram() {
+  owner_.ShowMessage(
+      {OwnProgramRefusal(ProgramName()), kOwnProgramAdvice, {}, kCaption, MessageStyle::Warning});
+}
+
 std::u16string CRebrandSession::ProposedPreviewName() const {
   return LastComponent(package_.EntryName(0));
 }
@@ -133,10 +146,10 @@ void CRebrandSession::Cancel() {
 bool CRebrandSession::CanClose() {
   if (!worker_.IsRunning()) {
     if (!unsavedEdits_ || !table_.HasChanges()) return true;
-    return owner_.ShowMessage(kUnsavedQuestion, kCloseCaption, MessageStyle::YesNo) ==
+    return owner_.ShowMessage({kUnsavedQuestion, {}, {}, kCaption, MessageStyle::YesNo}) ==
            MessageAnswer::Yes;
   }
-  if (owner_.ShowMessage(kCloseQuestion, kCloseCaption, MessageStyle::YesNo) !=
+  if (owner_.ShowMessage({kCloseQuestion, {}, {}, kCloseCaption, MessageStyle::YesNo}) !=
       MessageAnswer::Yes) {
     return false;
   }
@@ -149,7 +162,7 @@ bool CRebrandSession::CanClose() {
 
 bool CRebrandSession::MayChangeTable() {
   if (state_ == SessionState::Ready && !worker_.IsRunning()) return true;
-  owner_.ShowMessage(kBusyRefusal, kCaption, MessageStyle::Warning);
+  owner_.ShowNotice(kBusyNotice);
   return false;
 }
 
@@ -158,21 +171,35 @@ std::optional<std::u16string> CRebrandSession::BeginEdit(int row) {
   return table_.BeginEdit(row);
 }
 
-bool CRebrandSession::EndEdit(int row, const std::optional<std::u16string>& text) {
+bool CRebrandSession::EndEdit(int row, const std::optional<std::u16string>& text,
+                              CHyperlinkTable::EditEnd how) {
   if (!MayChangeTable()) return false;
-  if (!table_.EndEdit(row, text)) return false;
-  if (text) unsavedEdits_ = true;
+  std::optional<std::u16string> given = text;
+  if (given && row >= 0 && row < table_.RowCount() &&
+      HasFinding(table_.FindingsIfSet(row, *given), CValueFinding::Cause::kEmpty)) {
+    // Refused where it is typed; an edit that ends otherwise keeps the old value.
+    if (how == CHyperlinkTable::EditEnd::kConfirmed) return false;
+    given.reset();
+  }
+  if (!table_.EndEdit(row, given, how)) return false;
+  if (given) unsavedEdits_ = true;
   return true;
 }
 
 bool CRebrandSession::ResetValues() {
   if (!MayChangeTable()) return false;
-  if (table_.HasChanges() && owner_.ShowMessage(kResetQuestion, kCloseCaption,
-                                                MessageStyle::YesNo) != MessageAnswer::Yes) {
+  if (table_.HasChanges() &&
+      owner_.ShowMessage({kResetQuestion, {}, {}, kCaption, MessageStyle::YesNo}) !=
+          MessageAnswer::Yes) {
     return false;
   }
   table_.ResetValues();
   return true;
+}
+
+bool CRebrandSession::UndoChange(int row) {
+  if (!MayChangeTable()) return false;
+  return table_.UndoChange(row);
 }
 
 bool CRebrandSession::SetHideDuplicates(bool on) {
@@ -181,9 +208,24 @@ bool CRebrandSession::SetHideDuplicates(bool on) {
   return true;
 }
 
-bool CRebrandSession::HasSomethingToRebrand() {
-  if (table_.HasChanges()) return true;
-  owner_.ShowMessage(kNothingToRebrand, kCaption, MessageStyle::Information);
+bool CRebrandSession::MayRebrand(int* refusedRow) {
+  if (!table_.HasChanges()) {
+    owner_.ShowMessage({kNothingToRebrand, {}, {}, kCaption, MessageStyle::Information});
+    return false;
+  }
+  const std::vector<int> refused = table_.RefusedRows();
+  if (refused.empty()) return true;
+  std::vector<std::u16string> lines;
+  for (std::size_t i = 0; i < refused.size() && i < kRefusedRowsNamed; ++i) {
+    const CHyperlinkRow& row = table_.Row(refused[i]);
+    lines.push_back(RefusedRowLine(row.result->GetPage(), row.result->GetValue(),
+                                   table_.FindingsOfRow(refused[i]).front().characters));
+  }
+  const std::size_t more =
+      refused.size() > kRefusedRowsNamed ? refused.size() - kRefusedRowsNamed : 0;
+  owner_.ShowMessage(
+      {kValuesRefused, RefusedValuesAdvice(lines, more), {}, kCaption, MessageStyle::Warning});
+  if (refusedRow != nullptr) *refusedRow = refused.front();
   return false;
 }
 
@@ -208,8 +250,9 @@ void CRebrandSession::OnLoadDone() {
     SetState(SessionState::Starting);
     owner_.CloseWindow();
   } else if (!succeeded_) {
-    ShowError();
+    // The window shows the state the program is left in (no bar) under the message.
     SetState(SessionState::Starting);
+    ShowError();
     owner_.CloseWindow();
   } else {
     OnLoadSucceeded();
@@ -235,10 +278,12 @@ void CRebrandSession::OnJobDone(bool rebrand) {
   if (exitRequested_) {
     exitRequested_ = false;
     owner_.CloseWindow();
-  } else if (outcome_ == JobOutcome::Failed) {
-    ShowError();
+    SetState(SessionState::Ready);
+  } else {
+    // Ready first, so that the bar is not left standing under the message.
+    SetState(SessionState::Ready);
+    if (outcome_ == JobOutcome::Failed) ShowError();
   }
-  SetState(SessionState::Ready);
 }
 
 bool CRebrandSession::OnProgress(const std::string& text, int percent) {
@@ -271,6 +316,7 @@ void CRebrandSession::BeginJob(const char16_t* defaultError) {
   errorText_ = defaultError;
   errorDetail_.clear();
   errorCode_.reset();
+  maskProblem_ = MaskProblem::kNone;
 }
 
 void CRebrandSession::EndJob() {
@@ -280,6 +326,7 @@ void CRebrandSession::EndJob() {
 
 bool CRebrandSession::StartJob(Body body, CompletionKind kind) {
   exitRequested_ = false;
+  jobKind_ = kind;
   return worker_.Start([this, body, kind](CWorkerThread& worker) { RunJob(body, kind, worker); });
 }
 
@@ -303,10 +350,45 @@ void CRebrandSession::SetState(SessionState state) {
 }
 
 void CRebrandSession::ShowError() {
-  // The engine's message comes first, as the engine worded it; where it failed goes below.
-  std::u16string text = errorText_;
-  if (!errorDetail_.empty()) text += u"\r\n\r\n" + errorDetail_;
-  owner_.ShowMessage(text, kCaption, MessageStyle::OkForeground);
+  owner_.ShowMessage(ErrorMessage());
+}
+
+CSessionMessage CRebrandSession::ErrorMessage() const {
+  // The engine's message comes first, as the engine worded it; what it means for the user
+  // below; where it failed in the details.
+  return {errorText_, AdviceForError(), errorDetail_, kCaption, MessageStyle::OkForeground};
+}
+
+std::u16string CRebrandSession::AdviceForError() const {
+  const std::u16string program = ProgramName();
+  if (maskProblem_ == MaskProblem::kDoesNotFit) return MaskAdvice(program);
+  if (maskProblem_ == MaskProblem::kAllowsNone) return NothingAllowedAdvice(program);
+  const bool loading = jobKind_ == CompletionKind::Load;
+  if (!errorCode_) return loading ? DamagedDocumentAdvice(program) : RebrandFailedAdvice(program);
+  switch (*errorCode_) {
+    case pdf::PdfErrorCode::kWrongPassword:
+      return WrongPasswordAdvice(program);
+    case pdf::PdfErrorCode::kOutOfMemory:
+      return OutOfMemoryAdvice();
+    case pdf::PdfErrorCode::kIo: {
+      if (loading) return DamagedDocumentAdvice(program);
+      // The detail starts with the path as the system spells it, then the reason.
+      const std::u16string prefix =
+          platform::Utf8ToUtf16(platform::DisplayPath(outputPath_)) + u": ";
+      std::u16string reason;
+      const std::u16string firstLine = errorDetail_.substr(0, errorDetail_.find(u'\r'));
+      if (firstLine.starts_with(prefix)) reason = firstLine.substr(prefix.size());
+      return SaveFailedAdvice(LastComponent(outputPath_), FolderOf(outputPath_), reason);
+    }
+    case pdf::PdfErrorCode::kUnsupported:
+      if (loading) return UnsupportedDocumentAdvice(program);
+      break;
+    case pdf::PdfErrorCode::kMalformed:
+    case pdf::PdfErrorCode::kInvalidRequest:
+    case pdf::PdfErrorCode::kCancelled:
+      break;
+  }
+  return loading ? DamagedDocumentAdvice(program) : RebrandFailedAdvice(program);
 }
 
 }  // namespace ostrel

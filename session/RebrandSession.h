@@ -46,6 +46,13 @@ class CRebrandSession {
   bool StartPreview(const std::u16string& path);
   bool StartRebrand(const std::u16string& path);
 
+  // After the save dialog, when the path chosen names the program file the package is read
+  // from (ProgramPath): says that it cannot be saved over. It holds the document and is read
+  // while the program runs; the save would be refused in the system's words for a protected
+  // input. The owner tells the file apart by its identity.
+  void RefuseSaveOverProgram();
+  const std::u16string& ProgramPath() const { return programPath_; }
+
   // File names the save dialogs start with. Both are reduced to the last component of the
   // entry's name, so a crafted name cannot point the dialog at another folder.
   std::u16string ProposedPreviewName() const;
@@ -57,19 +64,28 @@ class CRebrandSession {
   // were never saved.
   bool CanClose();
 
-  // What the user changes in the table. Each is refused, with a message the owner shows,
-  // unless the session is Ready with no job running: a value typed while a job runs would
-  // never reach the file the job writes.
+  // What the user changes in the table. Each is refused, with a notice the owner shows in
+  // its status area, unless the session is Ready with no job running: a value typed while a
+  // job runs would never reach the file the job writes.
   // The text the in-place edit of a row starts with; nothing when refused.
   std::optional<std::u16string> BeginEdit(int row);
-  // Ends the edit of a row (text null: abandoned). False when refused.
-  bool EndEdit(int row, const std::optional<std::u16string>& text);
-  // Asks first when values are changed. False when refused or the user said No.
+  // Ends the edit of a row (text null: abandoned). An empty value is refused when the user
+  // confirmed it (false: the edit goes on) and dropped otherwise (the row keeps its value).
+  // False also when refused while a job runs.
+  bool EndEdit(int row, const std::optional<std::u16string>& text,
+               CHyperlinkTable::EditEnd how = CHyperlinkTable::EditEnd::kConfirmed);
+  // Asks first when values are changed (No is the default). False when refused or the user
+  // said No.
   bool ResetValues();
+  // The row's own change (a folded row's: its group's) is undone. False when refused or the
+  // row had no change.
+  bool UndoChange(int row);
   bool SetHideDuplicates(bool on);
-  // Before the rebrand's save dialog: false, after saying so, when no value differs from
-  // the document's (the rebrand would save an unchanged copy).
-  bool HasSomethingToRebrand();
+  // Before the rebrand's save dialog: false, after saying why, when no value differs from the
+  // document's (the rebrand would save an unchanged copy) or when a value cannot be written
+  // (the message names each such row, its page and old value, and the characters); then
+  // refusedRow, when given, is the first such row.
+  bool MayRebrand(int* refusedRow = nullptr);
 
   // How the last preview or rebrand ended (None before the first, and while one runs).
   enum class JobOutcome { None, Saved, Cancelled, Failed };
@@ -91,11 +107,15 @@ class CRebrandSession {
   void NextPhase(unsigned weight);
 
   SessionState State() const { return state_; }
+  // The user agreed to cancel the running job and exit: the close follows the job's end.
+  bool ExitRequested() const { return exitRequested_; }
   bool IsJobRunning() const { return worker_.IsRunning(); }
   const std::u16string& AffiliateAddress() const { return affiliateAddress_; }
   static std::u16string HelpAddress();
   // Entry 0's name as the package stores it (the status line in Ready).
   std::u16string EntryName() const;
+  // The name of the program file the package was read from (messages name it).
+  std::u16string ProgramName() const;
   const std::u16string& OutputPath() const { return outputPath_; }
 
   // The hyperlink table, built after a successful load.
@@ -113,6 +133,8 @@ class CRebrandSession {
   const std::u16string& ErrorText() const { return errorText_; }
   const std::u16string& ErrorDetail() const { return errorDetail_; }
   const std::optional<pdf::PdfErrorCode>& ErrorCode() const { return errorCode_; }
+  // The message a failed job shows: its error text, the advice for it, the detail.
+  CSessionMessage ErrorMessage() const;
 
  protected:
   // Job bodies (worker thread). Each returns normally; failures end in the error text. They
@@ -132,6 +154,9 @@ class CRebrandSession {
     errorText_ = std::move(text);
     errorDetail_ = std::move(detail);
   }
+  // What a load job found wrong with the package's mask, for the advice.
+  enum class MaskProblem { kNone, kDoesNotFit, kAllowsNone };
+  void SetMaskProblem(MaskProblem problem) { maskProblem_ = problem; }
   const CEmbeddedPackage& Package() const { return package_; }
 
  private:
@@ -140,8 +165,9 @@ class CRebrandSession {
   void RunJob(Body body, CompletionKind kind, CWorkerThread& worker);
   void SetState(SessionState state);
   void ShowError();
-  // False (after the refusal message) unless the user may change the table now.
+  // False (after the refusal notice) unless the user may change the table now.
   bool MayChangeTable();
+  std::u16string AdviceForError() const;
   void OnJobDone(bool rebrand);
 
   // Job steps shared by the bodies (RebrandSession_jobs.cpp).
@@ -163,6 +189,9 @@ class CRebrandSession {
   std::u16string errorText_;
   std::u16string errorDetail_;
   std::optional<pdf::PdfErrorCode> errorCode_;
+  MaskProblem maskProblem_ = MaskProblem::kNone;
+  // The kind of the job started last (its error's advice depends on it).
+  CompletionKind jobKind_ = CompletionKind::Load;
   bool exitRequested_ = false;
   // A value was typed since the load or the last successful rebrand.
   bool unsavedEdits_ = false;
@@ -172,6 +201,7 @@ class CRebrandSession {
   unsigned phaseWeight_ = 1;
   std::u16string outputPath_;
   std::u16string affiliateAddress_;
+  std::u16string programPath_;
 
   // Job data.
   int sortMode_ = 0;

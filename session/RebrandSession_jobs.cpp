@@ -1,6 +1,7 @@
 // The bodies of the session's three jobs (worker thread) and the owner-thread steps that
 // connect them with the hyperlink table.
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -11,16 +12,17 @@
 #include "pdf/hyperlinks/PdfSearchRequest.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/Utf8.h"
+#include "session/MessageTexts.h"
 #include "session/RebrandSession.h"
 #include "session/TextConversion.h"
 
 namespace ostrel {
 namespace {
 
-constexpr char16_t kLoadError[] = u"Error loading embedded PDF";
-constexpr char16_t kExtractError[] = u"Error extracting pdf";
-constexpr char16_t kRebrandError[] = u"Unknown error";
-constexpr char16_t kOutOfMemory[] = u"Out of memory";
+using namespace texts;
+
+// The load job's share of the bar for loading the document, of eleven.
+constexpr unsigned kLoadShare = 5;
 
 }  // namespace
 
@@ -65,7 +67,7 @@ bool CRebrandSession::LoadEntry(pdf::CPdfDocument& document) {
   // engine's own words for it.
   if (result == pdf::LoadResult::kWrongPassword)
     throw pdf::PdfExcpt(pdf::PdfErrorCode::kWrongPassword, "CPdfDocument::Load()",
-                        "Failed to authenticate password");
+                        std::string(std::begin(kWrongPassword), std::end(kWrongPassword) - 1));
   return result == pdf::LoadResult::kLoaded;
 }
 
@@ -80,9 +82,12 @@ bool CRebrandSession::SaveDocument(pdf::CPdfDocument& document) {
 }
 
 void CRebrandSession::LoadJob(CWorkerThread& worker) {
+  // Eleven parts of the bar: loading the document takes five, the search six. Which of the
+  // two takes longer depends on the document (many objects, or much page text); an even
+  // share keeps either from leaving the bar still and then jumping across it.
   SetPhases(11, 0, 0);
   ReportProgress("Starting", 0);
-  NextPhase(1);  // loading is the first of eleven phases
+  NextPhase(kLoadShare);
   BeginJob(kLoadError);
   try {
     // The results are copies: the document goes before "Done" is reported, so that the
@@ -92,8 +97,12 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     // The search decodes what it reads.
     if (!LoadEntry(document) || worker.IsCancelled()) return;
     std::vector<bool> mask;
-    if (!package_.ReadRebrandMask(0, mask, sortMode_) || worker.IsCancelled()) return;
-    NextPhase(10);  // the search spans the other ten
+    if (!package_.ReadRebrandMask(0, mask, sortMode_)) {
+      SetMaskProblem(MaskProblem::kDoesNotFit);
+      return;
+    }
+    if (worker.IsCancelled()) return;
+    NextPhase(11 - kLoadShare);  // the search spans the rest
     ClearResults();
     pdf::CPdfSearchRequest request;
     request.requestType = pdf::kSearchHyperlinks;
@@ -106,13 +115,24 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     if (mask.size() == classic || mask.size() == hyperlinks.GetEarlierResultCount())
       results_.resize(mask.size());
     loaded.reset();
-    if (results_.size() != mask.size() || worker.IsCancelled()) return;
+    if (worker.IsCancelled()) return;
+    if (results_.size() != mask.size()) {
+      SetMaskProblem(MaskProblem::kDoesNotFit);
+      // How far apart they are, for the details.
+      SetError(kLoadError, u"The mask has " + AnsiToUtf16(std::to_string(mask.size())) +
+                               u" marks; the document has " +
+                               AnsiToUtf16(std::to_string(results_.size())) + u" hyperlinks.");
+      return;
+    }
     pdf::CPdfSearchResultList kept;
     for (size_t i = 0; i < results_.size(); ++i) {
       if (mask[i]) kept.push_back(std::move(results_[i]));
     }
     results_ = std::move(kept);
-    if (results_.empty()) return;
+    if (results_.empty()) {
+      SetMaskProblem(MaskProblem::kAllowsNone);
+      return;
+    }
     EndJob();
   } catch (...) {
     CatchJobException();

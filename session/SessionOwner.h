@@ -17,6 +17,19 @@ enum class MessageStyle {
 
 enum class MessageAnswer { Ok, Yes, No };
 
+// A message as the session hands it to its owner. The text is the first line, shown exactly;
+// the advice below it says, in the user's words, which file or row it is about and what to
+// do; the details (where the engine met a fault: object, byte, function) are not for the text
+// a user reads: the window keeps them in a part of their own, the tool prints them below.
+// Questions (YesNo) answer No unless the user chooses Yes.
+struct CSessionMessage {
+  std::u16string text;
+  std::u16string advice;
+  std::u16string details;
+  std::u16string caption;
+  MessageStyle style = MessageStyle::Ok;
+};
+
 // The completion notice a finished job posts.
 enum class CompletionKind { Load, Extract, Rebrand };
 
@@ -32,8 +45,9 @@ class ISessionOwner {
   // Status text and progress position 0-100.
   virtual void ShowProgress(const std::u16string& text, int position) = 0;
   // A modal message; returns the button chosen.
-  virtual MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
-                                    MessageStyle style) = 0;
+  virtual MessageAnswer ShowMessage(const CSessionMessage& message) = 0;
+  // A line for the status area that needs no answer (a change refused while a job runs).
+  virtual void ShowNotice(const std::u16string& text) = 0;
   // Closes the owner through its ordinary close path (CRebrandSession::CanClose applies).
   virtual void CloseWindow() = 0;
 

@@ -181,33 +181,43 @@ TEST(EmbeddedPackage, OpenFailsAndLeavesTheObjectClosed) {
     change(bytes);
     return bytes;
   };
+  // Each failure names the defect the user is told of.
+  using D = PackageDefect;
   struct Case {
     const char* name;
     Bytes file;
+    PackageDefect defect;
   };
   const Case cases[] = {
-      {"empty file", {}},
-      {"shorter than a DOS header", Bytes(63, 'M')},
-      {"no MZ", modified([](Bytes& b) { b[0] = 'X'; })},
-      {"e_lfanew past the end", modified([](Bytes& b) { PutU32At(b, 60, 0xFFFFFFF0u); })},
+      {"empty file", {}, D::kNotAProgram},
+      {"shorter than a DOS header", Bytes(63, 'M'), D::kNotAProgram},
+      {"no MZ", modified([](Bytes& b) { b[0] = 'X'; }), D::kNotAProgram},
+      {"e_lfanew past the end", modified([](Bytes& b) { PutU32At(b, 60, 0xFFFFFFF0u); }),
+       D::kNotAProgram},
       {"headers end past the end",
-       modified([&](Bytes& b) { PutU32At(b, 60, static_cast<uint32_t>(b.size()) - 247); })},
-      {"no PE signature", modified([](Bytes& b) { b[testing::kPeOffset] = 'X'; })},
-      {"both fields zero", modified([](Bytes& b) { SetLocatingFields(b, 0, 0); })},
-      {"one unit too few", modified([&](Bytes& b) { SetLocatingFields(b, start, units - 1); })},
-      {"one unit too many", modified([&](Bytes& b) { SetLocatingFields(b, start, units + 1); })},
+       modified([&](Bytes& b) { PutU32At(b, 60, static_cast<uint32_t>(b.size()) - 247); }),
+       D::kNotAProgram},
+      {"no PE signature", modified([](Bytes& b) { b[testing::kPeOffset] = 'X'; }), D::kNotAProgram},
+      {"both fields zero", modified([](Bytes& b) { SetLocatingFields(b, 0, 0); }), D::kNotPacked},
+      {"one unit too few", modified([&](Bytes& b) { SetLocatingFields(b, start, units - 1); }),
+       D::kDamaged},
+      {"one unit too many", modified([&](Bytes& b) { SetLocatingFields(b, start, units + 1); }),
+       D::kCutShort},
+      {"cut short", modified([](Bytes& b) { b.resize(b.size() - 18); }), D::kCutShort},
       {"start past the end",
-       modified([&](Bytes& b) { SetLocatingFields(b, static_cast<uint32_t>(b.size()) + 18, 0); })},
+       modified([&](Bytes& b) { SetLocatingFields(b, static_cast<uint32_t>(b.size()) + 18, 0); }),
+       D::kCutShort},
       // 18 x 2^31 wraps to 0 in 32 bits: the length check must not overflow.
       {"units wrap in 32 bits",
-       modified([&](Bytes& b) { SetLocatingFields(b, start, units + 0x80000000u); })},
-      {"wrong magic", modified([&](Bytes& b) { b[start] ^= 1; })},
+       modified([&](Bytes& b) { SetLocatingFields(b, start, units + 0x80000000u); }), D::kCutShort},
+      {"wrong magic", modified([&](Bytes& b) { b[start] ^= 1; }), D::kNotOurs},
       {"data length past the end", modified([&](Bytes& b) {
          // The data length field follows name length, name, flag and password length.
          PutU32At(b, start + 36 + 4 + 10 + 1 + 4, 0x7FFFFFFF);
-       })},
+       }),
+       D::kDamaged},
       {"header string past the end",
-       modified([&](Bytes& b) { PutU32At(b, start + 8, 0xFFFFFFFFu); })},
+       modified([&](Bytes& b) { PutU32At(b, start + 8, 0xFFFFFFFFu); }), D::kDamaged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,12 +227,16 @@ TEST(EmbeddedPackage, OpenFailsAndLeavesTheObjectClosed) {
     EXPECT_FALSE(reader.Open(file.U16(), true));
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_EQ(reader.EntryCount(), 0u);
+    EXPECT_EQ(reader.Defect(), c.defect);
   }
   CEmbeddedPackage reader;
   EXPECT_FALSE(reader.Open(u"/nonexistent/ostrel/none.exe", true));
+  EXPECT_EQ(reader.Defect(), PackageDefect::kUnreadable);
+  EXPECT_FALSE(reader.ReadError().empty()) << "the system's reason is kept";
   CTempFile file;
   file.Write(valid);
   EXPECT_TRUE(reader.Open(file.U16(), true));
+  EXPECT_EQ(reader.Defect(), PackageDefect::kNone);
 }
 
 // A package whose one entry carries the given mask blob, under the given header tag.

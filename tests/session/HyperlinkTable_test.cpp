@@ -77,9 +77,14 @@ void RunSteps(const std::vector<ResultSpec>& specs, int sortMode, const std::vec
       values.push_back(table.Row(row).value);
     EXPECT_EQ(values, step.values);
     if (!step.images.empty()) {
+      // The scenarios' values are letters, not addresses: their warning marks stand for the
+      // tick here (marks have a test of their own).
       std::vector<int> images;
-      for (int row : table.VisibleRows())
-        images.push_back(table.StateImage(row));
+      for (int row : table.VisibleRows()) {
+        const int image = table.StateImage(row);
+        images.push_back(image == CHyperlinkTable::kImageWarning ? CHyperlinkTable::kImageChanged
+                                                                 : image);
+      }
       EXPECT_EQ(images, step.images);
     }
   }
@@ -88,12 +93,16 @@ void RunSteps(const std::vector<ResultSpec>& specs, int sortMode, const std::vec
 auto Hide(bool on) {
   return [on](CHyperlinkTable& t) { t.SetHideDuplicates(on); };
 }
-auto Edit(int row, std::optional<std::u16string> text) {
-  return [row, text](CHyperlinkTable& t) {
+auto Edit(int row, std::optional<std::u16string> text,
+          CHyperlinkTable::EditEnd how = CHyperlinkTable::EditEnd::kConfirmed) {
+  return [row, text, how](CHyperlinkTable& t) {
     EXPECT_EQ(t.BeginEdit(row), t.Row(row).value);
     EXPECT_EQ(t.StateImage(row), CHyperlinkTable::kImageEditing);
-    EXPECT_TRUE(t.EndEdit(row, text));
+    EXPECT_TRUE(t.EndEdit(row, text, how));
   };
+}
+auto Undo(int row, bool undone) {
+  return [row, undone](CHyperlinkTable& t) { EXPECT_EQ(t.UndoChange(row), undone); };
 }
 void Nothing(CHyperlinkTable&) {}
 
@@ -131,11 +140,16 @@ TEST(HyperlinkTable, FoldingNeverChangesAValueAndAFoldedEditSetsTheGroup) {
           {"hiding again changes nothing", Hide(true), {0, 1}, {u"A", u"B", u"Y"}, {}},
           {"showing brings the edit back", Hide(false), {0, 1, 2}, {u"A", u"B", u"Y"}, {0, 0, 2}},
           {"fold again", Hide(true), {0, 1}, {u"A", u"B", u"Y"}, {2, 0}},
-          {"confirming the folded row's text spreads nothing",
-           Edit(0, u"A"),
+          {"a folded edit ended by the focus leaving, unchanged, spreads nothing",
+           Edit(0, u"A", CHyperlinkTable::EditEnd::kImplicit),
            {0, 1},
            {u"A", u"B", u"Y"},
            {2, 0}},
+          {"Enter on a folded row sets every member to the value shown",
+           Edit(0, u"A"),
+           {0, 1},
+           {u"A", u"B", u"A"},
+           {0, 0}},
           {"a folded edit sets every member", Edit(0, u"X"), {0, 1}, {u"X", u"B", u"X"}, {2, 0}},
           {"showing brings the duplicate back, changed",
            Hide(false),
@@ -158,6 +172,34 @@ TEST(HyperlinkTable, FoldingNeverChangesAValueAndAFoldedEditSetsTheGroup) {
            {0, 1, 2},
            {u"Z", u"B", u"A"},
            {2, 0, 0}},
+          {"undoing one row's change leaves the others",
+           Undo(0, true),
+           {0, 1, 2},
+           {u"A", u"B", u"A"},
+           {0, 0, 0}},
+          {"an unchanged row has nothing to undo",
+           Undo(1, false),
+           {0, 1, 2},
+           {u"A", u"B", u"A"},
+           {0, 0, 0}},
+          {"a folded row's undo takes back its whole group",
+           [](CHyperlinkTable& t) {
+             t.EndEdit(2, u"W");
+             t.SetHideDuplicates(true);
+             EXPECT_TRUE(t.UndoChange(0));
+           },
+           {0, 1},
+           {u"A", u"B", u"A"},
+           {0, 0}},
+          {"unfold", Hide(false), {0, 1, 2}, {u"A", u"B", u"A"}, {0, 0, 0}},
+          {"change two rows again",
+           [](CHyperlinkTable& t) {
+             t.EndEdit(0, u"Z");
+             t.EndEdit(2, u"X");
+           },
+           {0, 1, 2},
+           {u"Z", u"B", u"X"},
+           {2, 0, 2}},
           {"reset",
            [](CHyperlinkTable& t) { t.ResetValues(); },
            {0, 1, 2},
@@ -166,9 +208,9 @@ TEST(HyperlinkTable, FoldingNeverChangesAValueAndAFoldedEditSetsTheGroup) {
       });
 }
 
-TEST(HyperlinkTable, FoldedRowShowsWhetherItsMembersDifferAndTheirFirstPage) {
+TEST(HyperlinkTable, FoldedRowShowsWhetherItsMembersDifferAndTheirPages) {
   const pdf::CPdfSearchResultList results =
-      MakeResults({{u"A", true, 3}, {u"B", true, 2}, {u"A", false, 1}});
+      MakeResults({{u"A", true, 3}, {u"B", true, 2}, {u"A", false, 1}, {u"A", false, 1}});
   CHyperlinkTable table;
   table.BuildRows(results);
   EXPECT_FALSE(table.HasChanges());
@@ -180,31 +222,64 @@ TEST(HyperlinkTable, FoldedRowShowsWhetherItsMembersDifferAndTheirFirstPage) {
   EXPECT_TRUE(table.ValueVaries(0));
   EXPECT_FALSE(table.ValueVaries(1));
   EXPECT_EQ(table.PageText(0), u"1") << "the group's first page, not its leader's";
+  EXPECT_EQ(table.PagesShownBy(0), (std::vector<int>{1, 3}));
+  EXPECT_EQ(table.RowsShownBy(0), (std::vector<int>{0, 2, 3}));
   table.EndEdit(0, u"Y");
   EXPECT_FALSE(table.ValueVaries(0));
+  // Sorted by page, the folded row goes by the page it shows (1), before B's page 2.
+  table.ApplySort();
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{0, 1}));
+  table.SortByPageColumn();
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{1, 0}));
 }
 
-// A folded row tells how its members' values will be written: the fallback font when any
-// member needs it, and every character no font has, each once.
-TEST(HyperlinkTable, FoldedRowTellsHowItsMembersValuesAreWritten) {
-  const pdf::CPdfSearchResultList results =
-      MakeResults({{u"A", false, 1}, {u"A", false, 2}, {u"A", false, 3}});
-  for (const auto& result : results)
-    static_cast<pdf::CPlainTextHyperlink&>(*result).SetFontRepertoire(
-        pdf::CFontRepertoire::Exactly(u"AB"));
+// A row's findings come from its value (a folded row's from its members'), and its mark is
+// that of the worst: refused before warned before noted before the plain tick.
+TEST(HyperlinkTable, RowsAreMarkedByTheWorstFindingOfTheirValues) {
+  const pdf::CPdfSearchResultList results = MakeResults({{u"http://a.test", false, 1},
+                                                         {u"http://a.test", false, 2},
+                                                         {u"http://a.test", false, 3},
+                                                         {u"http://l.test", true, 1}});
+  for (int i = 0; i < 3; ++i)
+    static_cast<pdf::CPlainTextHyperlink&>(*results[i])
+        .SetFontRepertoire(pdf::CFontRepertoire::Exactly(u"http:/.aest"));
   CHyperlinkTable table;
   table.BuildRows(results);
-  table.EndEdit(0, u"AB");
-  table.EndEdit(1, u"A\u4F8B");
-  table.EndEdit(2, u"C\u4E2D\u4F8B");
-  EXPECT_FALSE(table.UsesFallbackFont(0)) << "the page's font has A and B";
-  EXPECT_EQ(table.UnwritableCharacters(0), u"");
+  using Cause = CValueFinding::Cause;
+  const auto causes = [&](int row) {
+    std::vector<Cause> found;
+    for (const CValueFinding& f : table.Findings(row))
+      found.push_back(f.cause);
+    return found;
+  };
+  EXPECT_TRUE(table.Findings(0).empty()) << "a row's own address is what the document holds";
+  EXPECT_EQ(table.StateImage(0), CHyperlinkTable::kImageUnchanged);
+  table.EndEdit(0, u"http://a.test/");
+  EXPECT_EQ(table.StateImage(0), CHyperlinkTable::kImageChanged);
+  table.EndEdit(1, u"http://a.test/Q");  // Q is not in the page's font: Helvetica writes it
+  EXPECT_EQ(causes(1), std::vector<Cause>{Cause::kFallbackFont});
+  EXPECT_EQ(table.StateImage(1), CHyperlinkTable::kImageNote);
+  table.EndEdit(2, u"\u4F8B");  // no font has it, and it is no address either
+  EXPECT_EQ(causes(2), (std::vector<Cause>{Cause::kUnwritable, Cause::kNotAnAddress}));
+  EXPECT_EQ(table.Findings(2).front().text,
+            u"Cannot be saved: no font on page 3 has \u4F8B (U+4F8B)");
+  EXPECT_EQ(table.StateImage(2), CHyperlinkTable::kImageRefused);
+  table.EndEdit(3, u"www.l.test");  // a link annotation's target needs its scheme
+  EXPECT_EQ(causes(3), std::vector<Cause>{Cause::kNotAnAddress});
+  EXPECT_EQ(table.StateImage(3), CHyperlinkTable::kImageWarning);
+  EXPECT_EQ(table.RefusedRows(), std::vector<int>{2});
+
+  // Folded, the row speaks for its members: each cause once, the worst first.
   table.SetHideDuplicates(true);
-  EXPECT_EQ(table.UnwritableCharacters(0), u"\u4F8B\u4E2D");
-  EXPECT_FALSE(table.UsesFallbackFont(0)) << "refused values are no fallback";
-  table.EndEdit(0, u"AC");
-  EXPECT_TRUE(table.UsesFallbackFont(0)) << "C needs the fallback font";
-  EXPECT_EQ(table.UnwritableCharacters(0), u"");
+  EXPECT_EQ(causes(0),
+            (std::vector<Cause>{Cause::kUnwritable, Cause::kNotAnAddress, Cause::kFallbackFont}));
+  EXPECT_EQ(table.StateImage(0), CHyperlinkTable::kImageRefused);
+  // What typing a value on it would bring: the same for every member.
+  EXPECT_EQ(table.FindingsIfSet(0, u"http://a.test/x").size(), 1u) << "x: Helvetica";
+  EXPECT_TRUE(table.FindingsIfSet(0, u"http://a.test/").empty());
+  table.EndEdit(0, u"http://a.test/t");
+  EXPECT_TRUE(table.RefusedRows().empty());
+  EXPECT_EQ(table.StateImage(0), CHyperlinkTable::kImageChanged);
 }
 
 TEST(HyperlinkTable, ShownDuplicatesGoToTheEndThenSort) {
@@ -213,6 +288,13 @@ TEST(HyperlinkTable, ShownDuplicatesGoToTheEndThenSort) {
            {
                {"built", Nothing, {2, 1, 0}, {u"A", u"B", u"A"}, {}},
                {"hide", Hide(true), {1, 0}, {u"A", u"B", u"A"}, {}},
+               {"show", Hide(false), {2, 1, 0}, {u"A", u"B", u"A"}, {}},
+           });
+  // Sorted by page, a folded row goes by its group's first page (1), before B's page 2.
+  RunSteps({{u"A", true, 3}, {u"B", true, 2}, {u"A", false, 1}}, 0,
+           {
+               {"built", Nothing, {2, 1, 0}, {u"A", u"B", u"A"}, {}},
+               {"hide", Hide(true), {0, 1}, {u"A", u"B", u"A"}, {}},
                {"show", Hide(false), {2, 1, 0}, {u"A", u"B", u"A"}, {}},
            });
   // Without a valid sort mode nothing reorders: the duplicate stays at the end.

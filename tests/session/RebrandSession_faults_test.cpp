@@ -109,7 +109,13 @@ class RebrandSessionFaultsTest : public ::testing::Test {
       return {};
     }
     EXPECT_EQ(owner_.messages.size(), 1u);
-    return owner_.messages.empty() ? u"(no message)" : owner_.messages.back().text;
+    if (owner_.messages.empty()) return u"(no message)";
+    // The text, then the details, as the tool prints them.
+    const testing::ShownMessage& shown = owner_.messages.back();
+    EXPECT_NE(shown.advice.find(output.filename().u16string() + u" could not be saved"),
+              std::u16string::npos)
+        << "the advice names the file";
+    return shown.details.empty() ? shown.text : shown.text + u"\r\n\r\n" + shown.details;
   }
 
   testing::Bytes bytes_ = testing::PackedExecutable({testing::LinkDocument(), kAll});

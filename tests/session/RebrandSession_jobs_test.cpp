@@ -7,7 +7,9 @@
 
 #include "ostrel/BuildSettings.h"
 #include "pdf/document/PdfDocument.h"
+#include "platform/Utf8.h"
 #include "session/RebrandSession.h"
+#include "session/ValueCheck.h"
 #include "tests/session/SessionFixtures.h"
 #include "tests/support/TestOwner.h"
 
@@ -60,18 +62,24 @@ TEST_F(RebrandSessionJobsTest, LoadKeepsTheHyperlinksTheMaskAllows) {
                                          u"www.ostrel.test/x", u"mailto:me@ostrel.test"}));
   EXPECT_TRUE(session.Table().Row(0).annotated);
   EXPECT_FALSE(session.Table().Row(1).annotated) << "result 1 was withheld";
-  // Progress: 11 phases, loading the first; the search the other ten.
+  // Progress moves with the work: 11 phases, loading the first five (up to 45 %), the search
+  // the other six, never going back.
   ASSERT_FALSE(owner_.progress.empty());
   EXPECT_EQ(owner_.progress.front(), (std::pair<std::u16string, int>{u"Starting", 0}));
   EXPECT_EQ(owner_.progress.back(), (std::pair<std::u16string, int>{u"Done", 100}));
+  int loaded = 0, previous = 0;
   for (const auto& [text, position] : owner_.progress) {
+    EXPECT_GE(position, previous) << "never back";
+    previous = position;
     if (text == u"Initial parsing") {
-      EXPECT_LE(position, 9);
+      EXPECT_LE(position, 45);
+      loaded = std::max(loaded, position);
     }
     if (text.starts_with(u"Searching")) {
-      EXPECT_GE(position, 9);
+      EXPECT_GE(position, 45);
     }
   }
+  EXPECT_GE(loaded, 40) << "loading reaches the end of its share";
 }
 
 // A package packed when the search found only the classic results has a mask of their
@@ -123,7 +131,8 @@ TEST_F(RebrandSessionJobsTest, RowsTellWhenTheFallbackFontIsUsed) {
   CRebrandSession& session = Load({pdf, {true}});
   ASSERT_EQ(session.State(), SessionState::Ready);
   CHyperlinkTable& table = session.Table();
-  EXPECT_FALSE(table.Row(0).UsesFallbackFont()) << "unchanged";
+  using Cause = CValueFinding::Cause;
+  EXPECT_TRUE(table.FindingsOfRow(0).empty()) << "unchanged";
   const struct {
     const char16_t* value;
     bool fallback;
@@ -137,8 +146,10 @@ TEST_F(RebrandSessionJobsTest, RowsTellWhenTheFallbackFontIsUsed) {
     SCOPED_TRACE(std::string(c.value, c.value + std::char_traits<char16_t>::length(c.value)));
     table.BeginEdit(0);
     table.EndEdit(0, std::u16string(c.value));
-    EXPECT_EQ(table.Row(0).UsesFallbackFont(), c.fallback);
-    EXPECT_EQ(table.Row(0).UnwritableCharacters(), c.unwritable);
+    const std::vector<CValueFinding>& findings = table.FindingsOfRow(0);
+    EXPECT_EQ(HasFinding(findings, Cause::kFallbackFont), c.fallback);
+    EXPECT_EQ(HasFinding(findings, Cause::kUnwritable), *c.unwritable != 0);
+    if (*c.unwritable != 0) EXPECT_EQ(findings.front().characters, c.unwritable);
   }
 }
 
@@ -172,56 +183,69 @@ TEST_F(RebrandSessionJobsTest, JobErrorsShowTheirExactMessage) {
     const char16_t* message;
     const char16_t* detail;
     std::optional<pdf::PdfErrorCode> code;
+    const char16_t* advice;  // what the advice below the message says, besides the program
   };
+  const char16_t* const kMaskAdvice = u" lets you change does not fit its document";
+  const char16_t* const kDamaged = u" cannot be read: the program file is damaged";
   const Case cases[] = {
       {"one bit too many",
        {pdf, std::vector<bool>(6, true)},
        Job::kLoad,
        u"Error loading embedded PDF",
-       u"",
-       std::nullopt},
+       u"The mask has 6 marks; the document has 5 hyperlinks.",
+       std::nullopt,
+       kMaskAdvice},
       {"one bit too few",
        {pdf, std::vector<bool>(4, true)},
        Job::kLoad,
        u"Error loading embedded PDF",
-       u"",
-       std::nullopt},
+       u"The mask has 4 marks; the document has 5 hyperlinks.",
+       std::nullopt,
+       kMaskAdvice},
       {"all bits clear",
        {pdf, std::vector<bool>(5, false)},
        Job::kLoad,
        u"Error loading embedded PDF",
        u"",
-       std::nullopt},
+       std::nullopt,
+       u" lets you change none of its document's hyperlinks"},
       {"wrong tag",
        {pdf, kAll, 0, false, "", 0},
        Job::kLoad,
        u"Error loading embedded PDF",
        u"",
-       std::nullopt},
+       std::nullopt,
+       kMaskAdvice},
       {"no PDF at all",
        {"garbage that is no PDF", kAll},
        Job::kLoad,
        u"Unexpected character token",
        u"byte 0, in CPdfIndirect::ParseFromBuf()",
-       pdf::PdfErrorCode::kMalformed},
+       pdf::PdfErrorCode::kMalformed,
+       kDamaged},
       {"wrong stored password",
        {EncryptedLinkDocument("secret"), kAll, 0, true, "wrong"},
        Job::kLoad,
        u"Failed to authenticate password",
        u"",
-       pdf::PdfErrorCode::kWrongPassword},
+       pdf::PdfErrorCode::kWrongPassword,
+       u" is wrong, so the document cannot be opened"},
       {"unsupported protection",
        {OtherFilterDocument(), kAll},
        Job::kLoad,
        u"Unsupported encryption filter",
        u"",
-       pdf::PdfErrorCode::kUnsupported},
+       pdf::PdfErrorCode::kUnsupported,
+       u" uses a kind of protection or a feature that Ostrel cannot read"},
+      // The table takes any value (the session refuses an empty one, and so does Rebrand):
+      // the engine's refusal is what remains when one reaches it.
       {"a value replaced by nothing",
        {pdf, kAll},
        Job::kRebrand,
        u"Invalid request - original or replacement string is undefined",
        u"",
-       pdf::PdfErrorCode::kInvalidRequest},
+       pdf::PdfErrorCode::kInvalidRequest,
+       u"Ostrel could not write your values into the document of "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,11 +268,13 @@ TEST_F(RebrandSessionJobsTest, JobErrorsShowTheirExactMessage) {
     EXPECT_EQ(session.ErrorText(), c.message);
     EXPECT_EQ(session.ErrorDetail(), c.detail);
     EXPECT_EQ(session.ErrorCode(), c.code);
-    const std::u16string shown = *c.detail == 0
-                                     ? std::u16string(c.message)
-                                     : std::u16string(c.message) + u"\r\n\r\n" + c.detail;
     ASSERT_EQ(owner.messages.size(), 1u);
-    EXPECT_EQ(owner.messages[0].text, shown);
+    EXPECT_EQ(owner.messages[0].text, c.message);
+    EXPECT_EQ(owner.messages[0].details, c.detail);
+    const std::u16string& advice = owner.messages[0].advice;
+    EXPECT_NE(advice.find(c.advice), std::u16string::npos) << platform::Utf16ToUtf8(advice);
+    EXPECT_NE(advice.find(packed_.Path().filename().u16string()), std::u16string::npos)
+        << "the program file is named";
     EXPECT_EQ(owner.messages[0].caption, u"Ostrel");
     EXPECT_EQ(owner.messages[0].style, MessageStyle::OkForeground);
   }
@@ -321,8 +347,8 @@ TEST_F(RebrandSessionJobsTest, RebrandWritesTheNewValues) {
 }
 
 // The window passes every edit through the session: one typed while the rebrand runs is
-// refused with a message (it could never reach the file being written), and the saved
-// document has exactly the values typed before.
+// refused with a notice in the status area, not a box (it could never reach the file being
+// written), and the saved document has exactly the values typed before.
 TEST_F(RebrandSessionJobsTest, EditsDuringARunningRebrandAreRefusedVisibly) {
   CRebrandSession& session = Load({testing::LinkDocument(), kAll});
   ASSERT_TRUE(session.BeginEdit(0));
@@ -334,16 +360,17 @@ TEST_F(RebrandSessionJobsTest, EditsDuringARunningRebrandAreRefusedVisibly) {
     EXPECT_FALSE(session.EndEdit(1, u"http://during.test/"));
     EXPECT_FALSE(session.SetHideDuplicates(true));
     EXPECT_FALSE(session.ResetValues());
+    EXPECT_FALSE(session.UndoChange(0));
   };
   ASSERT_TRUE(session.StartRebrand(output_.U16()));
   owner_.RunUntilIdle();
   ASSERT_TRUE(session.JobSucceeded());
-  ASSERT_EQ(owner_.messages.size(), 4u);
-  for (const auto& m : owner_.messages) {
-    EXPECT_EQ(m.text,
-              u"Values cannot be changed while an operation is in progress.\r\n"
-              u"Wait until it has finished, or cancel it first.");
-    EXPECT_EQ(m.style, MessageStyle::Warning);
+  EXPECT_TRUE(owner_.messages.empty());
+  ASSERT_EQ(owner_.notices.size(), 5u);
+  for (const auto& notice : owner_.notices) {
+    EXPECT_EQ(notice,
+              u"Values cannot be changed while an operation is in progress: wait until it has "
+              u"finished, or press Cancel.");
   }
   EXPECT_EQ(session.Table().Row(1).value, u"http://example.com/a");
   EXPECT_FALSE(session.Table().HideDuplicates());

@@ -7,6 +7,7 @@
 #include "ostrel/BuildSettings.h"
 #include "package/PackageFormat.h"
 #include "package/PackageWriter.h"
+#include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "platform/Utf8.h"
 #include "session/TextConversion.h"
 #include "tests/package/TestImage.h"
@@ -49,16 +50,35 @@ class RebrandSessionTest : public ::testing::Test {
   CScriptedSession* session_ = nullptr;
 };
 
+// The system's text stays the first line; below it the program file is named with what is
+// wrong and what to do.
 TEST_F(RebrandSessionTest, StartRefusesAnythingButOneEntry) {
-  for (int entries : {0, 2, -1}) {
-    SCOPED_TRACE(entries);
+  const std::u16string program = file_.Path().filename().u16string();
+  const struct {
+    int entries;  // -1: no file at all; -2: the program cut short
+    std::u16string advice;
+  } cases[] = {
+      {0, program + u" holds no document to rebrand"},
+      {2, program + u" holds 2 documents, but Ostrel opens exactly one"},
+      {-1, u"Ostrel could not read its own program file, ostrel.exe: "},
+      {-2, u"This program file, " + program + u", is damaged (cut short"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
     CTestOwner owner;
     auto& session = owner.CreateSession<CScriptedSession>();
-    if (entries >= 0) WritePackage(entries);
-    const std::u16string path = entries >= 0 ? file_.U16() : u"/nonexistent/ostrel.exe";
+    if (c.entries >= 0) WritePackage(c.entries);
+    if (c.entries == -2) {
+      testing::Bytes bytes = testing::ScriptedPackage();
+      bytes.resize(bytes.size() - 18);
+      file_.Write(bytes);
+    }
+    const std::u16string path = c.entries != -1 ? file_.U16() : u"/nonexistent/ostrel.exe";
     EXPECT_FALSE(session.Start(path));
     ASSERT_EQ(owner.messages.size(), 1u);
     EXPECT_EQ(owner.messages[0].text, u"Error loading embedded PDF");
+    EXPECT_TRUE(owner.messages[0].advice.starts_with(c.advice))
+        << platform::Utf16ToUtf8(owner.messages[0].advice);
     EXPECT_EQ(owner.messages[0].caption, u"Ostrel");
     EXPECT_EQ(owner.messages[0].style, MessageStyle::Ok);
     EXPECT_FALSE(session.IsJobRunning());
@@ -120,6 +140,7 @@ TEST_F(RebrandSessionTest, FailedOrCancelledLoadCloses) {
       texts.push_back(m.text);
       EXPECT_EQ(m.caption, u"Ostrel");
       EXPECT_EQ(m.style, MessageStyle::OkForeground);
+      EXPECT_EQ(m.shownIn, SessionState::Starting) << "no progress bar is left under it";
     }
     EXPECT_EQ(texts, c.messages);
   }
@@ -139,10 +160,10 @@ TEST_F(RebrandSessionTest, PreviewAndRebrandReturnToReady) {
       {"rebrand succeeds without a message", true, Outcome::Succeed, {}, Ended::Saved},
       {"preview failure", false, Outcome::Fail, {u"engine said no"}, Ended::Failed},
       {"rebrand failure", true, Outcome::Fail, {u"engine said no"}, Ended::Failed},
-      {"the detail follows the text",
+      {"the detail goes with the text",
        true,
        Outcome::FailWithDetail,
-       {u"engine said no\r\n\r\nout.pdf\r\nPermission denied"},
+       {u"engine said no"},
        Ended::Failed},
       {"cancelled preview", false, Outcome::WaitForCancel, {}, Ended::Cancelled},
       {"cancelled rebrand", true, Outcome::WaitForCancel, {}, Ended::Cancelled},
@@ -165,9 +186,14 @@ TEST_F(RebrandSessionTest, PreviewAndRebrandReturnToReady) {
     const SessionState running = c.rebrand ? SessionState::Rebranding : SessionState::Extracting;
     EXPECT_EQ(owner_.states, (std::vector<SessionState>{running, SessionState::Ready}));
     std::vector<std::u16string> texts;
-    for (const auto& m : owner_.messages)
+    for (const auto& m : owner_.messages) {
       texts.push_back(m.text);
+      EXPECT_EQ(m.shownIn, SessionState::Ready) << "no progress bar is left under it";
+      EXPECT_FALSE(m.advice.empty());
+    }
     EXPECT_EQ(texts, c.messages);
+    if (c.outcome == Outcome::FailWithDetail)
+      EXPECT_EQ(owner_.messages.at(0).details, u"out.pdf\r\nPermission denied");
     EXPECT_EQ(Session().LastOutcome(), c.ended);
     EXPECT_FALSE(owner_.Closed());
   }
@@ -242,31 +268,35 @@ TEST_F(RebrandSessionTest, TypedValuesAreNeverDroppedWithoutAsking) {
   StartReady();
   const std::u16string unsaved =
       u"The values you typed have not been saved in a rebranded PDF.\r\n"
-      u"Do you want to exit and lose them?";
+      u"Do you want to exit and lose them? Choose No to go back and save them with Rebrand.";
   const std::u16string reset =
       u"Every value goes back to the hyperlink found in the PDF, and the values you typed are "
-      u"lost.\r\nDo you want to reset the values?";
+      u"lost.\r\nDo you want to reset the values? To undo one value only, choose No and use "
+      u"\"Undo this change\" on its row.";
   auto texts = [&] {
     std::vector<std::u16string> shown;
-    for (const auto& m : owner_.messages)
+    for (const auto& m : owner_.messages) {
       shown.push_back(m.text);
+      // Questions the program words itself carry its name.
+      EXPECT_EQ(m.caption, u"Ostrel");
+    }
     owner_.messages.clear();
     return shown;
   };
   EXPECT_TRUE(Session().CanClose());
   EXPECT_TRUE(Session().ResetValues());
-  EXPECT_FALSE(Session().HasSomethingToRebrand());
+  EXPECT_FALSE(Session().MayRebrand());
   ASSERT_EQ(owner_.messages.size(), 1u) << "closing and resetting asked nothing";
   EXPECT_EQ(owner_.messages[0].style, MessageStyle::Information);
   texts();
 
-  ASSERT_TRUE(Session().EndEdit(0, u"X"));
-  EXPECT_TRUE(Session().HasSomethingToRebrand());
+  ASSERT_TRUE(Session().EndEdit(0, u"http://x.test"));
+  EXPECT_TRUE(Session().MayRebrand());
   owner_.answer = MessageAnswer::No;
   EXPECT_FALSE(Session().CanClose());
   EXPECT_FALSE(Session().ResetValues());
   EXPECT_EQ(texts(), (std::vector<std::u16string>{unsaved, reset}));
-  EXPECT_EQ(Session().Table().Row(0).value, u"X");
+  EXPECT_EQ(Session().Table().Row(0).value, u"http://x.test");
 
   // Once the rebrand has saved them, closing asks nothing; resetting still does.
   ASSERT_TRUE(Session().StartRebrand(u"out.pdf"));
@@ -276,6 +306,73 @@ TEST_F(RebrandSessionTest, TypedValuesAreNeverDroppedWithoutAsking) {
   EXPECT_TRUE(Session().ResetValues());
   EXPECT_EQ(texts(), (std::vector<std::u16string>{reset}));
   EXPECT_EQ(Session().Table().Row(0).value, u"A");
+}
+
+// An empty value is refused where it is typed (the edit goes on, the old value stays); an
+// edit that ends otherwise drops it. Nothing else the checks find refuses an edit.
+TEST_F(RebrandSessionTest, AnEmptyValueIsRefusedInTheEditor) {
+  StartReady();
+  using End = CHyperlinkTable::EditEnd;
+  CHyperlinkTable& table = Session().Table();
+  for (const char16_t* empty : {u"", u"  \t"}) {
+    ASSERT_TRUE(Session().BeginEdit(1));
+    EXPECT_FALSE(Session().EndEdit(1, std::u16string(empty)));
+    EXPECT_EQ(table.EditingRow(), 1) << "the editor stays open";
+    EXPECT_TRUE(Session().EndEdit(1, std::u16string(empty), End::kImplicit));
+    EXPECT_EQ(table.EditingRow(), -1);
+    EXPECT_EQ(table.Row(1).value, u"B");
+  }
+  EXPECT_TRUE(Session().EndEdit(1, u"Q")) << "not an address: marked, not refused";
+  EXPECT_EQ(table.Row(1).value, u"Q");
+  EXPECT_EQ(table.StateImage(1), CHyperlinkTable::kImageWarning);
+  EXPECT_TRUE(Session().UndoChange(1));
+  EXPECT_EQ(table.Row(1).value, u"B");
+  EXPECT_TRUE(owner_.messages.empty());
+}
+
+// Rebrand is refused before its save dialog while a value cannot be written: the message
+// names each such row by its page and old value, with the characters.
+TEST_F(RebrandSessionTest, RebrandRefusesValuesNoFontCanWrite) {
+  WritePackage(1);
+  CScriptedSession& session = Session();
+  session.results.clear();
+  for (int page : {2, 4}) {
+    auto typed = std::make_unique<pdf::CPlainTextHyperlink>();
+    typed->SetValue(page == 2 ? u"www.two.test" : u"www.four.test");
+    typed->SetPage(page);
+    session.results.push_back(std::move(typed));
+  }
+  ASSERT_TRUE(session.Start(file_.U16()));
+  owner_.RunUntilIdle();
+  ASSERT_TRUE(session.EndEdit(0, u"www.\u4F8B.test"));
+  ASSERT_TRUE(session.EndEdit(1, u"www.fine.test"));
+  int refused = -1;
+  EXPECT_FALSE(session.MayRebrand(&refused));
+  EXPECT_EQ(refused, 0);
+  ASSERT_EQ(owner_.messages.size(), 1u);
+  EXPECT_EQ(owner_.messages[0].text, u"Some of your values cannot be written in the PDF.");
+  EXPECT_NE(owner_.messages[0].advice.find(u"\r\n    Page 2, www.two.test: \u4F8B (U+4F8B)\r\n"),
+            std::u16string::npos)
+      << platform::Utf16ToUtf8(owner_.messages[0].advice);
+  EXPECT_EQ(owner_.messages[0].advice.find(u"www.four.test"), std::u16string::npos);
+  EXPECT_EQ(owner_.messages[0].style, MessageStyle::Warning);
+  ASSERT_TRUE(session.UndoChange(0));
+  EXPECT_TRUE(session.MayRebrand());
+}
+
+// The program file holds the document and is read while the program runs: a save over it is
+// refused before a job starts, in words that say so.
+TEST_F(RebrandSessionTest, SavingOverTheProgramFileIsRefusedInItsOwnWords) {
+  StartReady();
+  EXPECT_EQ(Session().ProgramPath(), file_.U16());
+  Session().RefuseSaveOverProgram();
+  const std::u16string program = file_.Path().filename().u16string();
+  ASSERT_EQ(owner_.messages.size(), 1u);
+  EXPECT_EQ(owner_.messages[0].text,
+            u"Ostrel cannot save the PDF over its own program file, " + program + u".");
+  EXPECT_EQ(owner_.messages[0].advice,
+            u"It is running and holds your document. Choose another name or folder.");
+  EXPECT_EQ(owner_.messages[0].caption, u"Ostrel");
 }
 
 TEST_F(RebrandSessionTest, ProgressMapping) {

@@ -15,6 +15,10 @@ struct ShownMessage {
   std::u16string text;
   std::u16string caption;
   MessageStyle style;
+  std::u16string advice;
+  std::u16string details;
+  // The state last shown before the message (None when none was).
+  SessionState shownIn;
 };
 
 class CTestOwner : public CSessionLoop {
@@ -24,10 +28,10 @@ class CTestOwner : public CSessionLoop {
     progress.emplace_back(text, position);
     if (onProgress) onProgress(text, position);
   }
-  MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
-                            MessageStyle style) override {
-    messages.push_back({text, caption, style});
-    if (style != MessageStyle::YesNo) return MessageAnswer::Ok;
+  MessageAnswer ShowMessage(const CSessionMessage& message) override {
+    messages.push_back({message.text, message.caption, message.style, message.advice,
+                        message.details, states.empty() ? SessionState::None : states.back()});
+    if (message.style != MessageStyle::YesNo) return MessageAnswer::Ok;
     // A message box runs a loop of its own: notices may be handled before the answer.
     if (onQuestion) onQuestion();
     return answer;
@@ -41,7 +45,10 @@ class CTestOwner : public CSessionLoop {
 
   std::vector<SessionState> states;
   std::vector<std::pair<std::u16string, int>> progress;
+  void ShowNotice(const std::u16string& text) override { notices.push_back(text); }
+
   std::vector<ShownMessage> messages;
+  std::vector<std::u16string> notices;
   MessageAnswer answer = MessageAnswer::No;
   std::function<void(const std::u16string&, int)> onProgress;
   std::function<void()> onQuestion;

@@ -6,6 +6,7 @@
 
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "session/LayoutNote.h"
+#include "session/ValueCheck.h"
 #include "tools/ostrel-tool/ToolSession.h"
 
 namespace ostrel::tool {
@@ -71,7 +72,7 @@ int RunRebrand(CToolContext& context, CArguments& arguments) {
   // Never silent: say which values go into the fallback font (the job refuses those that
   // no font can write, with their characters named).
   for (int row = 0; row < table.RowCount(); ++row) {
-    if (!table.Row(row).UsesFallbackFont()) continue;
+    if (!HasFinding(table.FindingsOfRow(row), CValueFinding::Cause::kFallbackFont)) continue;
     context.err << "ostrel-tool rebrand: note: row " << row << " (" << ToUtf8(table.Row(row).value)
                 << ") is written in the fallback font Helvetica on page "
                 << table.Row(row).result->GetPage()

@@ -58,10 +58,11 @@ void CToolSessionOwner::ClearProgress() {
   barShown_ = false;
 }
 
-MessageAnswer CToolSessionOwner::ShowMessage(const std::u16string& text,
-                                             const std::u16string& caption, MessageStyle style) {
-  if (style == MessageStyle::YesNo) return MessageAnswer::Yes;
-  error_ = text;
+MessageAnswer CToolSessionOwner::ShowMessage(const CSessionMessage& message) {
+  if (message.style == MessageStyle::YesNo) return MessageAnswer::Yes;
+  // The first line, then where it failed below it (the tool's lines say the rest).
+  error_ = message.text;
+  if (!message.details.empty()) *error_ += u"\r\n\r\n" + message.details;
   return MessageAnswer::Ok;
 }
 

@@ -22,8 +22,8 @@ class CToolSessionOwner : public CSessionLoop {
   void SetState(SessionState state) override {}
   void ShowProgress(const std::u16string& text, int position) override;
   // An error is kept (the last one wins) for the exit code; a question is answered Yes.
-  MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
-                            MessageStyle style) override;
+  MessageAnswer ShowMessage(const CSessionMessage& message) override;
+  void ShowNotice(const std::u16string&) override {}
 
   // Opens the packed executable at path and runs the load job to its end. kExitSuccess when
   // the session is Ready; otherwise the error text is printed (the window's text, after the

@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "resources/ResourceIds.h"
+#include "session/MessageTexts.h"
 #include "ui/app/AppMessages.h"
+#include "ui/app/DpiPictures.h"
+#include "ui/app/SystemFont.h"
 #include "ui/toolkit/Dpi.h"
 #include "ui/toolkit/ResourcePicture.h"
 #include "ui/toolkit/layout/BoxSizer.h"
@@ -16,14 +19,6 @@ namespace {
 using namespace ostrel::ui;
 
 constexpr COLORREF kWebsiteBlue = RGB(0, 0, 255);
-
-HFONT DeriveFont(HFONT font, LONG weight, BYTE underline) {
-  LOGFONTW description{};
-  ::GetObjectW(font, sizeof description, &description);
-  if (weight != 0) description.lfWeight = weight;
-  description.lfUnderline = underline;
-  return ::CreateFontIndirectW(&description);
-}
 
 }  // namespace
 
@@ -42,26 +37,21 @@ DWORD CAboutDlg::GetDefaultExStyle() const {
 bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_whiteBrush.Reset(::CreateSolidBrush(kWhite));
   m_greyBrush.Reset(::CreateSolidBrush(0xA0A0A0));
-  m_guiFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  m_boldFont.Reset(DeriveFont(m_guiFont, FW_BOLD, FALSE));
-  m_underlinedFont.Reset(DeriveFont(m_guiFont, 0, TRUE));
-  // Pictures at the window's DPI; keyed ones (black is left out) without blending.
+  // The system's message font and the pictures, at the window's DPI.
   m_dpi = GetWindowDpi(GetHwnd());
-  auto picture = [this](int id, bool keyed) {
-    HBITMAP loaded = LoadResourcePicture(L"JPEG", id);
-    if (m_dpi == USER_DEFAULT_SCREEN_DPI || loaded == nullptr) return loaded;
-    CBitmap original(loaded);
-    return ScaleBitmap(original, m_dpi, !keyed);
-  };
-  m_productPicture.Reset(picture(IDP_ABOUT_PICTURE, false));
-  m_buttonFace.Reset(picture(IDP_BUTTON_FACE, true));
-  m_exitIcon.Reset(picture(IDP_ICON_EXIT, true));
+  m_guiFont.Reset(CreateMessageFont(m_dpi));
+  m_boldFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfWeight = FW_BOLD; }));
+  m_underlinedFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfUnderline = TRUE; }));
+  m_productPicture.Reset(LoadPictureAtDpi(IDP_ABOUT_PICTURE, m_dpi));
+  m_buttonFace.Reset(LoadPictureAtDpi(IDP_BUTTON_FACE, m_dpi));
+  const int iconSize = IconSizeAtDpi(m_dpi);
+  m_exitIcon.Reset(LoadIconAtDpi(IDI_EXIT, m_dpi, iconSize, iconSize, true));
 
   ::SetWindowTextW(GetHwnd(), L"About Ostrel Vantry Edition v2.1");
   // The program's own icon in the caption (the system's default otherwise).
+  const int smallIcon = MulDiv(::GetSystemMetrics(SM_CXSMICON), m_dpi, GetSystemDpi());
   m_icon.Reset(static_cast<HICON>(::LoadImageW(GetModuleInstance(), MAKEINTRESOURCEW(IDI_OSTREL),
-                                               IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                               ::GetSystemMetrics(SM_CYSMICON), 0)));
+                                               IMAGE_ICON, smallIcon, smallIcon, 0)));
   ::SendMessageW(GetHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon.Get()));
   SetBackgroundBrush(m_whiteBrush);
 
@@ -73,6 +63,7 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_findOutMore.Create({.parent = m_picture});
   m_findOutMore.SetTransparent(true);
   m_findOutMore.AddToolTip(L"Click to find out more");
+  m_findOutMore.SetFocusCueStyle(kWhite, S(1));
   m_findOutMore.SetTarget(m_affiliateAddress.c_str());
 
   struct LabelSpec {
@@ -96,6 +87,7 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_website.SetHoverColor(kHoverRed);
   m_website.SetFont(m_underlinedFont);
   m_website.SetTarget(m_affiliateAddress.c_str());
+  m_website.SetFocusCueStyle(kFocusNavy, S(1));
 
   for (CPanel& separator : m_separators) {
     separator.Create({.parent = GetHwnd(), .width = 0, .height = S(1)});
@@ -105,11 +97,12 @@ bool CAboutDlg::OnCreate(const CREATESTRUCTW&) {
   m_close.Create({.parent = GetHwnd(), .text = L"Close", .id = kCloseButton});
   m_close.SetBackgroundBrush(m_whiteBrush);
   m_close.SetFont(m_guiFont);
-  m_close.SetBackground(m_buttonFace, kBlack);
-  m_close.SetIcon(m_exitIcon, kBlack);
+  m_close.SetBackground(m_buttonFace, CLR_INVALID);
+  m_close.SetIcon(m_exitIcon, kAlphaChannel);
   m_close.SetIconSpacing(S(15));
   m_close.SetTextColor(kBlack);
-  m_close.SetHoverColor(kWhite);
+  m_close.SetHoverColor(kButtonHover);
+  m_close.GetLabel().SetFocusCueStyle(kFocusNavy, S(1));
 
   BuildLayout();
   CenterWindow(GetHwnd(), ::GetWindow(GetHwnd(), GW_OWNER));

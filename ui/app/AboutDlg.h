@@ -40,7 +40,7 @@ class CAboutDlg : public ui::CModalWindowImpl {
 
   ui::CBrush m_whiteBrush;
   ui::CBrush m_greyBrush;
-  HFONT m_guiFont = nullptr;  // stock object, not deleted
+  ui::CFont m_guiFont;
   ui::CFont m_boldFont;
   ui::CFont m_underlinedFont;
   ui::CBitmap m_productPicture, m_buttonFace, m_exitIcon;

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
-#include "pdf/hyperlinks/FontRepertoire.h"
 #include "resources/ResourceIds.h"
+#include "session/MessageTexts.h"
+#include "session/ValueCheck.h"
 #include "ui/app/AppMessages.h"
-#include "ui/toolkit/ResourcePicture.h"
+#include "ui/app/DpiPictures.h"
 
 namespace ostrel::app {
 namespace {
@@ -20,7 +21,9 @@ constexpr int kPageColumnWidth = 30;
 constexpr int kValueColumnSlack = 25;
 constexpr UINT_PTR kToolId = 1;
 
-std::wstring Wide(const std::u16string& text) {
+using Cause = CValueFinding::Cause;
+
+std::wstring Wide(std::u16string_view text) {
   return std::wstring(text.begin(), text.end());
 }
 
@@ -32,36 +35,13 @@ void CopyText(const std::wstring& text, wchar_t* buffer, int size) {
   buffer[count] = L'\0';
 }
 
-// Appends a picture to the image list as one image of width x height, scaled from the
-// picture's own size (a picture wider than the images still gives exactly one).
-void AddImage(HIMAGELIST list, HBITMAP picture, int width, int height) {
-  ui::CClientDC screen(nullptr);
-  ui::CMemoryDC target(screen);
-  ui::CBitmap image(::CreateCompatibleBitmap(screen, width, height));
-  {
-    ui::CSelectObject selectTarget(target, image);
-    RECT all{0, 0, width, height};
-    ::FillRect(target, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    if (picture != nullptr) {
-      const ui::wxSize size = ui::GetBitmapSize(picture);
-      ui::CMemoryDC source(screen);
-      ui::CSelectObject selectSource(source, picture);
-      const int sourceWidth = MulDiv(width, size.height, height);
-      ::SetStretchBltMode(target, HALFTONE);
-      ::StretchBlt(target, 0, 0, width, height, source, 0, 0, std::min(sourceWidth, size.width),
-                   size.height, SRCCOPY);
-    }
-  }
-  ImageList_Add(list, image, nullptr);
+void AppendLine(std::wstring& text, const std::wstring& line) {
+  if (line.empty()) return;
+  if (!text.empty()) text += L"\r\n";
+  text += line;
 }
 
 }  // namespace
-
-std::wstring CHyperlinkListView::UnwritableHint(const std::u16string& characters) {
-  const std::string names = pdf::NameCharacters(characters);
-  return L"Cannot be saved: no font on the page has " + Wide(characters) + L" (" +
-         std::wstring(names.begin(), names.end()) + L")";
-}
 
 CHyperlinkListView::CHyperlinkListView(CRebrandSession& session) : m_session(session) {}
 
@@ -132,15 +112,12 @@ void CHyperlinkListView::SetDpi(int dpi, HFONT font) {
   m_font = font;
   CreateImages();
   // The arrows keep black as their transparent colour exactly: scaled without blending.
-  for (auto [arrow, id] : {std::pair{&m_sortAscending, IDP_SORT_ASCENDING},
-                           std::pair{&m_sortDescending, IDP_SORT_DESCENDING}}) {
-    ui::CBitmap picture(ui::LoadResourcePicture(L"JPEG", id));
-    arrow->Reset(dpi == USER_DEFAULT_SCREEN_DPI ? picture.Release()
-                                                : ui::ScaleBitmap(picture, dpi, false));
-  }
+  m_sortAscending.Reset(LoadPictureAtDpi(IDP_SORT_ASCENDING, dpi, true));
+  m_sortDescending.Reset(LoadPictureAtDpi(IDP_SORT_DESCENDING, dpi, true));
   OnSortArrowChanged();
   ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   ::SendMessageW(m_editor, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ::SendMessageW(m_tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   ::SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, Scale(600));
   for (auto& arrow : m_sortArrows)
     arrow.SetMinSize(Scale(13), Scale(8));
@@ -150,19 +127,20 @@ void CHyperlinkListView::SetDpi(int dpi, HFONT font) {
 }
 
 void CHyperlinkListView::CreateImages() {
-  // The five list images in the image numbers' order: 0-2 row states, 3-4 kinds, all the
-  // size of the state pictures (the kind pictures are one pixel wider and lose it).
-  static const int kPictures[5] = {IDP_STATE_UNCHANGED, IDP_STATE_EDITING, IDP_STATE_CHANGED,
-                                   IDP_KIND_LINK, IDP_KIND_TEXT};
-  ui::CBitmap pictures[5];
-  for (int i = 0; i < 5; ++i)
-    pictures[i].Reset(ui::LoadResourcePicture(L"JPEG", kPictures[i]));
-  const ui::wxSize size = ui::GetBitmapSize(pictures[0]);
-  const int width = Scale(size.width > 0 ? size.width : 32);
-  const int height = Scale(size.height > 0 ? size.height : 16);
-  ui::CImageList images(ImageList_Create(width, height, ILC_COLOR24, 5, 0));
-  for (auto& picture : pictures)
-    AddImage(images, picture, width, height);
+  // The list's images in the table's image numbers: 0-2 row states, 3-4 kinds, 5-7 the marks
+  // of a changed value. Each is its icon at the DPI's size in the middle of a cell twice as
+  // wide, with an alpha channel, so that it lies as cleanly on the highlight of a selected
+  // row as on white.
+  static const int kIcons[8] = {IDI_STATE_UNCHANGED, IDI_STATE_EDITING, IDI_STATE_CHANGED,
+                                IDI_KIND_LINK,       IDI_KIND_TEXT,     IDI_MARK_REFUSED,
+                                IDI_MARK_WARNING,    IDI_MARK_NOTE};
+  const int height = IconSizeAtDpi(m_dpi);
+  const int width = 2 * height;
+  ui::CImageList images(ImageList_Create(width, height, ILC_COLOR32, 8, 0));
+  for (int id : kIcons) {
+    ui::CBitmap image(LoadIconAtDpi(id, m_dpi, width, height, false));
+    ImageList_Add(images, image, nullptr);
+  }
   ListView_SetImageList(m_list, images.Get(), LVSIL_SMALL);
   m_images = std::move(images);
 }
@@ -180,8 +158,7 @@ void CHyperlinkListView::UpdateColumnWidths() {
 // --- What the items show ---
 
 int CHyperlinkListView::RowOfItem(int item) const {
-  const std::vector<int>& visible = m_session.Table().VisibleRows();
-  return item >= 0 && item < static_cast<int>(visible.size()) ? visible[item] : -1;
+  return item >= 0 && item < static_cast<int>(m_shownRows.size()) ? m_shownRows[item] : -1;
 }
 
 int CHyperlinkListView::ItemOfRow(int row) const {
@@ -196,7 +173,7 @@ void CHyperlinkListView::GetDisplayInfo(NMLVDISPINFOW& info) const {
   if ((item.mask & LVIF_TEXT) != 0) {
     std::wstring text;
     if (item.iSubItem == kValueColumn)
-      text = table.ValueVaries(row) ? kVariesText : Wide(table.Row(row).value);
+      text = table.ValueVaries(row) ? Wide(texts::kVaries) : Wide(table.Row(row).value);
     if (item.iSubItem == kPageColumn) text = Wide(table.PageText(row));
     CopyText(text, item.pszText, item.cchTextMax);
   }
@@ -211,19 +188,18 @@ void CHyperlinkListView::GetDisplayInfo(NMLVDISPINFOW& info) const {
 void CHyperlinkListView::OnRowsReset() {
   // The editor's item may move or go: it ends first, on the row it was opened on.
   CommitEdit();
-  const int selectedRow = RowOfItem(SelectedItem());
+  // The row the keyboard was on, by the items as they were shown.
+  const int focusedRow = FocusedRow();
   const CHyperlinkTable& table = m_session.Table();
-  const std::vector<int>& visible = table.VisibleRows();
+  m_shownRows = table.VisibleRows();
   m_itemOfRow.assign(table.RowCount(), -1);
-  for (size_t i = 0; i < visible.size(); ++i)
-    m_itemOfRow[visible[i]] = static_cast<int>(i);
-  ListView_SetItemCountEx(m_list, static_cast<int>(visible.size()), LVSICF_NOSCROLL);
-  // The selection follows its row to its new place (or to the first row when it left).
-  const int selected = selectedRow >= 0 ? std::max(ItemOfRow(selectedRow), 0) : -1;
-  if (selected >= 0 && !visible.empty()) {
-    ListView_SetItemState(m_list, selected, LVIS_SELECTED | LVIS_FOCUSED,
-                          LVIS_SELECTED | LVIS_FOCUSED);
-    ListView_EnsureVisible(m_list, selected, FALSE);
+  for (size_t i = 0; i < m_shownRows.size(); ++i)
+    m_itemOfRow[m_shownRows[i]] = static_cast<int>(i);
+  ListView_SetItemCountEx(m_list, static_cast<int>(m_shownRows.size()), LVSICF_NOSCROLL);
+  if (focusedRow >= 0) {
+    SelectRow(focusedRow);
+  } else {
+    ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   }
   ::InvalidateRect(m_list, nullptr, FALSE);
   UpdateColumnWidths();
@@ -259,6 +235,24 @@ int CHyperlinkListView::SelectedItem() const {
   return static_cast<int>(ListView_GetNextItem(m_list, -1, LVNI_SELECTED));
 }
 
+int CHyperlinkListView::FocusedRow() const {
+  int item = static_cast<int>(ListView_GetNextItem(m_list, -1, LVNI_FOCUSED));
+  if (item < 0) item = SelectedItem();
+  return RowOfItem(item);
+}
+
+void CHyperlinkListView::SelectRow(int row) {
+  int item = ItemOfRow(row);
+  // A hidden duplicate is shown by its folded row.
+  if (item < 0 && row >= 0 && row < m_session.Table().RowCount())
+    item = ItemOfRow(m_session.Table().Row(row).group);
+  if (item < 0) return;
+  ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetItemState(m_list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ListView_SetSelectionMark(m_list, item);
+  ListView_EnsureVisible(m_list, item, FALSE);
+}
+
 void CHyperlinkListView::FocusList() {
   ::SetFocus(m_list);
   if (ListView_GetItemCount(m_list) == 0) return;
@@ -273,6 +267,7 @@ void CHyperlinkListView::StartEditing(int item) {
   CommitEdit();
   const int row = RowOfItem(item);
   if (row < 0) return;
+  ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_SetItemState(m_list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   ListView_EnsureVisible(m_list, item, FALSE);
   // Refused while a job runs: the session has said so.
@@ -302,39 +297,110 @@ void CHyperlinkListView::PlaceEditor() {
                  cell.bottom - cell.top + 2 * grow, SWP_NOACTIVATE);
 }
 
+std::u16string CHyperlinkListView::EditorText() const {
+  const int length = ::GetWindowTextLengthW(m_editor);
+  std::wstring typed(static_cast<size_t>(length) + 1, L'\0');
+  ::GetWindowTextW(m_editor, typed.data(), length + 1);
+  typed.resize(static_cast<size_t>(length));
+  return std::u16string(typed.begin(), typed.end());
+}
+
+bool CHyperlinkListView::ConfirmEdit() {
+  return EndEdit(CHyperlinkTable::EditEnd::kConfirmed);
+}
+
 void CHyperlinkListView::CommitEdit() {
-  EndEdit(true);
+  EndEdit(CHyperlinkTable::EditEnd::kImplicit);
 }
 
 void CHyperlinkListView::CancelEdit() {
-  EndEdit(false);
+  EndEdit(std::nullopt);
 }
 
-void CHyperlinkListView::EndEdit(bool keep) {
-  if (m_editRow < 0 || m_ending) return;
+bool CHyperlinkListView::EndEdit(const std::optional<CHyperlinkTable::EditEnd>& how) {
+  if (m_editRow < 0 || m_ending) return true;
+  std::optional<std::u16string> text;
+  if (how) text = EditorText();
+  // An empty value is refused where it is typed: the editor stays, and says why.
+  if (text && *how == CHyperlinkTable::EditEnd::kConfirmed &&
+      HasFinding(m_session.Table().FindingsIfSet(m_editRow, *text), Cause::kEmpty)) {
+    ShowHint(Wide(texts::kEmptyValue));
+    return false;
+  }
   m_ending = true;
   const int row = std::exchange(m_editRow, -1);
-  std::optional<std::u16string> text;
-  if (keep) {
-    const int length = ::GetWindowTextLengthW(m_editor);
-    std::wstring typed(static_cast<size_t>(length) + 1, L'\0');
-    ::GetWindowTextW(m_editor, typed.data(), length + 1);
-    typed.resize(static_cast<size_t>(length));
-    text = std::u16string(typed.begin(), typed.end());
-  }
   const bool editorHadFocus = ::GetFocus() == m_editor;
   ::ShowWindow(m_editor, SW_HIDE);
   if (editorHadFocus) ::SetFocus(m_list);
-  m_session.EndEdit(row, text);
+  m_session.EndEdit(row, text, how.value_or(CHyperlinkTable::EditEnd::kImplicit));
   m_ending = false;
-  // A value the page's font cannot write is said at once, not only when pointed at.
-  if (const std::wstring hint = FontHint(row); !hint.empty()) ShowHint(hint);
+  // What was said while typing is replaced by what the row's value now brings (nothing,
+  // when it is fine).
+  ShowHint(FindingHint(row));
+  return true;
+}
+
+void CHyperlinkListView::OnEditorChanged() {
+  if (m_editRow < 0 || m_ending) return;
+  // Said while it is typed, and gone once the value brings nothing.
+  const std::vector<CValueFinding> findings =
+      m_session.Table().FindingsIfSet(m_editRow, EditorText());
+  ShowHint(findings.empty() ? std::wstring() : Wide(findings.front().text));
+}
+
+void CHyperlinkListView::MoveFocusPastTheList(bool backwards) {
+  // The editor stands for the list in the Tab order: Tab goes where it goes from the list.
+  const HWND next = ::GetNextDlgTabItem(m_parent, m_list, backwards ? TRUE : FALSE);
+  if (next != nullptr) ::SetFocus(next);
+}
+
+void CHyperlinkListView::UndoFocusedRow() {
+  const int row = FocusedRow();
+  if (row < 0) return;
+  CommitEdit();
+  if (m_session.UndoChange(row)) ShowHint(FindingHint(row));
 }
 
 bool CHyperlinkListView::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (reinterpret_cast<HWND>(lParam) != m_editor || m_editor == nullptr) return false;
-  // Focus went elsewhere (a click, Tab, another window): what was typed is kept.
+  // Focus went elsewhere (a click, another window): what was typed is kept.
   if (HIWORD(wParam) == EN_KILLFOCUS) CommitEdit();
+  if (HIWORD(wParam) == EN_CHANGE) OnEditorChanged();
+  return true;
+}
+
+bool CHyperlinkListView::OnContextMenu(HWND from, POINT point) {
+  if (from != m_list && from != m_editor) return false;
+  int item = -1;
+  if (point.x == -1 && point.y == -1) {
+    // From the keyboard: the focused row's menu, at its value.
+    item = static_cast<int>(ListView_GetNextItem(m_list, -1, LVNI_FOCUSED));
+    RECT cell{};
+    if (item < 0 || !ListView_GetSubItemRect(m_list, item, kValueColumn, LVIR_LABEL, &cell))
+      return true;
+    point = {cell.left, cell.bottom};
+    ::ClientToScreen(m_list, &point);
+  } else {
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    ::ScreenToClient(m_list, &hit.pt);
+    item = ListView_SubItemHitTest(m_list, &hit);
+    if (item < 0 || (hit.flags & LVHT_ONITEM) == 0) return true;
+  }
+  const int row = RowOfItem(item);
+  if (row < 0) return true;
+  CommitEdit();
+  SelectRow(row);
+  HMENU menu = ::CreatePopupMenu();
+  ::AppendMenuW(menu, MF_STRING, kEditCommand, Wide(texts::kEditValue).c_str());
+  ::AppendMenuW(menu, MF_STRING | (m_session.Table().IsChangedAsShown(row) ? 0 : MF_GRAYED),
+                kUndoCommand, Wide(texts::kUndoChange).c_str());
+  const UINT command = static_cast<UINT>(
+      ::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN, point.x,
+                       point.y, 0, m_parent, nullptr));
+  ::DestroyMenu(menu);
+  if (command == kEditCommand) StartEditing(ItemOfRow(row));
+  if (command == kUndoCommand && m_session.UndoChange(row)) ShowHint(FindingHint(row));
   return true;
 }
 
@@ -354,6 +420,15 @@ LRESULT CHyperlinkListView::OnNotify(const NMHDR& header) {
       if (item >= 0 && (hit.flags & LVHT_ONITEM) != 0) StartEditing(item);
       return 0;
     }
+    case LVN_ITEMCHANGED: {
+      // The keyboard moved to another row: the hint line says what there is to know of it.
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      if ((change.uNewState & LVIS_FOCUSED) != 0 && (change.uOldState & LVIS_FOCUSED) == 0 &&
+          ::GetFocus() == m_list && !IsEditing()) {
+        ShowHint(RowHint(RowOfItem(change.iItem)));
+      }
+      return 0;
+    }
     case LVN_BEGINSCROLL:
       CommitEdit();
       return 0;
@@ -371,16 +446,20 @@ LRESULT CHyperlinkListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) const {
     case CDDS_ITEMPREPAINT:
       return CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPOSTPAINT: {
-      // The list blends the pictures of the selected row into the highlight, which leaves
-      // them a dotted blur: they are drawn again as they are.
+      // The list draws the pictures of the selected row on the list's white (or blends them
+      // into the highlight, a dotted blur): they are drawn again on the highlight, so that it
+      // runs through the row without a gap.
       const int item = static_cast<int>(draw.nmcd.dwItemSpec);
       const int row = RowOfItem(item);
       if (row < 0 || ListView_GetItemState(m_list, item, LVIS_SELECTED) == 0) return CDRF_DODEFAULT;
       const CHyperlinkTable& table = m_session.Table();
+      const HBRUSH highlight =
+          ::GetSysColorBrush(::GetFocus() == m_list ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
       for (auto [column, image] : {std::pair{kValueColumn, table.StateImage(row)},
                                    std::pair{kKindColumn, table.KindImage(row)}}) {
         RECT icon{};
         if (!ListView_GetSubItemRect(m_list, item, column, LVIR_ICON, &icon)) continue;
+        ::FillRect(draw.nmcd.hdc, &icon, highlight);
         ImageList_Draw(m_images.Get(), image, draw.nmcd.hdc, icon.left, icon.top, ILD_NORMAL);
       }
       return CDRF_DODEFAULT;
@@ -391,25 +470,52 @@ LRESULT CHyperlinkListView::OnCustomDraw(NMLVCUSTOMDRAW& draw) const {
 }
 
 bool CHyperlinkListView::PreTranslateMessage(MSG* message) {
+  const bool control = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool shift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
   if (m_editor != nullptr && message->hwnd == m_editor && message->message == WM_KEYDOWN) {
-    if (message->wParam == VK_RETURN) {
-      CommitEdit();
-      return true;
+    switch (message->wParam) {
+      case VK_RETURN:
+        ConfirmEdit();
+        return true;
+      case VK_ESCAPE:
+        CancelEdit();
+        return true;
+      case VK_TAB:
+        // An empty value is refused here too; otherwise the value is kept and the focus
+        // goes on from the list.
+        if (HasFinding(m_session.Table().FindingsIfSet(m_editRow, EditorText()), Cause::kEmpty)) {
+          ShowHint(Wide(texts::kEmptyValue));
+          return true;
+        }
+        CommitEdit();
+        MoveFocusPastTheList(shift);
+        return true;
+      default:
+        return false;
     }
-    if (message->wParam == VK_ESCAPE) {
-      CancelEdit();
-      return true;
-    }
-    return false;
   }
   if (m_editor != nullptr && message->hwnd == m_editor && message->message == WM_MOUSEWHEEL) {
     CommitEdit();
     return false;
   }
   if (m_list == nullptr || message->hwnd != m_list) return false;
-  if (message->message == WM_KEYDOWN &&
-      (message->wParam == VK_RETURN || message->wParam == VK_F2)) {
-    StartEditing(static_cast<int>(ListView_GetNextItem(m_list, -1, LVNI_FOCUSED)));
+  if (message->message == WM_KEYDOWN) {
+    if (message->wParam == VK_RETURN || message->wParam == VK_F2) {
+      StartEditing(static_cast<int>(ListView_GetNextItem(m_list, -1, LVNI_FOCUSED)));
+      return true;
+    }
+    if (message->wParam == 'Z' && control) {
+      UndoFocusedRow();
+      return true;
+    }
+    if (message->wParam == VK_APPS) {
+      OnContextMenu(m_list, {-1, -1});
+      return true;
+    }
+  }
+  // Shift+F10 opens the menu here, before the system takes F10 as the key of a menu bar.
+  if (message->message == WM_SYSKEYDOWN && message->wParam == VK_F10 && shift) {
+    OnContextMenu(m_list, {-1, -1});
     return true;
   }
   if (message->message >= WM_MOUSEFIRST && message->message <= WM_MOUSELAST) {
@@ -433,21 +539,58 @@ void CHyperlinkListView::ShowHint(const std::wstring& text) {
   if (m_hint) m_hint(text);
 }
 
-std::wstring CHyperlinkListView::FullValueIfCut(int item) const {
+bool CHyperlinkListView::IsValueCut(int item) const {
   const int row = RowOfItem(item);
-  if (row < 0 || m_session.Table().ValueVaries(row)) return {};
+  if (row < 0 || m_session.Table().ValueVaries(row)) return false;
   const std::wstring value = Wide(m_session.Table().Row(row).value);
   RECT label{};
   ListView_GetSubItemRect(m_list, item, kValueColumn, LVIR_LABEL, &label);
   const int needed = ListView_GetStringWidth(m_list, value.c_str()) + Scale(12);
-  return needed > label.right - label.left ? value : std::wstring();
+  return needed > label.right - label.left;
 }
 
-std::wstring CHyperlinkListView::FontHint(int row) const {
-  if (row < 0 || row >= m_session.Table().RowCount()) return {};
-  const std::u16string unwritable = m_session.Table().UnwritableCharacters(row);
-  if (!unwritable.empty()) return UnwritableHint(unwritable);
-  return m_session.Table().UsesFallbackFont(row) ? kFallbackFontHint : std::wstring();
+std::wstring CHyperlinkListView::FindingHint(int row) const {
+  const CHyperlinkTable& table = m_session.Table();
+  if (row < 0 || row >= table.RowCount()) return {};
+  const std::vector<CValueFinding> findings = table.Findings(row);
+  return findings.empty() ? std::wstring() : Wide(findings.front().text);
+}
+
+std::wstring CHyperlinkListView::RowHint(int row) const {
+  const CHyperlinkTable& table = m_session.Table();
+  if (row < 0 || row >= table.RowCount()) return {};
+  if (std::wstring finding = FindingHint(row); !finding.empty()) return finding;
+  const std::vector<int> members = table.RowsShownBy(row);
+  if (members.size() > 1)
+    return Wide(texts::FoldedSummary(members.size(), table.PagesShownBy(row)));
+  if (table.IsChangedAsShown(row))
+    return Wide(texts::OriginalValue(table.Row(row).result->GetValue()));
+  return {};
+}
+
+std::wstring CHyperlinkListView::CellTip(int item, int column) const {
+  const int row = RowOfItem(item);
+  if (row < 0) return {};
+  const CHyperlinkTable& table = m_session.Table();
+  const std::vector<int> members = table.RowsShownBy(row);
+  const std::wstring folded =
+      members.size() > 1 ? Wide(texts::FoldedSummary(members.size(), table.PagesShownBy(row)))
+                         : std::wstring();
+  std::wstring tip;
+  switch (column) {
+    case kKindColumn:
+      return Wide(table.Row(row).annotated ? texts::kKindLink : texts::kKindText);
+    case kPageColumn:
+      return folded;
+    case kValueColumn:
+      if (IsValueCut(item)) AppendLine(tip, Wide(table.Row(row).value));
+      if (table.IsChangedAsShown(row))
+        AppendLine(tip, Wide(texts::OriginalValue(table.Row(row).result->GetValue())));
+      AppendLine(tip, folded);
+      return tip;
+    default:
+      return {};
+  }
 }
 
 void CHyperlinkListView::OnMouseMove(POINT point) {
@@ -460,16 +603,10 @@ void CHyperlinkListView::OnMouseMove(POINT point) {
     m_tipItem = item;
     m_tipColumn = column;
     std::wstring hint;
-    m_tipText.clear();
-    if (item >= 0 && column == kKindColumn) {
-      const int row = RowOfItem(item);
-      hint = m_session.Table().Row(row).annotated ? L"This is a Hyperlink"
-                                                  : L"This is a Plain Text Url";
-      m_tipText = hint;
-    } else if (item >= 0 && column == kValueColumn) {
-      m_tipText = FullValueIfCut(item);
-      hint = FontHint(RowOfItem(item));
-    }
+    m_tipText = item >= 0 ? CellTip(item, column) : std::wstring();
+    if (item >= 0 && column == kKindColumn) hint = m_tipText;
+    // Over the value, the hint line says what the checks found (the tooltip the rest).
+    if (item >= 0 && column == kValueColumn) hint = FindingHint(RowOfItem(item));
     // The one tool moves to the cell and takes its text; without a text it covers nothing.
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;

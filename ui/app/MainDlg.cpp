@@ -1,34 +1,31 @@
 #include "ui/app/MainDlg.h"
 
 #include "resources/ResourceIds.h"
+#include "session/MessageTexts.h"
 #include "ui/app/AboutDlg.h"
 #include "ui/app/AppMessages.h"
+#include "ui/app/DpiPictures.h"
+#include "ui/app/SystemFont.h"
 #include "ui/toolkit/Dpi.h"
 #include "ui/toolkit/Messages.h"
 #include "ui/toolkit/ResourcePicture.h"
 #include "ui/toolkit/layout/BoxSizer.h"
+
+#include <windowsx.h>
 
 namespace ostrel::app {
 namespace {
 
 using namespace ostrel::ui;
 
-// A picture at the window's DPI. Pictures drawn with a transparent colour are scaled
-// without blending, so that their edges keep the key colour exactly.
-HBITMAP Picture(int id, int dpi, bool keyed = false) {
-  HBITMAP picture = LoadResourcePicture(L"JPEG", id);
-  if (dpi == USER_DEFAULT_SCREEN_DPI || picture == nullptr) return picture;
-  CBitmap original(picture);
-  return ScaleBitmap(original, dpi, !keyed);
+// A button icon at the window's DPI, blended into the button face.
+HBITMAP ButtonIcon(int id, int dpi) {
+  const int size = IconSizeAtDpi(dpi);
+  return LoadIconAtDpi(id, dpi, size, size, true);
 }
 
-// A copy of the font with one change made to its description.
-template <class Change>
-HFONT DeriveFont(HFONT font, Change change) {
-  LOGFONTW description{};
-  ::GetObjectW(font, sizeof description, &description);
-  change(description);
-  return ::CreateFontIndirectW(&description);
+std::wstring Wide(const char16_t* text) {
+  return std::wstring(text, text + std::char_traits<char16_t>::length(text));
 }
 
 const wchar_t* const kInstructions[4] = {
@@ -80,14 +77,13 @@ bool CMainDlg::OnCreate(const CREATESTRUCTW&) {
 
   SetState(SessionState::Starting);
   GetSizer()->SetSizeHints(this);
-  CenterWindow(GetHwnd(), nullptr);
+  PlaceWindow();
   return StartSession();
 }
 
 void CMainDlg::LoadResources() {
   HINSTANCE instance = GetModuleInstance();
-  // The system's metrics and stock font are at the system's DPI; the window may be on a
-  // monitor with another.
+  // The system's metrics are at the system's DPI; the window may be on a monitor with another.
   const int system = ui::GetSystemDpi();
   auto metric = [this, system](int index) {
     return MulDiv(::GetSystemMetrics(index), m_dpi, system);
@@ -104,72 +100,78 @@ void CMainDlg::LoadResources() {
   // The brushes do not depend on the DPI, and the controls hold them: made once.
   if (!m_whiteBrush) m_whiteBrush.Reset(::CreateSolidBrush(kWhite));
   if (!m_greyBrush) m_greyBrush.Reset(::CreateSolidBrush(0xE6E6E6));
-  m_guiFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-  m_scaledGuiFont.Reset();
-  if (m_dpi != system) {
-    m_scaledGuiFont.Reset(DeriveFont(m_guiFont, [this, system](LOGFONTW& f) {
-      f.lfHeight = MulDiv(f.lfHeight, m_dpi, system);
-    }));
-    m_guiFont = m_scaledGuiFont;
-  }
+  // The font the system shows messages in, at the window's DPI (its digits stand apart).
+  m_guiFont.Reset(CreateMessageFont(m_dpi));
   m_boldFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfWeight = FW_BOLD; }));
   m_underlinedFont.Reset(DeriveFont(m_guiFont, [](LOGFONTW& f) { f.lfUnderline = TRUE; }));
 
-  m_bandLeft.Reset(Picture(IDP_TOP_BAND_LEFT, m_dpi));
-  m_bandPattern.Reset(Picture(IDP_TOP_BAND_PATTERN, m_dpi));
-  m_buttonFace.Reset(Picture(IDP_BUTTON_FACE, m_dpi, true));
-  m_iconPreview.Reset(Picture(IDP_ICON_PREVIEW, m_dpi, true));
-  m_iconReset.Reset(Picture(IDP_ICON_RESET, m_dpi, true));
-  m_iconExit.Reset(Picture(IDP_ICON_EXIT, m_dpi, true));
-  m_iconRebrand.Reset(Picture(IDP_ICON_REBRAND, m_dpi, true));
-  m_iconCancel.Reset(Picture(IDP_ICON_CANCEL, m_dpi, true));
-  m_headerLeft.Reset(Picture(IDP_HEADER_LEFT, m_dpi));
-  m_headerPattern.Reset(Picture(IDP_HEADER_PATTERN, m_dpi));
-  m_headerRight.Reset(Picture(IDP_HEADER_RIGHT, m_dpi));
-  m_progressBlock.Reset(Picture(IDP_PROGRESS_BLOCK, m_dpi));
-  m_progressTrack.Reset(Picture(IDP_PROGRESS_TRACK, m_dpi));
-  m_checkOff.Reset(Picture(IDP_CHECK_OFF, m_dpi));
-  m_checkOn.Reset(Picture(IDP_CHECK_ON, m_dpi));
+  m_bandLeft.Reset(LoadPictureAtDpi(IDP_TOP_BAND_LEFT, m_dpi));
+  m_bandPattern.Reset(LoadPictureAtDpi(IDP_TOP_BAND_PATTERN, m_dpi));
+  m_buttonFace.Reset(LoadPictureAtDpi(IDP_BUTTON_FACE, m_dpi));
+  m_iconPreview.Reset(ButtonIcon(IDI_PREVIEW, m_dpi));
+  m_iconReset.Reset(ButtonIcon(IDI_RESET, m_dpi));
+  m_iconExit.Reset(ButtonIcon(IDI_EXIT, m_dpi));
+  m_iconRebrand.Reset(ButtonIcon(IDI_REBRAND, m_dpi));
+  m_iconCancel.Reset(ButtonIcon(IDI_CANCEL, m_dpi));
+  m_headerLeft.Reset(LoadPictureAtDpi(IDP_HEADER_LEFT, m_dpi));
+  m_headerPattern.Reset(LoadPictureAtDpi(IDP_HEADER_PATTERN, m_dpi));
+  m_headerRight.Reset(LoadPictureAtDpi(IDP_HEADER_RIGHT, m_dpi));
+  m_progressBlock.Reset(LoadPictureAtDpi(IDP_PROGRESS_BLOCK, m_dpi));
+  m_progressTrack.Reset(LoadPictureAtDpi(IDP_PROGRESS_TRACK, m_dpi));
+  m_checkOff.Reset(LoadPictureAtDpi(IDP_CHECK_OFF, m_dpi));
+  m_checkOn.Reset(LoadPictureAtDpi(IDP_CHECK_ON, m_dpi));
 }
 
 void CMainDlg::ApplyLook() {
+  const int focusWidth = S(1);
   m_topBand.SetPictures(m_bandLeft, m_bandPattern, nullptr, false);
-  // The clickable area spans the band's picture (its column would otherwise be only as
-  // wide as the hint line below it).
-  m_findOutMore.SetMinSize(GetBitmapSize(m_bandLeft).width, -1);
+  // The clickable area spans the band's picture above the pale strip of the hint line.
+  const ui::wxSize band = GetBitmapSize(m_bandLeft);
+  m_findOutMore.SetMinSize(band.width, band.height - S(kBandStripHeight));
+  m_findOutMore.SetFocusCueStyle(kWhite, focusWidth);
   m_hint.SetFont(m_guiFont);
-  m_aboutLink.SetFont(m_underlinedFont);
-  m_helpLink.SetFont(m_underlinedFont);
+  // A long hint ends in "..." rather than run under the heading; it takes what is left.
+  m_hint.SetTextFormat(DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  m_hint.SetMinSize(0, -1);
+  for (CLinkLabel* link : {&m_aboutLink, &m_helpLink}) {
+    link->SetFont(m_underlinedFont);
+    link->SetFocusCueStyle(kWhite, focusWidth);
+  }
   m_heading.SetFont(m_guiFont);
 
   HBITMAP icons[4] = {m_iconPreview, m_iconReset, m_iconExit, m_iconRebrand};
   for (int i = 0; i < 4; ++i) {
     CLinkButton& button = m_buttons[i];
     button.SetFont(m_guiFont);
-    button.SetBackground(m_buttonFace, kBlack);
-    button.SetIcon(icons[i], kBlack);
+    button.SetBackground(m_buttonFace, CLR_INVALID);
+    button.SetIcon(icons[i], kAlphaChannel);
     button.SetIconSpacing(S(15));
+    button.GetLabel().SetFocusCueStyle(kFocusNavy, focusWidth);
   }
   if (m_state != SessionState::Ready && m_state != SessionState::None)
-    m_buttons[kPreviewButton - 1].SetIcon(m_iconCancel, kBlack);
+    m_buttons[kPreviewButton - 1].SetIcon(m_iconCancel, kAlphaChannel);
 
   m_headerBand.SetPictures(m_headerLeft, m_headerPattern, m_headerRight, false);
-  for (CLinkLabel& label : m_headerLabels)
+  for (CLinkLabel& label : m_headerLabels) {
     label.SetFont(m_boldFont);
+    label.SetFocusCueStyle(kFocusNavy, focusWidth);
+  }
   for (CPanel* line : {&m_frameLeft, &m_frameRight})
     line->SetMinSize(S(1), 0);
   for (CPanel* line : {&m_frameUpper, &m_frameLower})
     line->SetMinSize(0, S(1));
 
   m_savedLink.SetFont(m_underlinedFont);
+  m_savedLink.SetFocusCueStyle(kFocusNavy, focusWidth);
   m_status.SetFont(m_guiFont);
   m_status.SetMinSize(S(50), -1);
   m_productTitle.SetFont(m_guiFont);
   m_hideCheck.SetPictures(m_checkOn, m_checkOff);
   m_hideLink.SetFont(m_guiFont);
+  m_hideLink.SetFocusCueStyle(kFocusNavy, focusWidth);
 
   m_progress.SetPictures(m_progressTrack, m_progressBlock);
-  m_progress.SetBlockLayout(S(5), S(5), S(2));
+  m_progress.SetBlockLayout(S(5), S(5), ProgressGap());
   m_progress.SetFont(m_guiFont);
   for (CLabel& label : m_instructionLabels) {
     label.SetFont(m_guiFont);
@@ -179,26 +181,38 @@ void CMainDlg::ApplyLook() {
   m_listView.SetDpi(m_dpi, m_guiFont);
 }
 
+int CMainDlg::ProgressGap() const {
+  // Ten blocks fill the bar at 96 DPI; rounded sizes at other DPIs may leave room for nine
+  // only, so the gap shrinks until ten fit again.
+  const int track = GetBitmapSize(m_progressTrack).width;
+  const int block = GetBitmapSize(m_progressBlock).width;
+  const int margin = S(5);
+  int gap = S(2);
+  while (gap > 0 && block > 0 && (gap + track - 2 * margin) / (gap + block) < 10)
+    --gap;
+  return gap;
+}
+
 void CMainDlg::CreateTopBand() {
   m_topBand.Create({.parent = GetHwnd()});
 
   m_findOutMore.Create({.parent = m_topBand, .id = kFindOutMoreLink});
   m_findOutMore.SetTransparent(true);
-  m_findOutMore.AddToolTip(L"Click to find out more");
+  m_findOutMore.AddToolTip(Wide(texts::kFindOutMore).c_str());
 
-  m_hint.Create({.parent = m_topBand, .text = L""});
+  m_hint.Create({.parent = m_topBand, .text = L"", .id = kHintLine});
   m_hint.SetTransparent(true);
   m_hint.SetTextColor(kBlack);
 
   m_aboutLink.Create({.parent = m_topBand, .text = L"About Ostrel", .id = kAboutLink});
   m_aboutLink.SetTransparent(true);
   m_aboutLink.SetTextColor(kWhite);
-  m_aboutLink.SetHoverColor(kHoverRed);
+  m_aboutLink.SetHoverColor(kHoverOnDark);
 
   m_helpLink.Create({.parent = m_topBand, .text = L"Online Help && Support"});
   m_helpLink.SetTransparent(true);
   m_helpLink.SetTextColor(kWhite);
-  m_helpLink.SetHoverColor(kHoverRed);
+  m_helpLink.SetHoverColor(kHoverOnDark);
   const std::u16string help = CRebrandSession::HelpAddress();
   m_helpLink.SetTarget(std::wstring(help.begin(), help.end()).c_str());
 
@@ -214,7 +228,7 @@ void CMainDlg::CreateButtons() {
     button.Create({.parent = GetHwnd(), .text = kTexts[i], .id = i + 1});
     button.SetBackgroundBrush(m_whiteBrush);
     button.SetTextColor(kBlack);
-    button.SetHoverColor(kWhite);
+    button.SetHoverColor(kButtonHover);
   }
 }
 
@@ -226,7 +240,7 @@ void CMainDlg::CreateHeaderBand() {
     CLinkLabel& label = m_headerLabels[i];
     label.Create({.parent = m_headerBand, .text = kTexts[i], .id = kValueHeader + i});
     label.SetTransparent(true);
-    label.SetTextColor(kTextBlue);
+    label.SetTextColor(kHeaderBlue);
     label.SetHoverColor(kHoverRed);
   }
 }
@@ -252,7 +266,7 @@ void CMainDlg::CreateFooter() {
   m_savedLink.SetFocusable(true);
   ::ShowWindow(m_savedLink, SW_HIDE);
 
-  m_status.Create({.parent = GetHwnd(), .text = L""});
+  m_status.Create({.parent = GetHwnd(), .text = L"", .id = kStatusLine});
   m_status.SetBackgroundBrush(m_whiteBrush);
   // A long document name ends in "..." instead of running under the product title.
   m_status.SetTextFormat(DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
@@ -294,22 +308,24 @@ void CMainDlg::CreateList() {
 }
 
 void CMainDlg::BuildLayout() {
-  // Top band: the find-out-more area over the band's picture with the hint line below it,
-  // and on the right the two links and the heading.
-  auto* pictureColumn = new wxBoxSizer(VERTICAL);
-  pictureColumn->Add(&m_findOutMore, 1, EXPAND, 0);
-  pictureColumn->Add(&m_hint, 0, EXPAND | BORDER_BOTTOM | BORDER_LEFT, S(17));
+  // Top band: the find-out-more area over the band's picture and, on the right, the two
+  // links; below them, on the band's pale strip, the hint line and the heading, the hint
+  // taking what the heading leaves.
   auto* linksColumn = new wxBoxSizer(VERTICAL);
   linksColumn->Add(10, S(10));
   linksColumn->Add(&m_aboutLink, 0, ALIGN_RIGHT | BORDER_RIGHT, S(15));
   linksColumn->Add(0, 0, S(1));
   linksColumn->Add(&m_helpLink, 0, ALIGN_RIGHT | BORDER_RIGHT, S(15));
   linksColumn->Add(0, 0, S(1));
-  linksColumn->Add(&m_heading, 0, ALIGN_RIGHT | BORDER_BOTTOM | BORDER_RIGHT, S(15));
-  linksColumn->Add(2, S(2));
-  auto* topBand = new wxBoxSizer(HORIZONTAL);
-  topBand->Add(pictureColumn, 0, EXPAND, 0);
-  topBand->Add(linksColumn, 1, EXPAND, 0);
+  auto* bandUpper = new wxBoxSizer(HORIZONTAL);
+  bandUpper->Add(&m_findOutMore, 0, EXPAND, 0);
+  bandUpper->Add(linksColumn, 1, EXPAND, 0);
+  auto* bandStrip = new wxBoxSizer(HORIZONTAL);
+  bandStrip->Add(&m_hint, 1, BORDER_LEFT, S(17));
+  bandStrip->Add(&m_heading, 0, BORDER_LEFT | BORDER_RIGHT, S(15));
+  auto* topBand = new wxBoxSizer(VERTICAL);
+  topBand->Add(bandUpper, 1, EXPAND, 0);
+  topBand->Add(bandStrip, 0, EXPAND | BORDER_BOTTOM, S(17));
   m_topBand.SetSizer(topBand);
 
   // The buttons on the left, Hide Duplicates below them.
@@ -390,9 +406,26 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       }
       break;
     case WM_CLOSE:
-      // Refused while a job runs, unless the user agrees to cancel (the close then comes
-      // from the job's completion).
+      // However the window is closed (the title bar's x, Alt+F4, Exit, the session), what is
+      // being typed is kept first, so that the close rule sees it. Refused while a job runs,
+      // unless the user agrees to cancel (the close then comes from the job's completion).
+      m_listView.CommitEdit();
       if (!m_session.CanClose()) {
+        result = 0;
+        return true;
+      }
+      break;
+    case WM_QUERYENDSESSION:
+      result = OnQueryEndSession();
+      return true;
+    case WM_ENDSESSION:
+      // The session ends: the window goes as if closed (the process ends with it).
+      if (wParam != FALSE && GetHwnd() != nullptr) ::DestroyWindow(GetHwnd());
+      result = 0;
+      return true;
+    case WM_CONTEXTMENU:
+      if (m_listView.OnContextMenu(reinterpret_cast<HWND>(wParam),
+                                   {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
         result = 0;
         return true;
       }
@@ -409,8 +442,15 @@ bool CMainDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       result = 0;
       return true;
     case WM_ACTIVATE:
+      // Handled here: the default would give the focus to the frame, where no key works.
+      if (HIWORD(wParam) != 0) break;  // minimised
       OnActivate(LOWORD(wParam) != WA_INACTIVE);
-      break;
+      result = 0;
+      return true;
+    case WM_SETFOCUS:
+      RestoreFocus(m_lastFocus);
+      result = 0;
+      return true;
     case WM_DESTROY:
       if (m_filterRegistered) {
         if (auto* loop = CMessageLoop::GetCurrent()) loop->RemoveMessageFilter(this);
@@ -459,6 +499,38 @@ void CMainDlg::OpenAbout() {
   const HWND now = ::GetFocus();
   if ((now == nullptr || !::IsChild(GetHwnd(), now)) && focus != nullptr && ::IsWindow(focus))
     ::SetFocus(focus);
+}
+
+void CMainDlg::PlaceWindow() {
+  CenterWindow(GetHwnd(), nullptr);
+  // Another instance's window where this one would open: one step further, as the system
+  // cascades the windows of a program (a caption's height and a frame's width down and to the
+  // right), back to the work area's corner when that would leave it.
+  RECT place{};
+  ::GetWindowRect(GetHwnd(), &place);
+  const int step = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYSIZEFRAME) +
+                   ::GetSystemMetrics(SM_CXPADDEDBORDER);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(GetHwnd(), MONITOR_DEFAULTTONEAREST), &monitor);
+  const auto taken = [this](const RECT& at) {
+    for (HWND other = ::FindWindowExW(nullptr, nullptr, GetWindowClassInfo().name, nullptr);
+         other != nullptr;
+         other = ::FindWindowExW(nullptr, other, GetWindowClassInfo().name, nullptr)) {
+      RECT rect{};
+      if (other != GetHwnd() && ::IsWindowVisible(other) && ::GetWindowRect(other, &rect) &&
+          rect.left == at.left && rect.top == at.top)
+        return true;
+    }
+    return false;
+  };
+  for (int tries = 0; tries < 32 && taken(place); ++tries) {
+    ::OffsetRect(&place, step, step);
+    if (place.right > monitor.rcWork.right || place.bottom > monitor.rcWork.bottom)
+      ::OffsetRect(&place, monitor.rcWork.left - place.left, monitor.rcWork.top - place.top);
+  }
+  ::SetWindowPos(GetHwnd(), nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainDlg::OnDpiChanged(int dpi, const RECT& suggested) {

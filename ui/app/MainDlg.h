@@ -62,23 +62,32 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
     kList = 12,
     kListEditor = 13,
     kSavedLink = 14,
+    kHintLine = 15,
+    kStatusLine = 16,
   };
 
   CMainDlg();
   ~CMainDlg() override;
 
+  // Rows of the top band's pale strip (at 96 DPI), where the hint line and the heading lie.
+  static constexpr int kBandStripHeight = 31;
+
   // The heading: "Ostrel" before the list is there, then the number of rows.
   static std::wstring HeadingText(SessionState state, int rows);
   // The hint line for the control under the mouse (0 = none) in a state.
   static std::wstring HintText(int hoveredId, SessionState state);
+  // Whether two paths name the same file (an existing one).
+  static bool IsSameFile(const std::u16string& one, const std::u16string& other);
+  // What Explorer is given to open the folder of a saved file with the file selected.
+  static std::wstring SelectInFolderArguments(const std::u16string& path);
 
   // --- ISessionOwner (the session's owner operations). ---
   // Shows a state: which controls are visible and enabled, the texts of button 1, the
   // heading and the status line; lays the window out again.
   void SetState(SessionState state) override;
   void ShowProgress(const std::u16string& text, int position) override;
-  MessageAnswer ShowMessage(const std::u16string& text, const std::u16string& caption,
-                            MessageStyle style) override;
+  MessageAnswer ShowMessage(const CSessionMessage& message) override;
+  void ShowNotice(const std::u16string& text) override;
   void CloseWindow() override;
   // Worker thread: posts WM_LOAD_DONE, WM_EXTRACT_DONE or WM_REBRAND_DONE.
   void PostCompletion(CompletionKind kind) override;
@@ -109,9 +118,22 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   void SetUpKeyboard();
   // Fonts and pictures to the controls, at the window's DPI.
   void ApplyLook();
+  // The gap between the progress bar's blocks that lets ten of them fill it.
+  int ProgressGap() const;
+  // Where a new window goes: centred on the work area, or cascaded from another instance's
+  // window that stands there already.
+  void PlaceWindow();
   void OnDpiChanged(int dpi, const RECT& suggested);
   int S(int pixels) const { return MulDiv(pixels, m_dpi, USER_DEFAULT_SCREEN_DPI); }
+  // The keyboard focus: kept when the window is deactivated or a modal window opens, and
+  // given back afterwards (to the list in Ready when that control is gone).
   void OnActivate(bool active);
+  HWND FocusedChild() const;
+  void RestoreFocus(HWND focus);
+  // Windows is ending the session: the open edit is kept and the close rule asked; a running
+  // job the user agrees to cancel is waited for here.
+  LRESULT OnQueryEndSession();
+  void WaitForJobEnd();
 
   // Notifications.
   LRESULT OnNotify(const NMHDR& header);
@@ -129,12 +151,18 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   void OnClick(int id);
   void Preview();
   void Rebrand();
-  // The save-file dialog, starting with the proposed name; nothing when cancelled.
+  // The save-file dialog, starting with the proposed name; nothing when cancelled. A name
+  // that is the program file itself is refused and asked again.
   std::optional<std::u16string> AskSavePath(const std::u16string& proposed);
+  std::optional<std::u16string> AskSavePathOnce(const std::u16string& proposed);
   // The rows the heading counts: the visible ones (a folded group counts once).
   int RowCount() const;
   std::wstring StatusTextInReady() const;
   void ToggleHideDuplicates(bool fromLink);
+  // A notice in the status line (a change refused while a job runs) stays this long before
+  // progress takes the line back.
+  static constexpr ULONGLONG kNoticeMs = 5000;
+  ULONGLONG m_noticeUntil = 0;
   // The footer in Ready: how the last save ended, then the document's name.
   void ShowOutcome();
   void OpenSavedFolder();
@@ -161,8 +189,7 @@ class CMainDlg : public ui::CTopLevelImpl, public ui::IMessageFilter, public ISe
   ui::CBrush m_whiteBrush;
   ui::CBrush m_greyBrush;
   int m_dpi = USER_DEFAULT_SCREEN_DPI;
-  HFONT m_guiFont = nullptr;  // the stock object, or m_scaledGuiFont
-  ui::CFont m_scaledGuiFont;  // the stock font at the window's DPI, when it differs
+  ui::CFont m_guiFont;  // the system's message font at the window's DPI
   ui::CFont m_boldFont;
   ui::CFont m_underlinedFont;
   ui::CBitmap m_bandLeft, m_bandPattern, m_buttonFace;

@@ -2,6 +2,8 @@
 // Ctrl+S, and where the focus goes.
 #include "ui/app/MainDlg.h"
 
+#include <cwctype>
+
 namespace ostrel::app {
 namespace {
 
@@ -55,14 +57,23 @@ bool CMainDlg::PreTranslateMessage(MSG* message) {
   const HWND window = GetHwnd();
   if (window == nullptr || (message->hwnd != window && !::IsChild(window, message->hwnd)))
     return false;
-  if (message->message == WM_SYSKEYDOWN && ::IsWindowEnabled(window)) {
-    const auto key = static_cast<wchar_t>(message->wParam);
+  // Alt + a letter: the key itself goes on to the system as any key does (so no menu mode is
+  // left behind when Alt is released); the character it makes presses the control. Other
+  // letters only beep: the window has no menu bar, and the system menu is Alt+Space.
+  if (message->message == WM_SYSCHAR && ::IsWindowEnabled(window)) {
+    const auto key = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(message->wParam)));
+    if (key == L' ') return false;
     for (const Mnemonic& mnemonic : kMnemonics) {
       if (mnemonic.key != key) continue;
-      if (mnemonic.id == kHideDuplicatesLink && !::IsWindowVisible(m_hideLink)) return false;
+      if (mnemonic.id == kHideDuplicatesLink && !::IsWindowVisible(m_hideLink)) break;
       OnClick(mnemonic.id);
       return true;
     }
+    if (std::iswalnum(static_cast<wint_t>(key))) {
+      ::MessageBeep(MB_OK);
+      return true;
+    }
+    return false;
   }
   if (message->message == WM_KEYDOWN && message->wParam == 'S' &&
       (::GetKeyState(VK_CONTROL) & 0x8000) != 0) {
@@ -73,16 +84,35 @@ bool CMainDlg::PreTranslateMessage(MSG* message) {
   return ::IsDialogMessageW(window, message) != FALSE;
 }
 
+HWND CMainDlg::FocusedChild() const {
+  const HWND focus = ::GetFocus();
+  return focus != nullptr && ::IsChild(GetHwnd(), focus) ? focus : nullptr;
+}
+
+void CMainDlg::RestoreFocus(HWND focus) {
+  if (GetHwnd() == nullptr) return;
+  // The system activates the owner again when a modal window goes, but may give the focus
+  // to the frame itself, where no key does anything.
+  if (::GetActiveWindow() != GetHwnd() && ::IsWindowEnabled(GetHwnd()))
+    ::SetActiveWindow(GetHwnd());
+  if (focus != nullptr && ::IsWindow(focus) && ::IsWindowVisible(focus) &&
+      ::IsWindowEnabled(focus) && ::IsChild(GetHwnd(), focus)) {
+    ::SetFocus(focus);
+  } else if (m_state == SessionState::Ready) {
+    m_listView.FocusList();
+  } else {
+    ::SetFocus(m_buttons[kPreviewButton - 1]);
+  }
+  m_lastFocus = FocusedChild();
+}
+
 void CMainDlg::OnActivate(bool active) {
   // The focus comes back where it was when the window is activated again.
   if (!active) {
-    const HWND focus = ::GetFocus();
-    if (focus != nullptr && ::IsChild(GetHwnd(), focus)) m_lastFocus = focus;
-  } else if (m_lastFocus != nullptr && ::IsWindow(m_lastFocus) && ::IsWindowVisible(m_lastFocus)) {
-    ::SetFocus(m_lastFocus);
-  } else if (m_state == SessionState::Ready) {
-    m_listView.FocusList();
+    if (const HWND focus = FocusedChild()) m_lastFocus = focus;
+    return;
   }
+  RestoreFocus(m_lastFocus);
 }
 
 }  // namespace ostrel::app

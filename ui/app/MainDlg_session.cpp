@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "session/MessageTexts.h"
 #include "ui/app/AppMessages.h"
+#include "ui/app/MessageDialog.h"
 
 namespace ostrel::app {
 namespace {
@@ -40,9 +42,9 @@ void CMainDlg::ShowProgress(const std::u16string& text, int position) {
   // The engine reports thousands of times per job, mostly with the same text and position:
   // only what changed is redrawn, and only a new text (a new best size for the status line)
   // lays the window out again. Otherwise the reports would keep the window thread too busy
-  // to paint or to see the Cancel button.
+  // to paint or to see the Cancel button. A notice keeps the line for a while.
   const std::wstring wide = Wide(text);
-  if (wide != m_status.GetText()) {
+  if (wide != m_status.GetText() && ::GetTickCount64() >= m_noticeUntil) {
     m_status.SetText(wide.c_str());
     Layout();
   }
@@ -54,17 +56,19 @@ void CMainDlg::ShowProgress(const std::u16string& text, int position) {
   }
 }
 
-MessageAnswer CMainDlg::ShowMessage(const std::u16string& text, const std::u16string& caption,
-                                    MessageStyle style) {
-  UINT flags = MB_OK | MB_ICONERROR;
-  if (style == MessageStyle::OkForeground) flags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
-  if (style == MessageStyle::YesNo) flags = MB_YESNO | MB_ICONWARNING;
-  if (style == MessageStyle::Warning) flags = MB_OK | MB_ICONWARNING;
-  if (style == MessageStyle::Information) flags = MB_OK | MB_ICONINFORMATION;
-  const int answer = ::MessageBoxW(GetHwnd(), Wide(text).c_str(), Wide(caption).c_str(), flags);
-  if (answer == IDYES) return MessageAnswer::Yes;
-  if (answer == IDNO) return MessageAnswer::No;
-  return MessageAnswer::Ok;
+MessageAnswer CMainDlg::ShowMessage(const CSessionMessage& message) {
+  const HWND focus = FocusedChild();
+  const MessageAnswer answer = CMessageDialog::Show(GetHwnd(), message);
+  RestoreFocus(focus);
+  return answer;
+}
+
+void CMainDlg::ShowNotice(const std::u16string& text) {
+  // A line in the status area, not a box: it needs no answer, and a box would outlive the
+  // job it is about.
+  m_status.SetText(Wide(text).c_str());
+  m_noticeUntil = ::GetTickCount64() + kNoticeMs;
+  Layout();
 }
 
 void CMainDlg::CloseWindow() {
@@ -172,6 +176,18 @@ void CMainDlg::OnClick(int id) {
 }
 
 std::optional<std::u16string> CMainDlg::AskSavePath(const std::u16string& proposed) {
+  const HWND focus = FocusedChild();
+  std::optional<std::u16string> chosen = AskSavePathOnce(proposed);
+  // The program file holds the document: the dialog comes again for another name.
+  while (chosen && IsSameFile(*chosen, m_session.ProgramPath())) {
+    m_session.RefuseSaveOverProgram();
+    chosen = AskSavePathOnce(*chosen);
+  }
+  RestoreFocus(focus);
+  return chosen;
+}
+
+std::optional<std::u16string> CMainDlg::AskSavePathOnce(const std::u16string& proposed) {
   std::wstring path(kPathChars, L'\0');
   const size_t copied = std::min<size_t>(proposed.size(), kPathChars - 1);
   std::copy_n(proposed.begin(), copied, path.begin());
@@ -194,13 +210,35 @@ void CMainDlg::Preview() {
   if (auto path = AskSavePath(m_session.ProposedPreviewName())) m_session.StartPreview(*path);
 }
 
+bool CMainDlg::IsSameFile(const std::u16string& one, const std::u16string& other) {
+  // By identity (volume and file index), so that another spelling or a link is the same file.
+  const auto identity = [](const std::u16string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const HANDLE file = ::CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = ::GetFileInformationByHandle(file, &info) != FALSE;
+    ::CloseHandle(file);
+    return known;
+  };
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  return !one.empty() && !other.empty() && identity(one, a) && identity(other, b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+std::wstring CMainDlg::SelectInFolderArguments(const std::u16string& path) {
+  // A Windows file name holds no quote, so the quoted path is one argument whatever it
+  // holds (commas and spaces included).
+  return L"/select,\"" + Wide(path) + L"\"";
+}
+
 void CMainDlg::OpenSavedFolder() {
-  // The folder the user chose in the save dialog, opened by the shell as a folder.
-  std::wstring folder = Wide(m_session.OutputPath());
-  const size_t cut = folder.find_last_of(L"\\/");
-  if (cut == std::wstring::npos) return;
-  folder.resize(cut + 1);
-  ::ShellExecuteW(GetHwnd(), L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // The folder the file was saved in, with the file selected, as Explorer shows it.
+  const std::u16string& path = m_session.OutputPath();
+  if (path.empty() || path.find(u'"') != std::u16string::npos) return;
+  ::ShellExecuteW(GetHwnd(), L"open", L"explorer.exe", SelectInFolderArguments(path).c_str(),
+                  nullptr, SW_SHOWNORMAL);
 }
 
 void CMainDlg::ToggleHideDuplicates(bool fromLink) {
@@ -213,8 +251,47 @@ void CMainDlg::ToggleHideDuplicates(bool fromLink) {
 }
 
 void CMainDlg::Rebrand() {
-  if (!m_session.HasSomethingToRebrand()) return;
+  int refusedRow = -1;
+  if (!m_session.MayRebrand(&refusedRow)) {
+    // The first row whose value cannot be written is where the user goes on.
+    if (refusedRow >= 0) {
+      m_listView.SelectRow(refusedRow);
+      m_listView.FocusList();
+      SetHintText(m_listView.RowHint(refusedRow));
+    }
+    return;
+  }
   if (auto path = AskSavePath(m_session.ProposedRebrandName())) m_session.StartRebrand(*path);
+}
+
+LRESULT CMainDlg::OnQueryEndSession() {
+  m_listView.CommitEdit();
+  if (!m_session.IsJobRunning()) return m_session.CanClose() ? TRUE : FALSE;
+  if (m_session.CanClose()) return TRUE;  // the job ended while the question was open
+  if (!m_session.IsJobRunning()) return TRUE;
+  // Yes cancelled the job; No leaves it running and the session open.
+  if (!m_session.ExitRequested()) return FALSE;
+  WaitForJobEnd();
+  // Closed when the job ended, unless the user then chose to keep values never saved.
+  return GetHwnd() == nullptr ? TRUE : FALSE;
+}
+
+void CMainDlg::WaitForJobEnd() {
+  // The cancelled job still reports its progress (a sent message) and then posts its end:
+  // both are handled here, so that the session is closed before the system ends the process.
+  while (m_session.IsJobRunning() || m_session.ExitRequested()) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));
+        return;
+      }
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    if (GetHwnd() == nullptr) return;
+  }
 }
 
 // --- What the table holds ---

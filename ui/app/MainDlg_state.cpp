@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "session/MessageTexts.h"
 #include "ui/app/AppMessages.h"
 
 namespace ostrel::app {
@@ -15,25 +16,30 @@ std::wstring CMainDlg::HeadingText(SessionState state, int rows) {
 }
 
 std::wstring CMainDlg::HintText(int hoveredId, SessionState state) {
+  const auto wide = [](const char16_t* text) {
+    return std::wstring(text, text + std::char_traits<char16_t>::length(text));
+  };
   switch (hoveredId) {
     case kPreviewButton:
-      return state == SessionState::Ready ? L"Preview the Unbranded PDF" : L"Cancel operation";
+      return wide(state == SessionState::Ready ? texts::kHintPreview : texts::kHintCancel);
     case kResetButton:
-      return L"Undo my Changes";
+      return wide(texts::kHintReset);
     case kExitButton:
-      return L"Exit Ostrel";
+      return wide(texts::kHintExit);
     case kRebrandButton:
-      return L"Rebrand Your PDF!";
+      return wide(texts::kHintRebrand);
     case kHideDuplicatesLink:
     case kHideDuplicatesCheck:
-      return L"Hide duplicated hyperlinks";
+      return wide(texts::kHintHideDuplicates);
     default:
       return L"";
   }
 }
 
 void CMainDlg::SetState(SessionState state) {
+  const SessionState previous = m_state;
   m_state = state;
+  m_noticeUntil = 0;
   const bool ready = state == SessionState::Ready;
   const bool jobRunning = state == SessionState::Loading || state == SessionState::Rebranding ||
                           state == SessionState::Extracting;
@@ -56,6 +62,16 @@ void CMainDlg::SetState(SessionState state) {
 
   m_heading.SetText(HeadingText(state, RowCount()).c_str());
   const int show = listShown ? SW_SHOWNA : SW_HIDE;
+  // The list takes the instructions' place: put there before it shows, so that its first
+  // frame is not drawn (scroll bars and all) where it stood before the layout.
+  if (listShown && !::IsWindowVisible(m_listView.Hwnd()) && ::IsWindowVisible(m_instructions)) {
+    RECT place{};
+    ::GetWindowRect(m_instructions, &place);
+    ::MapWindowPoints(nullptr, GetHwnd(), reinterpret_cast<POINT*>(&place), 2);
+    ::SetWindowPos(m_listView.Hwnd(), nullptr, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    m_listView.UpdateColumnWidths();
+  }
   ::ShowWindow(m_instructions, listShown ? SW_HIDE : SW_SHOWNA);
   ::ShowWindow(m_listView.Hwnd(), show);
   ::ShowWindow(m_hideCheck, show);
@@ -71,10 +87,11 @@ void CMainDlg::SetState(SessionState state) {
   m_listView.UpdateColumnWidths();
   UpdateHint();
   ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-  // Ready: the keyboard starts on the list, on the row it was on (the first at the start).
+  // Ready: the keyboard starts on the list, on the row it was on (the first at the start);
+  // after a job, it stays where it was (the Cancel button is Preview PDF again).
   const HWND focus = ::GetFocus();
-  if (ready && (focus == nullptr || focus == GetHwnd() || !::IsWindowVisible(focus) ||
-                !::IsWindowEnabled(focus))) {
+  if (ready && (previous == SessionState::Loading || focus == nullptr || focus == GetHwnd() ||
+                !::IsWindowVisible(focus) || !::IsWindowEnabled(focus))) {
     m_listView.FocusList();
   }
 }
@@ -87,13 +104,17 @@ void CMainDlg::ShowOutcome() {
     const std::u16string& path = m_session.OutputPath();
     const size_t cut = path.find_last_of(u"\\/");
     const std::u16string name = cut == std::u16string::npos ? path : path.substr(cut + 1);
-    m_savedLink.SetText((L"Saved " + std::wstring(name.begin(), name.end())).c_str());
+    const std::u16string saved = texts::SavedLink(name);
+    m_savedLink.SetText(std::wstring(saved.begin(), saved.end()).c_str());
     ::ShowWindow(m_savedLink, SW_SHOWNA);
     m_status.SetText((L"(" + entry + L")").c_str());
   } else {
     ::ShowWindow(m_savedLink, SW_HIDE);
-    m_status.SetText(outcome == Outcome::Cancelled ? (L"Cancelled (" + entry + L")").c_str()
-                                                   : entry.c_str());
+    const std::u16string cancelled =
+        texts::CancelledStatus(std::u16string(entry.begin(), entry.end()));
+    m_status.SetText(outcome == Outcome::Cancelled
+                         ? std::wstring(cancelled.begin(), cancelled.end()).c_str()
+                         : entry.c_str());
   }
 }
 

@@ -50,8 +50,24 @@ void CFunProgress::PaintContent(HDC dc) {
   std::swprintf(text, 16, L"%d%%", m_position);
   CSaveDC save(dc);
   if (m_font != nullptr) ::SelectObject(dc, m_font);
+  // The percentage lies on a white ground of its own, so that it reads as well over the
+  // blocks as over the track.
+  const RECT back = TextGround(dc, text, client);
+  ::FillRect(dc, &back, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
   ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(0, 0, 0));
   ::DrawTextW(dc, text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+RECT CFunProgress::TextGround(HDC dc, const wchar_t* text, const RECT& client) {
+  RECT extent{0, 0, 0, 0};
+  ::DrawTextW(dc, text, -1, &extent, DT_CALCRECT | DT_SINGLELINE);
+  const int width = extent.right - extent.left;
+  const int height = std::min<int>(extent.bottom - extent.top, client.bottom - client.top);
+  const int pad = std::max(2, height / 4);
+  const int x = (client.left + client.right - width) / 2;
+  const int y = (client.top + client.bottom - height) / 2;
+  return {x - pad, y, x + width + pad, y + height};
 }
 
 wxSize CFunProgress::DoGetBestSize() {

@@ -1,6 +1,6 @@
 // CFunProgress: the picture progress bar — a track picture with a row of block pictures over
-// it (the more progress, the more blocks) and the percentage ("40%") written across it in the
-// context's text colour and the control's font.
+// it (the more progress, the more blocks) and the percentage ("40%") written across it in
+// black on a white ground of its own (TextGround), in the control's font.
 //   m_progress.Create({.parent = GetHwnd()});
 //   m_progress.SetPictures(trackPicture, blockPicture);   // not owned
 //   m_progress.SetBlockLayout(5, 5, 2);                   // margin, top, gap
@@ -24,6 +24,8 @@ class CFunProgress : public CControl {
   int GetBlockCount(int clientWidth) const;
   // The percentage's font (not owned; none: the context's).
   void SetFont(HFONT font) { m_font = font; }
+  // The white ground of the percentage `text` drawn centred in client with the font selected.
+  static RECT TextGround(HDC dc, const wchar_t* text, const RECT& client);
 
  protected:
   WindowClassInfo GetWindowClassInfo() const override {

@@ -12,9 +12,15 @@ wxSize GetBitmapSize(HBITMAP bitmap) {
 
 HBITMAP ScaleBitmap(HBITMAP bitmap, int dpi, bool smooth) {
   const wxSize size = GetBitmapSize(bitmap);
+  return ScaleBitmapTo(bitmap, MulDiv(size.width, dpi, USER_DEFAULT_SCREEN_DPI),
+                       MulDiv(size.height, dpi, USER_DEFAULT_SCREEN_DPI), smooth);
+}
+
+HBITMAP ScaleBitmapTo(HBITMAP bitmap, int width, int height, bool smooth) {
+  const wxSize size = GetBitmapSize(bitmap);
   if (size.width <= 0 || size.height <= 0) return nullptr;
-  const int width = std::max(1, MulDiv(size.width, dpi, USER_DEFAULT_SCREEN_DPI));
-  const int height = std::max(1, MulDiv(size.height, dpi, USER_DEFAULT_SCREEN_DPI));
+  width = std::max(1, width);
+  height = std::max(1, height);
   CClientDC screen(nullptr);
   CMemoryDC source(screen);
   CMemoryDC target(screen);
@@ -35,7 +41,11 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& target, COLORREF transparent
   if (size.width <= 0 || size.height <= 0 || width <= 0 || height <= 0) return;
   CMemoryDC source(dc);
   CSelectObject select(source, bitmap);
-  if (transparentColor == CLR_INVALID) {
+  if (transparentColor == kAlphaChannel) {
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(dc, target.left, target.top, width, height, source, 0, 0, size.width, size.height,
+                 blend);
+  } else if (transparentColor == CLR_INVALID) {
     const int oldMode = ::SetStretchBltMode(dc, COLORONCOLOR);
     ::StretchBlt(dc, target.left, target.top, width, height, source, 0, 0, size.width, size.height,
                  SRCCOPY);

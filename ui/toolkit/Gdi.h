@@ -135,9 +135,15 @@ wxSize GetBitmapSize(HBITMAP bitmap);
 // scaling blends neighbouring pixels; pictures with a transparent colour need it off, or
 // their edges would blend into the key colour.
 HBITMAP ScaleBitmap(HBITMAP bitmap, int dpi, bool smooth);
+// The same to width x height pixels.
+HBITMAP ScaleBitmapTo(HBITMAP bitmap, int width, int height, bool smooth);
+
+// The "transparent colour" of a bitmap that carries its own premultiplied alpha channel
+// (IconBitmap): it is blended into what lies behind it.
+inline constexpr COLORREF kAlphaChannel = 0xFE000000;
 
 // Draws the bitmap stretched to the rectangle; with a transparent colour (not CLR_INVALID)
-// the pixels of that colour are left out.
+// the pixels of that colour are left out; with kAlphaChannel the bitmap is alpha-blended.
 void DrawBitmap(HDC dc, HBITMAP bitmap, const RECT& target, COLORREF transparentColor);
 
 // Draws the bitmap unstretched with its top-left corner at (x, y), clipped to width x height

@@ -7,13 +7,6 @@
 #include "ui/toolkit/Gdi.h"
 
 namespace ostrel::ui {
-namespace {
-
-// DrawFocusRect inverts with the text colour: black gives a dotted line on any background.
-constexpr COLORREF kFocusCueColor = RGB(0, 0, 0);
-
-}  // namespace
-
 void CLabel::SetText(const wchar_t* text) {
   if (GetHwnd() != nullptr) {
     ::SetWindowTextW(GetHwnd(), text != nullptr ? text : L"");
@@ -59,6 +52,12 @@ void CLabel::SetMnemonic(int index) {
 void CLabel::SetFocusCue(bool shown, int inset) {
   m_focusCue = shown;
   m_focusInset = inset;
+  Invalidate();
+}
+
+void CLabel::SetFocusCueStyle(COLORREF color, int width) {
+  m_focusColor = color;
+  m_focusWidth = std::max(1, width);
   Invalidate();
 }
 
@@ -148,10 +147,14 @@ void CLabel::PaintContent(HDC dc) {
     drawn.insert(static_cast<size_t>(m_mnemonic), 1, L'&');
   ::DrawTextW(dc, drawn.c_str(), static_cast<int>(drawn.size()), &textBox, m_textFormat);
   if (m_focusCue || HasFocus()) {
+    // A solid frame: the dotted focus rectangle is too faint to find on a busy ground.
     RECT cue = client;
     ::InflateRect(&cue, -m_focusInset, -m_focusInset);
-    ::SetTextColor(dc, kFocusCueColor);
-    ::DrawFocusRect(dc, &cue);
+    CBrush brush(::CreateSolidBrush(m_focusColor));
+    for (int i = 0; i < m_focusWidth && cue.right > cue.left && cue.bottom > cue.top; ++i) {
+      ::FrameRect(dc, &cue, brush);
+      ::InflateRect(&cue, -1, -1);
+    }
   }
 }
 

@@ -40,6 +40,10 @@ class CLabel : public CControl {
   // Draws a focus rectangle inset by the given pixels, as when the label has the focus
   // (for a control made of labels, such as a button).
   void SetFocusCue(bool shown, int inset = 0);
+  // The focus rectangle: a solid frame of this colour and width (default black, 1 pixel),
+  // chosen to stand out from the label's ground.
+  void SetFocusCueStyle(COLORREF color, int width);
+  int GetFocusCueWidth() const { return m_focusWidth; }
 
   // Registers the whole label with its tooltip control under the text (copied).
   bool AddToolTip(const wchar_t* text);
@@ -72,6 +76,8 @@ class CLabel : public CControl {
   int m_mnemonic = -1;
   bool m_focusCue = false;
   int m_focusInset = 0;
+  COLORREF m_focusColor = RGB(0, 0, 0);
+  int m_focusWidth = 1;
 };
 
 }  // namespace ostrel::ui

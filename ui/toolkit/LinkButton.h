@@ -58,7 +58,9 @@ class CLinkButton : public CControl {
   bool OnCreate(const CREATESTRUCTW& create) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   // The label covering the button shows the focus.
-  void OnFocusChanged(bool focused) override { m_text.SetFocusCue(focused, 4); }
+  void OnFocusChanged(bool focused) override {
+    m_text.SetFocusCue(focused, 4 * m_text.GetFocusCueWidth());
+  }
 
  private:
   void PlaceText();

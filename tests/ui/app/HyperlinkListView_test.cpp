@@ -98,7 +98,7 @@ TEST_F(HyperlinkListViewTest, TheEditorEndsOnItsOwnRowBeforeTheRowsAreRebuilt) {
   EXPECT_EQ(table.Row(1).value, u"B");
   // The folded row stands for A and its changed duplicate.
   EXPECT_EQ(ListView_GetItemCount(host_->list.Hwnd()), 2);
-  EXPECT_EQ(ItemText(0), CHyperlinkListView::kVariesText);
+  EXPECT_EQ(ItemText(0), L"(varies)");
   EXPECT_EQ(ItemText(1), L"B");
 
   // Escape's way out keeps the value; a folded edit sets the whole group.
@@ -174,16 +174,19 @@ TEST_F(HyperlinkListViewTest, ALongValueIsEditedAcrossTheColumnAndShownWholeInTh
     return std::wstring(text.c_str());
   };
   ASSERT_NE(FindTooltip(*host_), nullptr);
-  EXPECT_EQ(hover(1), longValue);
+  EXPECT_EQ(hover(1), longValue + L"\r\nFound in the PDF: B") << "the original stays in view";
   EXPECT_EQ(hover(0), L"");
 }
 
-TEST_F(HyperlinkListViewTest, AValueThePagesFontCannotWriteIsNamedOnTheHintLine) {
+// The hint line says what a value brings while it is typed, and when it is kept; it is
+// cleared as soon as the value brings nothing. An empty value is refused in the editor.
+TEST_F(HyperlinkListViewTest, TheHintLineFollowsTheValueAsItIsTyped) {
   // Two typed addresses, equal, in a subset font that has only their own characters.
   pdf::CPdfSearchResultList typed;
-  for (int i = 0; i < 2; ++i) {
+  for (int page : {1, 2}) {
     auto result = std::make_unique<pdf::CPlainTextHyperlink>();
     result->SetValue(u"http://example.com");
+    result->SetPage(page);
     result->SetFontRepertoire(pdf::CFontRepertoire::Exactly(u"htp:/.exampleco"));
     typed.push_back(std::move(result));
   }
@@ -192,29 +195,77 @@ TEST_F(HyperlinkListViewTest, AValueThePagesFontCannotWriteIsNamedOnTheHintLine)
   host_->list.OnRowsReset();
   std::wstring hint;
   host_->list.SetHintSink([&](const std::wstring& text) { hint = text; });
-  const auto edit = [&](int item, const wchar_t* value) {
-    hint.clear();
-    host_->list.StartEditing(item);
-    Type(value);
-    host_->list.CommitEdit();
-  };
+  const std::wstring unwritable = L"Cannot be saved: no font on page 2 has \u4F8B (U+4F8B)";
 
-  edit(0, L"http://example.com/m");  // the subset has these: nothing to say
-  EXPECT_EQ(hint, L"");
-  edit(0, L"http://example.com/Q");
-  EXPECT_EQ(hint, CHyperlinkListView::kFallbackFontHint);
-  edit(1, L"http://example.com/\u4F8B\u00FC");
-  EXPECT_EQ(hint, L"Cannot be saved: no font on the page has \u4F8B (U+4F8B)");
+  host_->list.StartEditing(0);
+  Type(L"http://example.com/Q");
+  EXPECT_EQ(hint, L"Saved in Helvetica: the page's font lacks some of these characters")
+      << "said while typing";
+  Type(L"http://example.com/m");
+  EXPECT_EQ(hint, L"") << "cleared when the value changes to one that brings nothing";
+  Type(L"Q");
+  EXPECT_EQ(hint, L"Not a web or mail address: readers will show it as plain text");
+  Type(L"http://example.com/Q");
+  host_->list.CommitEdit();
+  EXPECT_EQ(hint, L"Saved in Helvetica: the page's font lacks some of these characters");
+  EXPECT_EQ(table.StateImage(0), CHyperlinkTable::kImageNote);
 
-  // Folded, the row speaks for both members: the worse of them.
+  host_->list.StartEditing(1);
+  Type(L"");
+  EXPECT_FALSE(host_->list.ConfirmEdit()) << "an empty value is refused";
+  EXPECT_TRUE(host_->list.IsEditing());
+  EXPECT_TRUE(::IsWindowVisible(Editor()));
+  EXPECT_EQ(hint,
+            L"Cannot be empty: type a value, or press Esc to keep the old one");
+  host_->list.CancelEdit();
+  EXPECT_EQ(table.Row(1).value, u"http://example.com") << "Esc keeps the old value";
+  host_->list.StartEditing(1);
+  Type(L"http://example.com/\u4F8B\u00FC");
+  EXPECT_EQ(hint, unwritable);
+  EXPECT_TRUE(host_->list.ConfirmEdit()) << "marked, not refused, in the editor";
+  EXPECT_EQ(hint, unwritable);
+  EXPECT_EQ(table.StateImage(1), CHyperlinkTable::kImageRefused);
+
+  // Folded, the row speaks for both members: the worse of them, and what it stands for.
   hint.clear();
   ASSERT_TRUE(session_->SetHideDuplicates(true));
   MoveOntoValue(host_->list, 0);
-  EXPECT_EQ(hint, L"Cannot be saved: no font on the page has \u4F8B (U+4F8B)");
-  EXPECT_TRUE(table.UsesFallbackFont(0));
+  EXPECT_EQ(hint, unwritable);
+  EXPECT_EQ(host_->list.CellTip(0, 2), L"2 hyperlinks, pages 1, 2");
+  EXPECT_NE(host_->list.CellTip(0, 0).find(L"2 hyperlinks, pages 1, 2"), std::wstring::npos);
   table.SetView(nullptr);  // the rows go before the table's view is told of anything else
   session_->Table().BuildRows(session_->results);
   table.SetView(&host_->list);
+}
+
+// The selection belongs to a row: it stays on it when the rows are sorted and folded, and a
+// row's own change can be undone from it.
+TEST_F(HyperlinkListViewTest, TheSelectionFollowsItsRow) {
+  CHyperlinkTable& table = session_->Table();
+  CHyperlinkListView& list = host_->list;
+  list.FocusList();
+  list.SelectRow(1);  // B
+  table.SortByValueColumn();
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{0, 2, 1}));
+  EXPECT_EQ(list.FocusedRow(), 1);
+  EXPECT_EQ(list.SelectedItem(), 2);
+  list.SelectRow(2);  // the second A
+  ASSERT_TRUE(session_->SetHideDuplicates(true));
+  EXPECT_EQ(list.FocusedRow(), 0) << "on the folded row that stands for it";
+  ASSERT_TRUE(session_->SetHideDuplicates(false));
+  EXPECT_EQ(list.FocusedRow(), 0);
+
+  // A commit in a list sorted by value moves the row: the selection goes with it.
+  list.StartEditing(0);
+  Type(L"mailto:z@example.com");
+  ASSERT_TRUE(list.ConfirmEdit());
+  table.ApplySort();  // what the window's deferred re-sort does
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{2, 1, 0}));
+  EXPECT_EQ(list.FocusedRow(), 0);
+  EXPECT_EQ(list.SelectedItem(), 2);
+  list.UndoFocusedRow();
+  EXPECT_EQ(table.Row(0).value, u"A");
+  EXPECT_EQ(list.FocusedRow(), 0);
 }
 
 TEST_F(HyperlinkListViewTest, NoEditorOpensWhileAJobRunsAndTheUserIsTold) {
@@ -231,8 +282,8 @@ TEST_F(HyperlinkListViewTest, NoEditorOpensWhileAJobRunsAndTheUserIsTold) {
   ASSERT_TRUE(session_->StartRebrand(u"out.pdf"));
   owner_.RunUntilIdle();
   ASSERT_TRUE(tried);
-  ASSERT_EQ(owner_.messages.size(), 1u);
-  EXPECT_EQ(owner_.messages[0].style, MessageStyle::Warning);
+  EXPECT_TRUE(owner_.messages.empty()) << "no box that would outlive the job";
+  ASSERT_EQ(owner_.notices.size(), 1u);
   EXPECT_EQ(session_->Table().Row(1).value, u"B");
 }
 

@@ -18,6 +18,16 @@
 //                                            job is caught waiting on its next progress
 //                                            report, holding no lock the window needs.
 //   ostrel-window-probe release TITLE        resumes them
+//   ostrel-window-probe windows TITLE          the rectangle (x,y,w,h) of every visible
+//                                            top-level window with the title, one a line
+//   ostrel-window-probe closebox TITLE          prints the screen point "X Y" of the title
+//                                            bar's close button (where the window answers
+//                                            WM_NCHITTEST with HTCLOSE), for a real click
+//   ostrel-window-probe end-session TITLE      asks the window as Windows does when the
+//                                            session ends (WM_QUERYENDSESSION, waiting for
+//                                            the answer however long a question takes);
+//                                            prints 1 when it agreed (then sends
+//                                            WM_ENDSESSION) and 0 when it refused
 //   ostrel-window-probe rows-after-done TITLE SECONDS
 //                                            watches a load: prints the seconds from the
 //                                            status line's "Done" to the list showing rows
@@ -163,7 +173,8 @@ void DumpList(HWND list) {
   for (int c = 0; c < columns; ++c)
     std::printf(" width%d=%d", c, static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)));
   int selected = static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
-  std::printf(" selected=%d\n", selected);
+  int focused = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+  std::printf(" selected=%d focused=%d\n", selected, focused);
 
   CRemoteBlock block(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t) + sizeof(RECT));
   if (!block.Ok()) {
@@ -267,8 +278,10 @@ int HoldOtherThreads(HWND window, bool hold) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: ostrel-window-probe find|dump|gone|hold|release TITLE [SECONDS]\n");
+    std::fprintf(
+        stderr,
+        "usage: ostrel-window-probe find|dump|gone|hold|release|windows|closebox|end-session "
+        "TITLE [SECONDS]\n");
     return 2;
   }
   std::string command = argv[1];
@@ -286,6 +299,47 @@ int main(int argc, char** argv) {
       if (static_cast<LONG>(GetTickCount() - deadline) >= 0) return 1;
       Sleep(100);
     }
+    return 0;
+  }
+  if (command == "windows") {
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, title.c_str()); window;
+         window = FindWindowExW(nullptr, window, nullptr, title.c_str())) {
+      RECT rect{};
+      if (!IsWindowVisible(window) || !GetWindowRect(window, &rect)) continue;
+      std::printf("%ld,%ld,%ld,%ld\n", rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
+    }
+    return 0;
+  }
+  if (command == "closebox") {
+    HWND window = FindWindowW(nullptr, title.c_str());
+    if (!window) return 1;
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    // Along the caption row, from the right: the first point the window calls its close box.
+    for (int y = rect.top + 1; y < rect.top + 60 && y < rect.bottom; y += 2) {
+      for (int x = rect.right - 2; x > rect.left; x -= 2) {
+        DWORD_PTR hit = 0;
+        if (SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000,
+                                &hit) &&
+            hit == HTCLOSE) {
+          std::printf("%d %d\n", x - 3, y + 3);
+          return 0;
+        }
+      }
+    }
+    return 1;
+  }
+  if (command == "end-session") {
+    HWND window = FindWindowW(nullptr, title.c_str());
+    if (!window) return 1;
+    DWORD_PTR agreed = 0;
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 600000, &agreed))
+      return 1;
+    std::printf("%d\n", agreed != 0 ? 1 : 0);
+    std::fflush(stdout);
+    if (agreed != 0)
+      SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 30000, nullptr);
     return 0;
   }
   if (command == "rows-after-done") {
