@@ -98,11 +98,12 @@ std::vector<CValueFinding> CheckValue(const CHyperlinkRow& row, std::u16string_v
     if (fit.scale < 1) {
       std::vector<std::u16string> leaving = fit.leavingWords;
       if (fit.valueLeaves) leaving.insert(leaving.begin(), text);
-      findings.push_back({Kind::kNote, Cause::kLayout,
-                          texts::LayoutOfValue(row.result->GetPage(),
-                                               static_cast<int>(fit.scale * 100 + 1e-9),
-                                               fit.movedPoints, leaving),
-                          {}});
+      findings.push_back(
+          {Kind::kNote,
+           Cause::kLayout,
+           texts::LayoutOfValue(row.result->GetPage(), static_cast<int>(fit.scale * 100 + 1e-9),
+                                fit.movedPoints, leaving),
+           {}});
     }
   }
   SortWorstFirst(findings);

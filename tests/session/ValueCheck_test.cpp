@@ -4,6 +4,7 @@
 
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
+#include "pdf/hyperlinks/WritableAdvances.h"
 #include "platform/Utf8.h"
 
 namespace ostrel {
@@ -68,6 +69,43 @@ TEST(ValueCheck, FindsWhatAValueWouldBringOnItsRow) {
 
 // Folded rows merge their members' findings: one per cause, characters of all members, and a
 // text that names no one page when the members' pages differ.
+// A typed value wider than its place is condensed, down to 60 %, and past that the rest of
+// its line moves, which the row's note tells with the words it would push off the page.
+TEST(ValueCheck, ATypedValueTellsHowItSitsInItsPlace) {
+  pdf::CPlainTextHyperlink typedResult;
+  typedResult.SetValue(u"www.ab.test");
+  typedResult.SetPage(2);
+  typedResult.SetFontRepertoire(pdf::CFontRepertoire::Exactly(u"w.abtes"));
+  // Half-em glyphs of 10 points; 50 points of room, "more" after a 5-point gap, the page's
+  // edge 100 points from the value's start.
+  pdf::CValuePlace place;
+  place.known = true;
+  place.fontSize = 10;
+  place.oldWidth = 50;
+  place.room = 50;
+  place.em = 10;
+  place.followers = {{0, 55, 80, {{u"more", 80}}}};
+  place.valueSpace = 100;
+  std::vector<pdf::CPdfFont::CWritable> writable;
+  for (const char16_t c : std::u16string(u"w.abtes"))
+    writable.push_back({std::u16string(1, c), std::string(1, static_cast<char>(c)), 0.5});
+  typedResult.SetPlace(place, std::make_shared<const pdf::CWritableAdvances>(writable));
+  const CHyperlinkRow typed{&typedResult, 0, false, typedResult.GetValue()};
+  const auto layout = [&](const std::u16string& value) {
+    for (const CValueFinding& finding : CheckValue(typed, value))
+      if (finding.cause == Cause::kLayout) return platform::Utf16ToUtf8(finding.text);
+    return std::string();
+  };
+  EXPECT_EQ(layout(u"www.ab.tes"), "") << "it fits";
+  EXPECT_EQ(layout(u"www.abab.test"), "Condensed to 76 % to fit its place on page 2");
+  EXPECT_EQ(layout(u"www.abababab.testtest"),
+            "At 60 % it still does not fit: the rest of its line on page 2 moves 10.5 pt right");
+  EXPECT_EQ(layout(u"www.abababababababab.testtesttesttest"),
+            "At 60 % it still does not fit: the rest of its line on page 2 moves 58.5 pt right; "
+            "\u201Cwww.abababababababab.testtesttesttest\u201D, \u201Cmore\u201D would leave "
+            "the page");
+}
+
 TEST(ValueCheck, MergingKeepsOneFindingPerCauseWorstFirst) {
   std::vector<CValueFinding> merged;
   MergeFindings(merged, {{Kind::kNote, Cause::kFallbackFont, u"note", {}}});
