@@ -559,10 +559,14 @@ std::wstring CHyperlinkListView::FindingHint(int row) const {
 std::wstring CHyperlinkListView::RowHint(int row) const {
   const CHyperlinkTable& table = m_session.Table();
   if (row < 0 || row >= table.RowCount()) return {};
-  if (std::wstring finding = FindingHint(row); !finding.empty()) return finding;
   const std::vector<int> members = table.RowsShownBy(row);
-  if (members.size() > 1)
+  // A folded row says what it holds unless a member's value is refused or warned of; its
+  // notes (the fallback font, the layout) are in the value's tooltip.
+  const std::vector<CValueFinding> findings = table.Findings(row);
+  const bool urgent = !findings.empty() && findings.front().kind != CValueFinding::Kind::kNote;
+  if (members.size() > 1 && !urgent)
     return Wide(texts::FoldedSummary(members.size(), table.PagesShownBy(row)));
+  if (std::wstring finding = FindingHint(row); !finding.empty()) return finding;
   if (table.IsChangedAsShown(row))
     return Wide(texts::OriginalValue(table.Row(row).result->GetValue()));
   return {};
@@ -586,6 +590,8 @@ std::wstring CHyperlinkListView::CellTip(int item, int column) const {
       if (IsValueCut(item)) AppendLine(tip, Wide(table.Row(row).value));
       if (table.IsChangedAsShown(row))
         AppendLine(tip, Wide(texts::OriginalValue(table.Row(row).result->GetValue())));
+      for (const CValueFinding& finding : table.Findings(row))
+        AppendLine(tip, Wide(finding.text));
       AppendLine(tip, folded);
       return tip;
     default:
