@@ -463,8 +463,7 @@ void CHyperlinkListView::OnMouseMove(POINT point) {
     m_tipText.clear();
     if (item >= 0 && column == kKindColumn) {
       const int row = RowOfItem(item);
-      hint = m_session.Table().Row(row).annotated ? L"This is a Hyperlink"
-                                                  : L"This is a Plain Text Url";
+      hint = Wide(m_session.Table().KindTooltip(row));
       m_tipText = hint;
     } else if (item >= 0 && column == kValueColumn) {
       m_tipText = FullValueIfCut(item);
