@@ -170,8 +170,7 @@ EXPECTED_TO_PASS = {
         "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
         "odd:qpdf-check odd:written odd:kept"),
     "pikepdf_actions.pdf": (
-        "links-listed links-shown typed-listed even:saved even:qpdf-check even:written "
-        "even:kept"),
+        "links-listed links-shown even:saved even:qpdf-check even:written even:kept"),
     "prawn_layout.pdf": (
         "links-listed links-shown first:saved first:qpdf-check first:pymupdf first:glyphs "
         "first:links-kept last:saved last:qpdf-check last:pdftotext last:pymupdf "

@@ -45,8 +45,8 @@ TEST_F(RebrandCommandTest, EditsAsTheWindowDoes) {
 TEST_F(RebrandCommandTest, BookmarksFieldsAndOpenActionsAreListedAndRebranded) {
   WriteText("actions.pdf", ReadPath(Producer("pikepdf_actions.pdf")));
   const std::vector<std::u16string> before = testing::Search(Read("actions.pdf"), "").values;
-  ASSERT_EQ(before.size(), 18u);
-  ASSERT_EQ(Pack({u"--allow", u"1,3-4,10,13,17"}, u"actions.pdf"), kExitSuccess) << err_.str();
+  ASSERT_EQ(before.size(), 19u);
+  ASSERT_EQ(Pack({u"--allow", u"2,4-5,11,14,18"}, u"actions.pdf"), kExitSuccess) << err_.str();
   ASSERT_EQ(Run({u"list", Path("packed.exe"), u"--json"}), kExitSuccess) << err_.str();
   EXPECT_EQ(nlohmann::json::parse(out_.str()), nlohmann::json::parse(R"([
       {"row": 1, "kind": "link", "source": "outline", "page": 0,
@@ -70,9 +70,9 @@ TEST_F(RebrandCommandTest, BookmarksFieldsAndOpenActionsAreListedAndRebranded) {
   // bookmark sharing the field's /URI string, the rest of each chain.
   std::vector<std::u16string> expected = before;
   const std::vector<std::pair<int, std::u16string>> set = {
-      {1, u"mailto:new@pike.example.com"}, {3, u"http://bookmark.test/"},
-      {4, u"http://after.test/"},          {10, u"http://button.test/"},
-      {13, u"http://open.test/"},          {17, u"http://closed.test/"}};
+      {2, u"mailto:new@pike.example.com"}, {4, u"http://bookmark.test/"},
+      {5, u"http://after.test/"},          {11, u"http://button.test/"},
+      {14, u"http://open.test/"},          {18, u"http://closed.test/"}};
   for (const auto& [index, value] : set)
     expected[static_cast<size_t>(index)] = value;
   std::vector<std::u16string> now = testing::Search(Read("out.pdf"), "").values;
