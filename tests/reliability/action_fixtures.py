@@ -30,15 +30,12 @@ The test fails only when a case in EXPECTED_TO_PASS fails; every other result is
 Exits 77 (skipped) when qpdf or PyMuPDF (for /usr/bin/python3) is missing.
 """
 import argparse
-import collections
-import json
 import os
 import re
 import sys
 
-from fixture_checks import (PASSWORDS, SKIP, check_fixtures, fitz, fixture_paths,
-                            missing_readers, report, run)
-from producer_fixtures import QpdfDocument, shown_target, string_bytes
+from fixture_checks import SKIP, check_fixtures, fitz, fixture_paths, missing_readers, report, run
+from producer_fixtures import FixtureCheck, QpdfDocument, shown_target, string_bytes
 
 NEW_VALUE = "https://Shop.example-partner.com/?ref=QZ_9k&id=42"
 SOURCES = ("outline", "widget", "document", "page")
@@ -210,28 +207,11 @@ def without_trailer(objects):
     return {k: v for k, v in objects.items() if k != "trailer"}
 
 
-class ActionCheck:
-    def __init__(self, tool, path, scratch):
-        self.tool = tool
-        self.path = path
-        self.name = os.path.basename(path)
-        self.password = PASSWORDS.get(self.name, "")
-        self.work = scratch
-        self.results = {}
-
-    def record(self, case, passed, detail=""):
-        self.results[case] = (passed, detail)
-
-    def links(self, path):
-        code, out, err = run([self.tool, "links", path, "--password", self.password, "--json"])
-        if code != 0:
-            raise RuntimeError("ostrel-tool links exit %s: %s" % (code, err.strip()))
-        return json.loads(out)
-
+class ActionCheck(FixtureCheck):
     def check(self):
         try:
             objects = Objects(self.path, self.password)
-            results = self.links(self.path)
+            results = self.ostrel_links(self.path)
         except RuntimeError as error:
             self.record("actions-listed", False, str(error))
             return self.results
@@ -272,7 +252,7 @@ class ActionCheck:
         if code != 0:
             return
         try:
-            after = self.links(out)
+            after = self.ostrel_links(out)
             saved = Objects(out, self.password)
         except RuntimeError as error:
             self.record(source + ":listed", False, str(error))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pdf/hyperlinks/ActionHyperlink.h"
@@ -22,8 +23,10 @@ using pdf::CPdfSearchResultList;
 template <typename Result>
 CPdfReplacementRequest Make(int type, int page, const std::vector<int32_t>& ids,
                             std::u16string value, std::u16string replacement,
-                            std::u16string start = u"", std::u16string end = u"") {
+                            std::u16string start = u"", std::u16string end = u"",
+                            pdf::HyperlinkSource source = pdf::HyperlinkSource::kOutline) {
   Result result;
+  if constexpr (std::is_same_v<Result, pdf::CActionHyperlink>) result.SetSource(source);
   result.SetType(type);
   result.SetPage(page);
   result.SetIds(ids);
@@ -223,17 +226,7 @@ CPdfReplacementRequest Action(pdf::HyperlinkSource source, int page,
                               const std::vector<int32_t>& ids, std::u16string value,
                               std::u16string replacement, std::u16string start = u"",
                               std::u16string end = u"") {
-  pdf::CActionHyperlink result;
-  result.SetSource(source);
-  result.SetType(2);
-  result.SetPage(page);
-  result.SetIds(ids);
-  result.SetValue(value);
-  result.SetStartBracket(start);
-  result.SetEndBracket(end);
-  CPdfReplacementRequest request(result);
-  request.SetReplacement(replacement);
-  return request;
+  return Make<pdf::CActionHyperlink>(2, page, ids, value, replacement, start, end, source);
 }
 
 // A bookmark, a form field, the document and a page each get their new value in a target of
