@@ -144,7 +144,9 @@ std::vector<CFoundAddress> FindMailAddresses(const std::vector<CFinderWord>& wor
     std::size_t from = 0;
     for (std::size_t at = text.find(u'@'); at != std::u16string_view::npos;
          at = text.find(u'@', std::max(at + 1, from))) {
-      const auto [begin, end] = MailAddressAt(text, from, at);
+      const std::pair<std::size_t, std::size_t> mail = MailAddressAt(text, from, at);
+      const std::size_t begin = mail.first;
+      const std::size_t end = mail.second;
       if (begin == end) continue;
       const bool overlaps = std::any_of(taken[w].begin(), taken[w].end(), [&](const auto& range) {
         return begin < range.second && range.first < end;
