@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "pdf/hyperlinks/HyperlinkSource.h"
 #include "pdf/hyperlinks/PdfSearchResult.h"
 
 namespace ostrel {
@@ -15,7 +16,10 @@ class CHyperlinkRow {
   const pdf::CPdfSearchResult* result = nullptr;
   // Index of the first row with exactly the same URL text (the row itself for a leader).
   int group = 0;
-  // The result is a link annotation (CAnnotatedHyperlink).
+  // Where the result was found (a link annotation, the page text, a bookmark, ...).
+  pdf::HyperlinkSource source = pdf::HyperlinkSource::kText;
+  // The result is a link a reader follows (a link annotation, a bookmark, a form field, the
+  // document's or a page's action), not an address typed in the text.
   bool annotated = false;
   // Starts as the URL text found.
   std::u16string value;

@@ -6,6 +6,7 @@
 
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "session/ValueCheck.h"
+#include "pdf/hyperlinks/HyperlinkSource.h"
 
 namespace ostrel {
 
@@ -22,7 +23,8 @@ void CHyperlinkTable::BuildRows(const pdf::CPdfSearchResultList& results) {
     const int index = static_cast<int>(rows_.size());
     CHyperlinkRow row;
     row.result = result.get();
-    row.annotated = dynamic_cast<const pdf::CAnnotatedHyperlink*>(result.get()) != nullptr;
+    row.source = pdf::SourceOf(*result);
+    row.annotated = pdf::IsFollowedLink(row.source);
     row.value = result->GetValue();
     row.group = leaders.emplace(result->GetValue(), index).first->second;
     members_[row.group].push_back(index);
@@ -301,15 +303,37 @@ int CHyperlinkTable::KindImage(int row) const {
 }
 
 int CHyperlinkTable::ShownPage(int row) const {
-  int page = rows_.at(row).result->GetPage();
-  for (int member : ShownBy(row))
-    page = std::min(page, rows_[member].result->GetPage());
+  int page = 0;
+  for (int member : RowsShownBy(row)) {
+    const int own = rows_[member].result->GetPage();
+    if (own > 0 && (page == 0 || own < page)) page = own;
+  }
   return page;
 }
 
 std::u16string CHyperlinkTable::PageText(int row) const {
-  const std::string digits = std::to_string(ShownPage(row));
+  const int page = ShownPage(row);
+  if (page == 0) return u"\u2014";
+  const std::string digits = std::to_string(page);
   return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string CHyperlinkTable::KindTooltip(int row) const {
+  switch (rows_.at(row).source) {
+    case pdf::HyperlinkSource::kLink:
+      return u"This is a Hyperlink";
+    case pdf::HyperlinkSource::kText:
+      return u"This is a Plain Text Url";
+    case pdf::HyperlinkSource::kOutline:
+      return u"This is a Hyperlink in a Bookmark";
+    case pdf::HyperlinkSource::kWidget:
+      return u"This is a Hyperlink in a Form Field";
+    case pdf::HyperlinkSource::kDocument:
+      return u"This is a Hyperlink the Document Opens";
+    case pdf::HyperlinkSource::kPage:
+      return u"This is a Hyperlink the Page Opens";
+  }
+  return u"This is a Plain Text Url";
 }
 
 void CHyperlinkTable::RowsReset() {

@@ -95,9 +95,16 @@ class CHyperlinkTable {
   // What a visible row shows. A folded row (duplicates hidden) speaks for its group: it is
   // changed when any member is, shows the group's first page and is ordered by it.
   int StateImage(int row) const;
+  // A link a reader follows shows the link image, whatever its source.
   int KindImage(int row) const;
+  // The page a row shows: its result's, a folded row's first page among its members'; 0 when
+  // none has one (the document's own action, a bookmark that shows no page).
   int ShownPage(int row) const;
+  // ShownPage as the list shows it: its number, or a dash for 0.
   std::u16string PageText(int row) const;
+  // What the window says over the row's kind: that it is a hyperlink, and where it is (a
+  // bookmark, a form field, what the document or the page opens), or a typed address.
+  std::u16string KindTooltip(int row) const;
   // A folded row whose members hold different values (the view shows a mark instead).
   bool ValueVaries(int row) const;
   // The row itself, or the members of a folded row, in row order.

@@ -1,5 +1,6 @@
 // The bodies of the session's three jobs (worker thread) and the owner-thread steps that
 // connect them with the hyperlink table.
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -110,9 +111,11 @@ void CRebrandSession::LoadJob(CWorkerThread& worker) {
     const size_t classic = hyperlinks.Search(results_, {request});
     undecodablePages_ = hyperlinks.GetUndecodablePages();
     // A package packed by an earlier version has a mask of the results that version found:
-    // the classic ones alone, or those and the ones it listed after them. It applies to
+    // the classic ones alone, or those and the groups it listed after them. It applies to
     // them, and the results after them are withheld.
-    if (mask.size() == classic || mask.size() == hyperlinks.GetEarlierResultCount())
+    const std::vector<size_t>& earlier = hyperlinks.GetEarlierResultCounts();
+    if (mask.size() == classic ||
+        std::find(earlier.begin(), earlier.end(), mask.size()) != earlier.end())
       results_.resize(mask.size());
     loaded.reset();
     if (worker.IsCancelled()) return;

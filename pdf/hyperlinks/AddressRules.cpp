@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace pdf {
 namespace {
@@ -88,7 +89,74 @@ std::size_t Trimmed(std::u16string_view text, std::size_t begin, std::size_t end
   return end;
 }
 
+bool IsAsciiLetterOrDigit(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+bool IsLocalPartCharacter(char16_t c) {
+  return IsAsciiLetterOrDigit(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
+}
+bool IsDomainCharacter(char16_t c) {
+  return IsAsciiLetterOrDigit(c) || c == u'-' || c == u'.';
+}
+
+// The mail address whose "@" is at `at` in `word`, its local part starting at `from` at the
+// earliest: [begin, end), or begin == end when there is none.
+std::pair<std::size_t, std::size_t> MailAddressAt(std::u16string_view word, std::size_t from,
+                                                  std::size_t at) {
+  std::size_t begin = at;
+  while (begin > from && IsLocalPartCharacter(word[begin - 1]))
+    --begin;
+  // The local part starts after its last pair of dots and its leading dots; it ends in no dot.
+  for (std::size_t i = begin; i + 1 < at; ++i)
+    if (word[i] == u'.' && word[i + 1] == u'.') begin = i + 2;
+  while (begin < at && word[begin] == u'.')
+    ++begin;
+  if (begin == at || word[at - 1] == u'.') return {at, at};
+  // The domain goes as far as its characters, up to a second dot in a row, less trailing dots
+  // and hyphens; it must start with a letter or digit and hold a dot.
+  std::size_t end = at + 1;
+  while (end < word.size() && IsDomainCharacter(word[end]) &&
+         !(word[end] == u'.' && word[end - 1] == u'.'))
+    ++end;
+  while (end > at + 1 && (word[end - 1] == u'.' || word[end - 1] == u'-'))
+    --end;
+  const std::u16string_view domain = word.substr(at + 1, end - at - 1);
+  if (domain.empty() || !IsAsciiLetterOrDigit(domain.front()) ||
+      domain.find(u'.') == std::u16string_view::npos)
+    return {at, at};
+  return {begin, end};
+}
+
 }  // namespace
+
+std::vector<CFoundAddress> FindMailAddresses(const std::vector<CFinderWord>& words,
+                                             const std::vector<CFoundAddress>& found) {
+  // The characters the other addresses take, by word: [begin, end) ranges.
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> taken(words.size());
+  for (const CFoundAddress& address : found) {
+    taken[address.word].emplace_back(address.begin, address.end);
+    if (address.continuedEnd > 0 && address.word + 1 < words.size())
+      taken[address.word + 1].emplace_back(0, address.continuedEnd);
+  }
+  std::vector<CFoundAddress> mails;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::u16string_view text = words[w].text;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(u'@'); at != std::u16string_view::npos;
+         at = text.find(u'@', std::max(at + 1, from))) {
+      const std::pair<std::size_t, std::size_t> mail = MailAddressAt(text, from, at);
+      const std::size_t begin = mail.first;
+      const std::size_t end = mail.second;
+      if (begin == end) continue;
+      const bool overlaps = std::any_of(taken[w].begin(), taken[w].end(), [&](const auto& range) {
+        return begin < range.second && range.first < end;
+      });
+      if (!overlaps) mails.push_back({w, begin, end, 0});
+      from = end;
+    }
+  }
+  return mails;
+}
 
 std::size_t EndWithoutTrailingPunctuation(std::u16string_view text, std::size_t begin) {
   return Trimmed(text, begin, text.size());

@@ -32,6 +32,14 @@ struct CFoundAddress {
 // Every address in `words`, in order. A word that continues an address is not searched again.
 std::vector<CFoundAddress> FindAddresses(const std::vector<CFinderWord>& words);
 
+// Every mail address typed without "mailto:" in `words` that no address of `found` (what
+// FindAddresses gives for them) overlaps, in order: a local part of ASCII letters, digits and
+// . _ % + - (not starting or ending with a dot, no two dots in a row) before an "@", and a
+// domain of ASCII letters, digits, - and . with a dot in it after it, each taken as far as
+// those characters go and trimmed there ("Mail:me@example.com." gives me@example.com).
+std::vector<CFoundAddress> FindMailAddresses(const std::vector<CFinderWord>& words,
+                                             const std::vector<CFoundAddress>& found);
+
 // The text of an address.
 std::u16string AddressText(const std::vector<CFinderWord>& words, const CFoundAddress& address);
 

@@ -123,15 +123,19 @@ class CHyperlinkDocument {
   // listed (link annotations held directly in /Annots or whose /URI is a reference, page by
   // page, top to bottom; then typed https:// addresses, an address that ends a page's text
   // and those only the layout parted), then the typed addresses a reader sees that neither
-  // found (GetEarlierResultCount tells where they start). Returns how many classic results
-  // it appended, so that a rebrand mask made for those alone still fits them. Reports
-  // progress; a refused report ends the search normally with the classic results found so
-  // far. An empty request list does nothing. Throws PdfExcpt ("CPdfDocument::Search()", code
-  // kInvalidRequest) for an invalid request; errors of the parts it calls pass through.
+  // found, then mail addresses typed without "mailto:" (page by page) and the URI actions of
+  // bookmarks, form fields, the document and its pages (FindActionTargets; each a
+  // CActionHyperlink). Returns how many classic results it appended, so that a rebrand mask
+  // made for those alone still fits them. Reports progress; a refused report ends the search
+  // normally with the classic results found so far. An empty request list does nothing.
+  // Throws PdfExcpt ("CPdfDocument::Search()", code kInvalidRequest) for an invalid request;
+  // errors of the parts it calls pass through.
   size_t Search(CPdfSearchResultList& results, const std::vector<CPdfSearchRequest>& requests);
-  // How many results the last Search appended before the typed addresses only this version
-  // finds: what a rebrand mask made by an earlier version counts.
-  size_t GetEarlierResultCount() const { return earlierResults_; }
+  // How many results the last Search appended before each group earlier versions of this
+  // program did not list, in ascending order: the classic ones, those before the typed
+  // addresses only the reader's rules find, those before the mail addresses and actions. A
+  // rebrand mask made by an earlier version counts one of these.
+  const std::vector<size_t>& GetEarlierResultCounts() const { return earlierResults_; }
   // Writes the requests' replacements into page text (through the character maps) and link
   // targets. Invalid requests throw PdfExcpt ("CPdfDocument::Replace()", code
   // kInvalidRequest) before anything changes. A refused progress report ends it normally:
@@ -197,7 +201,7 @@ class CHyperlinkDocument {
   std::vector<std::size_t> fallbackReplacements_;
   std::vector<CReplacementNote> notes_;
   int32_t fallbackFont_ = 0;  // object number of the fallback font, once added
-  size_t earlierResults_ = 0;
+  std::vector<size_t> earlierResults_;
   // The caches the helper threads of FindTextAddresses fill, under cacheMutex_.
   mutable std::mutex cacheMutex_;
   mutable std::map<const CPdfDictionary*, std::optional<CFontWidths>> fontWidths_;  // by font

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/ActionTargets.h"
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
 #include "pdf/hyperlinks/LinkTargets.h"
@@ -30,9 +31,19 @@ constexpr const char* kWhere = "CPdfDocument::Replace()";
 constexpr const char* kTextStage = "Applying replacements in text streams";
 constexpr const char* kAnnotationStage = "Applying replacements in link annotations";
 
-using RequestKey = std::tuple<int32_t, int32_t, std::vector<int32_t>>;
+// Two requests are for the same value when they agree in these: where it was found counts
+// too, as a typed address and a link annotation of one page may have equal ids.
+using RequestKey = std::tuple<int32_t, int32_t, std::vector<int32_t>, HyperlinkSource>;
 RequestKey KeyOf(const CPdfReplacementRequest& r) {
-  return {r.GetType(), r.GetPage(), r.GetIds()};
+  return {r.GetType(), r.GetPage(), r.GetIds(), r.GetSource()};
+}
+
+// A value found outside every page (the document's own actions, a bookmark that shows no
+// page) has page 0.
+bool HasScope(const CPdfReplacementRequest& r) {
+  if (r.GetType() == kResultUndefined || r.GetPage() < 0) return false;
+  return r.GetPage() > 0 || (r.IsAction() && (r.GetSource() == HyperlinkSource::kDocument ||
+                                              r.GetSource() == HyperlinkSource::kOutline));
 }
 
 void Validate(const std::vector<CPdfReplacementRequest>& requests) {
@@ -40,7 +51,7 @@ void Validate(const std::vector<CPdfReplacementRequest>& requests) {
   for (const CPdfReplacementRequest& r : requests)
     ++counts[KeyOf(r)];
   for (const CPdfReplacementRequest& r : requests) {
-    if (r.GetType() == kResultUndefined || r.GetPage() < 1) {
+    if (!HasScope(r)) {
       throw PdfExcpt(PdfErrorCode::kInvalidRequest, kWhere, "Invalid request - scope is undefined");
     }
     if (r.GetValue().empty() || r.GetReplacement().empty()) {
@@ -151,7 +162,7 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
         // Only a target a replacement changed is written; what did not change keeps its bytes.
         if (std::optional<std::string> changed =
                 ReplacedTarget(target, search, replacement, position)) {
-          if (!holders) holders.emplace(document_, kWhere);
+          if (!holders) holders.emplace(document_);
           SetStringBytes(holders->OwnTarget(link), *changed);
         }
         if (!twoIds) continue;
@@ -167,6 +178,45 @@ void CHyperlinkDocument::Replace(const std::vector<CPdfReplacementRequest>& requ
           r2.SetIds({r2.GetIds()[0], Moved(r2.GetIds()[1], shift)});
         }
       }
+    }
+  }
+
+  // Bookmarks, form fields, the document's and the pages' actions: each found by its holder
+  // and its place among the holder's URI actions, and changed in a string of its own.
+  std::optional<std::vector<CActionTarget>> actions;
+  for (int64_t k = 0; k < n; ++k) {
+    CPdfReplacementRequest& r = work[static_cast<std::size_t>(k)];
+    if (r.GetType() != kResultHyperlink || !r.IsAction() || r.GetIds().size() < 2) continue;
+    const int64_t share = std::min<int64_t>(33, 33 * (k + 1) / n);
+    if (!ReportProgress(kAnnotationStage, 66 + share)) return;
+    if (!actions) actions = FindActionTargets(document_);
+    const auto target = std::find_if(actions->begin(), actions->end(), [&](const CActionTarget& t) {
+      return t.source == r.GetSource() && t.page == r.GetPage() && t.id == r.GetIds()[0] &&
+             t.index == r.GetIds()[1];
+    });
+    if (target == actions->end()) continue;
+    auto* uri = dynamic_cast<CPdfString*>(FollowRoute(document_, target->route));
+    if (uri == nullptr) continue;
+    const std::u16string search = r.GetStartBracket() + r.GetValue() + r.GetEndBracket();
+    const bool bracketed = r.GetIds().size() == 3;
+    const int32_t position = bracketed ? r.GetIds()[2] : 0;
+    if (std::optional<std::string> changed =
+            ReplacedTarget(urlTargets_.Get(*uri), search, r.GetReplacement(), position)) {
+      if (!holders) holders.emplace(document_);
+      if (CPdfString* own = holders->OwnTarget(target->route)) SetStringBytes(*own, *changed);
+    }
+    if (!bracketed) continue;
+    // Later values between brackets in the same target move by what this one grew.
+    const int64_t shift =
+        static_cast<int64_t>(r.GetReplacement().size()) - static_cast<int64_t>(search.size());
+    for (std::size_t later = static_cast<std::size_t>(k) + 1; later < work.size(); ++later) {
+      CPdfReplacementRequest& r2 = work[later];
+      if (!r2.IsAction() || r2.GetSource() != r.GetSource() || r2.GetPage() != r.GetPage() ||
+          r2.GetIds().size() != 3 || r2.GetIds()[0] != r.GetIds()[0] ||
+          r2.GetIds()[1] != r.GetIds()[1] || r2.GetIds()[2] <= position) {
+        continue;
+      }
+      r2.SetIds({r2.GetIds()[0], r2.GetIds()[1], Moved(r2.GetIds()[2], shift)});
     }
   }
 }

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "pdf/document/PdfDocument.h"
+#include "pdf/hyperlinks/ActionHyperlink.h"
+#include "pdf/hyperlinks/ActionTargets.h"
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/hyperlinks/Cp1252.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
@@ -164,7 +166,38 @@ class CHyperlinkSearch {
       earlierTextExtras.push_back(std::move(result));
     for (auto& result : page.finds.extras)
       textExtras.push_back(std::move(result));
+    for (auto& result : page.finds.mails)
+      mailExtras.push_back(std::move(result));
     page.finds = {};
+  }
+
+  // The URI actions of bookmarks, form fields, the document and the pages (all of them for
+  // page 0, else those of that page).
+  void SearchActions(int32_t pageNumber, const std::u16string& start, const std::u16string& end) {
+    if (!actions) actions = FindActionTargets(document);
+    for (const CActionTarget& target : *actions) {
+      if (pageNumber != 0 && target.page != pageNumber) continue;
+      const std::u16string& value = hyperlinks.GetUrlTargets().Get(*target.uri).Text();
+      if (value.empty()) continue;
+      CheckHyperlinkBrackets(start, end);
+      auto add = [&](const std::u16string& found, std::vector<int32_t> ids) {
+        auto result = std::make_unique<CActionHyperlink>();
+        result->SetSource(target.source);
+        result->SetValue(found);
+        result->SetType(kResultHyperlink);
+        result->SetIds(ids);
+        result->SetPage(target.page);
+        result->SetStartBracket(start);
+        result->SetEndBracket(end);
+        actionExtras.push_back(std::move(result));
+      };
+      if (start.empty()) {
+        add(value, {target.id, target.index});
+      } else {
+        for (const CBracketedValue& found : FindBracketedValues(value, start, end))
+          add(found.value, {target.id, target.index, found.position});
+      }
+    }
   }
 
   // Forgets the window of pages searched ahead (before another walk).
@@ -174,22 +207,27 @@ class CHyperlinkSearch {
     windowNext = 0;
   }
 
-  // The results that follow the classic ones: link annotations held directly in /Annots or
-  // with a /URI by reference, then the typed addresses earlier versions listed after the
-  // classic ones, then those only this version finds. Returns how many results stand before
-  // the last group.
-  std::size_t AppendExtras() {
-    for (auto& extra : annotationExtras)
-      results.push_back(std::move(extra));
-    for (auto& extra : earlierTextExtras)
-      results.push_back(std::move(extra));
-    const std::size_t earlier = results.size();
-    for (auto& extra : textExtras)
-      results.push_back(std::move(extra));
-    annotationExtras.clear();
-    earlierTextExtras.clear();
-    textExtras.clear();
-    return earlier;
+  // The results that follow the classic ones, group by group: link annotations held
+  // directly in /Annots or with a /URI by reference, and the typed addresses earlier versions
+  // listed after the classic ones; then the typed addresses a reader sees that those missed;
+  // then mail addresses typed without "mailto:" and the URI actions of bookmarks, form
+  // fields, the document and its pages. Returns how many results stand before each group
+  // after the first: what a mask made before that group came counts.
+  std::vector<std::size_t> AppendExtras() {
+    std::vector<std::size_t> counts;
+    const auto append = [&](CPdfSearchResultList& group) {
+      for (auto& extra : group)
+        results.push_back(std::move(extra));
+      group.clear();
+    };
+    append(annotationExtras);
+    append(earlierTextExtras);
+    counts.push_back(results.size());
+    append(textExtras);
+    counts.push_back(results.size());
+    append(mailExtras);
+    append(actionExtras);
+    return counts;
   }
 
  private:
@@ -199,6 +237,9 @@ class CHyperlinkSearch {
   CPdfSearchResultList annotationExtras;
   CPdfSearchResultList earlierTextExtras;
   CPdfSearchResultList textExtras;
+  CPdfSearchResultList mailExtras;
+  CPdfSearchResultList actionExtras;
+  std::optional<std::vector<CActionTarget>> actions;  // found once a search
   std::vector<int32_t> windowPages;
   std::vector<CHyperlinkDocument::CPageAddresses> window;  // for windowPages
   std::size_t windowNext = 0;
@@ -209,7 +250,7 @@ class CHyperlinkSearch {
 size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
                                   const std::vector<CPdfSearchRequest>& requests) {
   const size_t before = results.size();
-  earlierResults_ = 0;
+  earlierResults_.clear();
   if (requests.empty()) return 0;
   const int64_t pageCount = document_.GetPageCount();
   const int64_t n = static_cast<int64_t>(requests.size());
@@ -279,10 +320,18 @@ size_t CHyperlinkDocument::Search(CPdfSearchResultList& results,
     }
   }
 
+  for (int64_t k = 0; k < n; ++k) {
+    const CPdfSearchRequest& r = requests[static_cast<std::size_t>(k)];
+    if (r.requestType != kSearchEverything && r.requestType != kSearchHyperlinks) continue;
+    search.SearchActions(r.page, WidenCp1252(r.startBracket), WidenCp1252(r.endBracket));
+  }
+
   RemoveDuplicates(results);
   SortAnnotations(results);
   const size_t classic = results.size() - before;
-  earlierResults_ = search.AppendExtras() - before;
+  earlierResults_ = {classic};
+  for (const std::size_t count : search.AppendExtras())
+    earlierResults_.push_back(count - before);
   return classic;
 }
 

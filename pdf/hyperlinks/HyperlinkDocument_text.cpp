@@ -103,8 +103,8 @@ void CHyperlinkDocument::PlanPageText(int32_t pageNumber,
         if (start.empty() == end.empty())
           FindPageTextAddresses(text, start, end, {}, GlyphWidthsOn(page), known->second);
       }
-      for (const CPdfSearchResultList* list :
-           {&known->second.classic, &known->second.earlier, &known->second.extras}) {
+      for (const CPdfSearchResultList* list : {&known->second.classic, &known->second.earlier,
+                                               &known->second.extras, &known->second.mails}) {
         for (const auto& result : *list) {
           const auto* typed = dynamic_cast<const CPlainTextHyperlink*>(result.get());
           if (typed == nullptr || !SameResult(r, *typed)) continue;

@@ -23,8 +23,10 @@ struct CPageAddress {
   CGlyphExtent glyphs;  // the glyphs that show it
 };
 
-// Every address of `text`, in the reader's order.
-std::vector<CPageAddress> FindPageAddresses(const CReaderText& text);
+// Every address of `text`, in the reader's order; with `mails`, the mail addresses typed
+// without "mailto:" that none of them overlaps go there (FindMailAddresses).
+std::vector<CPageAddress> FindPageAddresses(const CReaderText& text,
+                                            std::vector<CPageAddress>* mails = nullptr);
 
 // The address that starts at character `first`, or null.
 const CPageAddress* AddressStartingAt(const std::vector<CPageAddress>& addresses, uint32_t first);

@@ -69,7 +69,7 @@ class CPageSearch {
               const GlyphRepertoire& fonts)
       : page(page), layout(*page.layout), words(*page.words), start(start), end(end), fonts(fonts) {
     page.model->GetPlainText(text);
-    addresses = FindPageAddresses(words);
+    addresses = FindPageAddresses(words, &mails);
     firstChar.assign(layout.glyphs.size(), UINT32_MAX);
     for (std::size_t c = words.glyphOf.size(); c > 0; --c)
       firstChar[words.glyphOf[c - 1]] = static_cast<uint32_t>(c - 1);
@@ -109,24 +109,19 @@ class CPageSearch {
 
   // The addresses no anchor stands for: those a reader sees that the earlier rules did not.
   void AddTheRest(CPdfSearchResultList& to) {
-    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> listed;  // a form's, drawn more than once
     for (const CPageAddress& address : addresses) {
-      if (claimed.count(address.first) != 0) continue;
-      const CPlacedGlyph& glyph = layout.glyphs[address.glyphs.firstGlyph];
-      const CShowRun& run = layout.runs[glyph.run];
-      const int32_t form = layout.programs[run.program].objectNumber;
-      if (!listed.emplace(run.program, glyph.operand, glyph.offset).second) continue;
-      std::vector<int32_t> ids;
-      const int32_t position =
-          run.program == 0 ? page.model->TextPositionOf(glyph.operand, glyph.offset) : -1;
-      if (run.program == 0 && run.drawing == 0 && position >= 0) {
-        ids = {position};
-      } else {
-        // Text outside the plain text (a form's, or a string outside a text object): where
-        // its code stands in its stream.
-        ids = {static_cast<int32_t>(glyph.operand), static_cast<int32_t>(glyph.offset), form};
-      }
-      Add(to, address.value, ids, address.glyphs, address.glyphs.firstGlyph);
+      if (claimed.count(address.first) == 0) AddFound(to, address);
+    }
+  }
+
+  // The mail addresses typed without "mailto:" that no result listed before takes a glyph of
+  // (an anchor's value may hold one where the reader's rules see no address).
+  void AddMails(CPdfSearchResultList& to) {
+    for (const CPageAddress& mail : mails) {
+      const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& range) {
+        return mail.glyphs.firstGlyph <= range.second && range.first <= mail.glyphs.lastGlyph;
+      });
+      if (!overlaps) AddFound(to, mail);
     }
   }
 
@@ -140,6 +135,26 @@ class CPageSearch {
     return words.words[w].text.substr(character - words.wordStart[w]);
   }
 
+  // A reader's address with the ids of where its first glyph's code stands; a form's drawn
+  // more than once is listed once.
+  void AddFound(CPdfSearchResultList& to, const CPageAddress& address) {
+    const CPlacedGlyph& glyph = layout.glyphs[address.glyphs.firstGlyph];
+    const CShowRun& run = layout.runs[glyph.run];
+    const int32_t form = layout.programs[run.program].objectNumber;
+    if (!listed.emplace(run.program, glyph.operand, glyph.offset).second) return;
+    std::vector<int32_t> ids;
+    const int32_t position =
+        run.program == 0 ? page.model->TextPositionOf(glyph.operand, glyph.offset) : -1;
+    if (run.program == 0 && run.drawing == 0 && position >= 0) {
+      ids = {position};
+    } else {
+      // Text outside the plain text (a form's, or a string outside a text object): where
+      // its code stands in its stream.
+      ids = {static_cast<int32_t>(glyph.operand), static_cast<int32_t>(glyph.offset), form};
+    }
+    Add(to, address.value, ids, address.glyphs, address.glyphs.firstGlyph);
+  }
+
   std::optional<uint32_t> GlyphAtTextPosition(int32_t position) {
     if (pageGlyphs.empty()) pageGlyphs = PageGlyphs(layout);
     return GlyphAt(page, pageGlyphs, position);
@@ -148,6 +163,11 @@ class CPageSearch {
   void Add(CPdfSearchResultList& to, const std::u16string& value, std::vector<int32_t> ids,
            CGlyphExtent extent, std::optional<uint32_t> glyph) {
     CheckHyperlinkBrackets(start, end);
+    if (extent.shown) {
+      taken.emplace_back(extent.firstGlyph, extent.lastGlyph);
+      if (extent.continued)
+        taken.emplace_back(extent.continuedFirstGlyph, extent.continuedLastGlyph);
+    }
     const auto one = [&](std::u16string found, std::vector<int32_t> at, const CGlyphExtent& where) {
       auto result = std::make_unique<CPlainTextHyperlink>();
       result->SetValue(found);
@@ -205,6 +225,11 @@ class CPageSearch {
   std::vector<uint32_t> firstChar;   // by glyph: its first character, or UINT32_MAX
   std::vector<uint32_t> pageGlyphs;  // the glyphs of the page's own content, in its order
   std::set<uint32_t> claimed;        // the first characters of addresses an anchor took
+  std::vector<CPageAddress> mails;   // typed without "mailto:", none of `addresses` holds
+  // The glyphs of the results listed so far: [first, last] ranges.
+  std::vector<std::pair<uint32_t, uint32_t>> taken;
+  // Where each address of a form drawn more than once was listed: (program, operand, offset).
+  std::set<std::tuple<uint32_t, uint32_t, uint32_t>> listed;
   bool tellPlaces = false;
   CPageLines lines;
 };
@@ -230,6 +255,7 @@ void FindPageTextAddresses(const CPageText& page, const std::u16string& start,
   CPageSearch search(page, start, end, fonts);
   if (page.unreadBefore) {
     search.AddTheRest(finds.extras);
+    search.AddMails(finds.mails);
     return;
   }
   const std::u16string& text = search.Text();
@@ -283,6 +309,7 @@ void FindPageTextAddresses(const CPageText& page, const std::u16string& start,
   for (const CAnchor& anchor : earlier)
     search.AddAnchored(finds.earlier, anchor);
   search.AddTheRest(finds.extras);
+  search.AddMails(finds.mails);
 }
 
 }  // namespace pdf

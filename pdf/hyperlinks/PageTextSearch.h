@@ -19,15 +19,17 @@
 
 namespace pdf {
 
-// What one page's text gives, in three parts: the addresses of the classic order (words
+// What one page's text gives, in four parts: the addresses of the classic order (words
 // parted by spaces that begin with "http://" or "www", or mail addresses), those earlier
 // versions of this program listed after them (words that begin with "https://", an address
-// that ends the text, addresses only the layout parted), and the addresses a reader sees that
-// neither found. Each lists its addresses in the page's order.
+// that ends the text, addresses only the layout parted), the addresses a reader sees that
+// neither found, and the mail addresses typed without "mailto:" that none of those holds.
+// Each lists its addresses in the page's order.
 struct CPageTextFinds {
   CPdfSearchResultList classic;
   CPdfSearchResultList earlier;
   CPdfSearchResultList extras;
+  CPdfSearchResultList mails;
 };
 
 // A page's text, read three ways: its content stream's text model (mapped), the glyphs the

@@ -1,56 +1,75 @@
 #include "pdf/hyperlinks/TargetHolders.h"
 
+#include <vector>
+
 #include "pdf/document/PdfDocument.h"
 #include "pdf/hyperlinks/DocumentObjects.h"
+#include "pdf/objects/PdfArray.h"
 #include "pdf/objects/PdfDictionary.h"
 #include "pdf/objects/PdfIndirectRef.h"
 #include "pdf/objects/PdfString.h"
 
 namespace pdf {
 
-CTargetHolders::CTargetHolders(CPdfDocument& document, const char* function) : document(document) {
-  for (int32_t page = 1; page <= document.GetPageCount(); ++page) {
-    for (const CLinkTarget& link : FindLinkTargets(document, document.GetPage(page), function)) {
-      holders[ResolveAs<CPdfDictionary>(document, link.annotation->Get("A"))].insert(
-          link.annotation);
-      holders[link.uri].insert(link.annotation);
+CTargetHolders::CTargetHolders(CPdfDocument& document) : document(document) {
+  ForEachActionRoute(document, [this](const CActionRoute& route) {
+    for (const CHeldAt& at : route)
+      Count(at);
+  });
+}
+
+void CTargetHolders::Count(const CHeldAt& at) {
+  if (!places.emplace(at.container, at.key, at.index).second) return;
+  if (const auto* ref = dynamic_cast<const CPdfIndirectRef*>(at.Value()))
+    ++holders[ref->GetObjNum()];
+}
+
+void CTargetHolders::CountReferencesIn(const IPdfObject& object) {
+  std::vector<const IPdfObject*> pending{&object};
+  while (!pending.empty()) {
+    const IPdfObject* next = pending.back();
+    pending.pop_back();
+    if (const auto* ref = dynamic_cast<const CPdfIndirectRef*>(next)) {
+      ++holders[ref->GetObjNum()];
+    } else if (const auto* dictionary = dynamic_cast<const CPdfDictionary*>(next)) {
+      for (int i = 0; i < dictionary->GetCount(); ++i) {
+        if (const CPdfDictionaryEntry* entry = dictionary->GetEntryAt(i))
+          if (entry->GetValue() != nullptr) pending.push_back(entry->GetValue());
+      }
+    } else if (const auto* array = dynamic_cast<const CPdfArray*>(next)) {
+      for (int i = 0; i < array->GetCount(); ++i)
+        if (array->GetAt(i) != nullptr) pending.push_back(array->GetAt(i));
     }
   }
 }
 
-bool CTargetHolders::SharedBeyond(const void* held, const CPdfDictionary* annotation) const {
-  const auto found = holders.find(held);
-  if (found == holders.end()) return false;
-  return found->second.size() > 1 ||
-         (found->second.size() == 1 && !found->second.count(annotation));
-}
-
-void CTargetHolders::Release(const void* held, const CPdfDictionary* annotation) {
-  const auto found = holders.find(held);
-  if (found != holders.end()) found->second.erase(annotation);
+CPdfString* CTargetHolders::OwnTarget(const CActionRoute& route) {
+  IPdfObject* held = nullptr;
+  for (const CHeldAt& step : route) {
+    CHeldAt at = step;
+    if (held != nullptr) at.container = held;
+    held = at.Value();
+    if (const auto* ref = dynamic_cast<const CPdfIndirectRef*>(held)) {
+      const int32_t number = ref->GetObjNum();
+      held = document.ResolveReference(*ref);
+      if (held != nullptr && holders[number] > 1) {
+        // Shared: this place gets a copy of its own, held directly.
+        --holders[number];
+        std::unique_ptr<IPdfObject> copy = held->Clone();
+        held = copy.get();
+        CountReferencesIn(*held);
+        at.Put(std::move(copy));
+      }
+    }
+    if (held == nullptr) return nullptr;
+  }
+  return dynamic_cast<CPdfString*>(held);
 }
 
 CPdfString& CTargetHolders::OwnTarget(CLinkTarget& link) {
-  CPdfDictionary& annotation = *link.annotation;
-  auto* action = ResolveAs<CPdfDictionary>(document, annotation.Get("A"));
+  auto* action = ResolveAs<CPdfDictionary>(document, link.annotation->Get("A"));
   if (action == nullptr) return *link.uri;
-  const bool actionShared = SharedBeyond(action, &annotation);
-  const bool stringShared = SharedBeyond(link.uri, &annotation);
-  if (!actionShared && !stringShared) return *link.uri;
-
-  CPdfDictionary* own = action;
-  if (actionShared) {
-    annotation.Set("A", *action);  // a direct copy; a /URI by reference still refers
-    own = dynamic_cast<CPdfDictionary*>(annotation.Get("A"));
-    Release(action, &annotation);
-  }
-  if (dynamic_cast<CPdfIndirectRef*>(own->Get("URI")) != nullptr) {
-    own->Set("URI", *link.uri);
-    Release(link.uri, &annotation);
-  }
-  link.uri = dynamic_cast<CPdfString*>(own->Get("URI"));
-  holders[own].insert(&annotation);
-  holders[link.uri].insert(&annotation);
+  if (CPdfString* own = OwnTarget({{link.annotation, "A"}, {action, "URI"}})) link.uri = own;
   return *link.uri;
 }
 

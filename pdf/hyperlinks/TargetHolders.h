@@ -1,34 +1,42 @@
-// Which annotations hold each link action and target string. Producers share them: one action
-// object behind every link to the same address, or one /URI string behind several actions. A
-// value typed for one row must change that link only, so a shared target is first made the
-// annotation's own.
+// Which places hold each action and target string. Producers share them: one action object
+// behind every link to the same address, one /URI string behind several actions, one action
+// behind a bookmark and a link. A value typed for one row must change that link only, so what
+// its route shares is first made its own.
 #pragma once
 
+#include <cstdint>
+#include <set>
+#include <string>
+#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "pdf/hyperlinks/ActionTargets.h"
 #include "pdf/hyperlinks/LinkTargets.h"
 
 namespace pdf {
 
 class CTargetHolders {
  public:
-  // Counts the holders over every page of `document` (FindLinkTargets' errors as its own).
-  CTargetHolders(CPdfDocument& document, const char* function);
+  // Counts the places on the routes of every action a reader may run (ForEachActionRoute).
+  explicit CTargetHolders(CPdfDocument& document);
 
-  // The string `link`'s target may be changed in without changing another annotation's: the
-  // one it has when no other annotation shares it, else a copy held in its own action (the
-  // shared action copied into the annotation, or a shared /URI copied into the action).
-  // `link.uri` is updated.
+  // The string the target at the end of `route` may be changed in without changing what
+  // another place runs: each object on the way that another place holds too is first copied
+  // into the place before it (the copy's references then count the copy as a holder). Null
+  // when the route no longer leads to a string.
+  CPdfString* OwnTarget(const CActionRoute& route);
+  // The same for a link annotation's target (its /A, then the action's /URI); `link.uri` is
+  // updated.
   CPdfString& OwnTarget(CLinkTarget& link);
 
  private:
-  using Holders = std::unordered_set<const CPdfDictionary*>;
-  bool SharedBeyond(const void* held, const CPdfDictionary* annotation) const;
-  void Release(const void* held, const CPdfDictionary* annotation);
+  void Count(const CHeldAt& at);
+  // Every reference held in `object` and in what it holds directly.
+  void CountReferencesIn(const IPdfObject& object);
 
-  const CPdfDocument& document;                      // borrowed
-  std::unordered_map<const void*, Holders> holders;  // action or string -> annotations
+  CPdfDocument& document;  // borrowed
+  std::set<std::tuple<const IPdfObject*, std::string, int>> places;
+  std::unordered_map<int32_t, int> holders;  // object number -> places that hold it
 };
 
 }  // namespace pdf

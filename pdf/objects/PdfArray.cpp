@@ -1,5 +1,8 @@
 #include "pdf/objects/PdfArray.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "pdf/objects/PdfExcpt.h"
 #include "pdf/objects/PdfLexer.h"
 #include "pdf/objects/PdfNull.h"
@@ -24,6 +27,11 @@ void CPdfArray::Assign(const CPdfArray& other) {
   elements_.reserve(other.elements_.size());
   for (const auto& element : other.elements_)
     Add(element ? element->Clone() : nullptr);
+}
+
+void CPdfArray::ReplaceAt(int index, std::unique_ptr<IPdfObject> element) {
+  if (index < 0 || index >= GetCount()) return;
+  elements_[static_cast<std::size_t>(index)] = std::move(element);
 }
 
 std::unique_ptr<IPdfObject> CPdfArray::Clone() const {

@@ -24,6 +24,9 @@ class CPdfArray : public IPdfObject,
   CPdfArray& operator=(const CPdfArray&) = delete;
   // Clears, then appends a clone of every element of `other`.
   void Assign(const CPdfArray& other);
+  // Puts `element` in the place of the element at the 0-based index, which it deletes; an
+  // index out of range does nothing (and `element` is deleted).
+  void ReplaceAt(int index, std::unique_ptr<IPdfObject> element);
 
   int GetType() const override { return pdfArray; }
   std::unique_ptr<IPdfObject> Clone() const override;

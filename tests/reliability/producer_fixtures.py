@@ -9,7 +9,8 @@ Per fixture, these cases:
                  and a + as they are
   typed-listed   it lists, page by page, exactly the typed addresses pdftotext shows (words
                  that start with http://, https:// or www., and mailto: addresses, without
-                 their trailing punctuation)
+                 their trailing punctuation; in other words, mail addresses typed without
+                 mailto: as reader_links.py finds them)
 and, for two typed addresses, the first one pdftotext shows ("first") and one that is the last
 word of a page ("last"), replacing it with NEW_VALUE (ostrel-tool replace):
   X:saved        replace exits 0
@@ -42,6 +43,7 @@ import re
 import sys
 import tempfile
 
+import reader_links
 from fixture_checks import (PASSWORDS, RESOLUTION, SKIP, check_fixtures, fitz, fixture_paths,
                             missing_readers, pdftotext_pages, render, report, run)
 
@@ -132,6 +134,9 @@ EXPECTED_TO_PASS = {
         "first:pymupdf first:glyphs first:pixels first:links-kept even:saved "
         "even:qpdf-check even:written even:kept odd:saved odd:qpdf-check odd:written "
         "odd:kept"),
+    "libreoffice_actions.pdf": (
+        "links-listed links-shown typed-listed even:saved even:qpdf-check even:written "
+        "even:kept"),
     "libreoffice_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
         "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
@@ -155,12 +160,17 @@ EXPECTED_TO_PASS = {
         "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
         "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
         "last:links-kept even:saved even:qpdf-check even:written even:kept"),
+    "pdftex_bookmarks.pdf": (
+        "links-listed links-shown typed-listed even:saved even:qpdf-check even:written "
+        "even:kept odd:saved odd:qpdf-check odd:written odd:kept"),
     "pdftex_typed.pdf": (
         "links-listed links-shown typed-listed first:saved first:qpdf-check first:pdftotext "
         "first:pymupdf first:glyphs first:pixels first:links-kept last:saved "
         "last:qpdf-check last:pdftotext last:pymupdf last:glyphs last:pixels "
         "last:links-kept even:saved even:qpdf-check even:written even:kept odd:saved "
         "odd:qpdf-check odd:written odd:kept"),
+    "pikepdf_actions.pdf": (
+        "links-listed links-shown even:saved even:qpdf-check even:written even:kept"),
     "prawn_layout.pdf": (
         "links-listed links-shown first:saved first:qpdf-check first:pymupdf first:glyphs "
         "first:links-kept last:saved last:qpdf-check last:pdftotext last:pymupdf "
@@ -356,6 +366,13 @@ def is_typed_address(word):
             re.fullmatch(r"[A-Za-z0-9.@:-]+", word) is not None)
 
 
+def bare_mails(word):
+    """The mail addresses typed without mailto: in a word that is no typed address."""
+    if is_typed_address(word):
+        return []
+    return [a.value for a in reader_links.mail_addresses([word], reader_links.addresses([word]))]
+
+
 def typed_value(word):
     """The address a link finder takes from a word: without its trailing punctuation."""
     return word.rstrip(".,;:!?)]>'\"")
@@ -493,7 +510,8 @@ class FixtureCheck:
         listed, shown = [], []
         for page in range(1, len(qpdf.pages) + 1):
             expected = sorted(shown_target(t) for t in qpdf.uri_targets(page))
-            found = sorted(r["value"] for r in results if r["kind"] == "link" and r["page"] == page)
+            found = sorted(r["value"] for r in results
+                           if r["source"] == "link" and r["page"] == page)
             if len(expected) != len(found):
                 listed.append("page %d: %d of %d" % (page, len(found), len(expected)))
             elif expected != found:
@@ -511,6 +529,7 @@ class FixtureCheck:
         for page, text in enumerate(texts, 1):
             expected = collections.Counter(typed_value(w) for w in text.split()
                                            if is_typed_address(w))
+            expected.update(m for w in text.split() for m in bare_mails(w))
             found = collections.Counter(r["value"] for r in results
                                         if r["kind"] == "text" and r["page"] == page)
             if expected != found:
@@ -603,7 +622,7 @@ class FixtureCheck:
         def record(case, passed, detail=""):
             self.record(label + ":" + case, passed, detail)
 
-        links = [r for r in results if r["kind"] == "link"][parity::2]
+        links = [r for r in results if r["source"] == "link"][parity::2]
         if not links:
             return
         places = {}  # (page, id) -> place in /Annots

@@ -141,6 +141,12 @@ EXPECTED_TO_PASS = {
         "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
         "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
         "p1-much-longer:text p1-much-longer:pixels"),
+    "libreoffice_actions.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
     "libreoffice_typed.pdf": (
         "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
         "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
@@ -166,7 +172,17 @@ EXPECTED_TO_PASS = {
         "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
         "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
         "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "pdftex_bookmarks.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels"),
     "pdftex_typed.pdf": (
+        "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
+        "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
+        "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
+        "p2-longer:pixels p2-shorter:saved p2-shorter:text p2-shorter:pixels "
+        "p2-much-longer:saved p2-much-longer:text p2-much-longer:pixels"),
+    "pikepdf_actions.pdf": (
         "links p1:listed p2:listed p1-longer:saved p1-longer:text p1-longer:pixels "
         "p1-shorter:saved p1-shorter:text p1-shorter:pixels p1-much-longer:saved "
         "p1-much-longer:text p1-much-longer:pixels p2-longer:saved p2-longer:text "
@@ -259,10 +275,13 @@ EXPECTED_TO_PASS = {
 def new_values(old):
     """The values that replace `old`: {name: value}, without "shorter" when `old` is too short
     for a shorter address."""
-    start = old[:reader_links.START.match(old).end()]
+    # A mail address typed without mailto: has no start of its own.
+    match = reader_links.START.match(old)
+    start = old[:match.end()] if match else ""
 
     def of_length(length):
-        body = (("ex@" if start.lower() == "mailto:" else "") + FILLER)[:length - len(start)]
+        mail = start.lower() == "mailto:" or not start
+        body = (("ex@" if mail else "") + FILLER)[:length - len(start)]
         letters = body.rstrip("./@")  # an address ends in a letter, not in punctuation
         return start + letters + "e" * (len(body) - len(letters))
 

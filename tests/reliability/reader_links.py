@@ -9,6 +9,12 @@ case) anywhere in a word and runs to the word's end, except that:
     the "-" and that word);
   - the ligatures U+FB00-FB06 count as their letters.
 
+A mail address typed without mailto: is found where no address above takes its characters: a
+local part of ASCII letters, digits and . _ % + - (its leading dots and whatever stands before
+a pair of dots left off, ending in no dot) before an "@", and a domain of ASCII letters, digits,
+- and . after it (to a second dot in a row, less trailing dots and hyphens) that starts with a
+letter or digit and holds a dot.
+
 `addresses(lines)` applies the rules to lines given as strings (or sequences of one-character
 strings) and says which characters of which lines each address covers; `page_addresses(page)`
 applies them to a PyMuPDF page and gives each address with the boxes of its characters.
@@ -94,6 +100,62 @@ def addresses(lines):
     return found
 
 
+LOCAL = frozenset("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._%+-")
+DOMAIN = frozenset("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.")
+
+
+def _mail_at(text, start, at):
+    """The mail address whose "@" is at `at` in `text`, its local part from `start` at the
+    earliest: (begin, end), or None."""
+    begin = at
+    while begin > start and text[begin - 1] in LOCAL:
+        begin -= 1
+    pair = text.rfind("..", begin, at)
+    if pair >= 0:
+        begin = pair + 2
+    while begin < at and text[begin] == ".":
+        begin += 1
+    if begin == at or text[at - 1] == ".":
+        return None
+    end = at + 1
+    while end < len(text) and text[end] in DOMAIN and not (text[end] == "." and
+                                                          text[end - 1] == "."):
+        end += 1
+    while end > at + 1 and text[end - 1] in ".-":
+        end -= 1
+    domain = text[at + 1:end]
+    if not domain or domain[0] in ".-" or "." not in domain:
+        return None
+    return begin, end
+
+
+def mail_addresses(lines, found):
+    """The mail addresses typed without mailto: in `lines` that no Address of `found` takes a
+    character of, as Address values in order."""
+    lines = [_Line(chars) for chars in lines]
+    taken = collections.defaultdict(list)  # line -> (first, end) characters of the line
+    for address in found:
+        for number, first, end in address.parts:
+            taken[number].append((first, end))
+    mails = []
+    for number, line in enumerate(lines):
+        text = line.text
+        word_start = 0
+        for word_end in [i for i, c in enumerate(text) if c in SPACES] + [len(text)]:
+            start, at = word_start, text.find("@", word_start, word_end)
+            while at >= 0:
+                found_mail = _mail_at(text[:word_end], start, at)
+                if found_mail:
+                    begin, end = found_mail
+                    first, last = line.chars(begin, end)
+                    if not any(first < e and f < last for f, e in taken[number]):
+                        mails.append(Address(text[begin:end], [(number, first, last)]))
+                    start = end
+                at = text.find("@", max(at + 1, start), word_end)
+            word_start = word_end + 1
+    return mails
+
+
 def _closing_at(text, opener):
     """Where the bracket or quote `opener` before the address is closed in `text`, or None."""
     closing = CLOSING.get(opener)
@@ -131,8 +193,10 @@ PageAddress = collections.namedtuple("PageAddress", "value boxes texts")
 def page_addresses(page):
     """The page's addresses, as PageAddress values in PyMuPDF's order."""
     lines = page_lines(page)
+    chars = [[c for c, _ in line] for line in lines]
     result = []
-    for address in addresses([[c for c, _ in line] for line in lines]):
+    found = addresses(chars)
+    for address in found + mail_addresses(chars, found):
         boxes, texts = [], []
         for number, start, end in address.parts:
             chars = lines[number][start:end]

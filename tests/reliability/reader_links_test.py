@@ -65,7 +65,38 @@ CASES = [
 ]
 
 
+# (name, lines, the mail addresses typed without mailto: found beside the other addresses)
+MAIL_CASES = [
+    ("among words, trimmed at what cannot be part of it",
+     ["Write to support@meadow.example.net. (sales.team@example.org) Mail:me@x.example.com,"],
+     ["support@meadow.example.net", "sales.team@example.org", "me@x.example.com"]),
+    ("a local part of letters, digits and . _ % + -", ["first.last+tag_1%x-y@example.com"],
+     ["first.last+tag_1%x-y@example.com"]),
+    ("leading dots and what comes before two dots are left off",
+     ["..lead@example.com a..b@example.com"], ["lead@example.com", "b@example.com"]),
+    ("a domain needs a dot and ends at two dots and before trailing dots and hyphens",
+     ["me@localhost me@example.com- me@a.example..com x@.example.com"],
+     ["me@example.com", "me@a.example"]),
+    ("no local part, or one ending in a dot, is no address", ["@example.com dot.@example.com"],
+     []),
+    ("two in one word", ["a@b.example.com,c@d.example.org"],
+     ["a@b.example.com", "c@d.example.org"]),
+    ("one an address holds is not found again",
+     ["mailto:me@example.com http://user@host.example.com/ www.x@y.example.com"], []),
+    ("beside an address in the same word", ["(www.a.example.com)me@b.example.com"],
+     ["me@b.example.com"]),
+    ("ligatures count as their letters", ["o\ufb03ce@example.com"], ["office@example.com"]),
+]
+
+
 class AddressRulesTest(unittest.TestCase):
+    def test_mail_addresses(self):
+        for name, lines, expected in MAIL_CASES:
+            with self.subTest(name):
+                found = reader_links.addresses(lines)
+                self.assertEqual([a.value for a in reader_links.mail_addresses(lines, found)],
+                                 expected)
+
     def test_rules(self):
         for name, lines, expected in CASES:
             with self.subTest(name):

@@ -219,14 +219,14 @@ class Checker:
             results = json.loads(links) if code == 0 else []
             annotations = [r for r in results if r["kind"] == "link"]
             if annotations:
-                self.check_replace(path, password, annotations[0], work, report)
+                self.check_replace(path, password, annotations[0], results, work, report)
             if results and self.base_exe:
                 self.check_preview(path, password, work, report)
         finally:
             shutil.rmtree(work, ignore_errors=True)
         return report
 
-    def check_replace(self, path, password, link, work, report):
+    def check_replace(self, path, password, link, results, work, report):
         report["replaced"] = True
         out = os.path.join(work, "replaced.pdf")
         code, _, err = self.ostrel(report, "replace", path, out, "--password", password,
@@ -239,13 +239,28 @@ class Checker:
         if before is None or after is None:
             return
         lost, gained = before - after, after - before
-        # One link target (possibly shared by several annotations) gives way to the new one;
-        # every other target keeps its bytes.
+        # One link target gives way to the new one, or, where something else a reader runs
+        # shares it (a bookmark's action, say), stays for that and the link gets its own; every
+        # other target keeps its bytes, and every other hyperlink its value.
         new_key = [k for k in gained if NEW_TARGET in k]
-        if len(lost) != 1 or len(new_key) != 1 or gained[new_key[0]] != sum(lost.values()) or \
-                len(gained) != 1:
+        replaced = len(lost) == 1 and len(new_key) == 1 and gained[new_key[0]] == sum(
+            lost.values()) and len(gained) == 1
+        copied = not lost and len(new_key) == 1 and gained[new_key[0]] == 1 and len(gained) == 1
+        if not replaced and not copied:
             report["faults"].append("replace: expected one target replaced, lost %s, gained %s"
                                     % (dict(lost), dict(gained)))
+        code, links, _ = self.ostrel(report, "links", out, "--password", password, "--json")
+        if code == 0:
+            # One annotation object in the /Annots of several pages is one link: it changes on
+            # each of them.
+            same = [r["index"] for r in results
+                    if (r["source"], r["ids"]) == (link["source"], link["ids"])]
+            now = [(r["source"], r["page"], r["value"]) for r in json.loads(links)]
+            wanted = [(r["source"], r["page"], NEW_TARGET if r["index"] in same else r["value"])
+                      for r in results]
+            if sorted(now) != sorted(wanted):
+                report["faults"].append("replace: other hyperlinks changed: %s" % sorted(
+                    set(now) ^ set(wanted))[:4])
         if page_count(out, password) != page_count(path, password):
             report["faults"].append("replace: page count changed")
         worse = self.qpdf_worse(path, out, password, "replace")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/hyperlinks/ActionHyperlink.h"
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
 #include "session/TextConversion.h"
@@ -231,6 +232,50 @@ TEST(HyperlinkTable, FoldedRowShowsWhetherItsMembersDifferAndTheirPages) {
   EXPECT_EQ(table.VisibleRows(), (std::vector<int>{0, 1}));
   table.SortByPageColumn();
   EXPECT_EQ(table.VisibleRows(), (std::vector<int>{1, 0}));
+}
+
+// A bookmark, a form field, the document's or a page's action is a link a reader follows:
+// it shows the link image and sorts with the links, the hint over its kind names where it
+// is, and one without a page shows a dash (a folded row shows its members' first page).
+TEST(HyperlinkTable, ActionRowsAreLinksThatNameTheirSource) {
+  using pdf::HyperlinkSource;
+  struct Case {
+    HyperlinkSource source;
+    int page;
+    const char16_t* tooltip;
+    const char16_t* pageText;
+  } cases[] = {
+      {HyperlinkSource::kOutline, 0, u"This is a Hyperlink in a Bookmark", u"\u2014"},
+      {HyperlinkSource::kWidget, 2, u"This is a Hyperlink in a Form Field", u"2"},
+      {HyperlinkSource::kDocument, 0, u"This is a Hyperlink the Document Opens", u"\u2014"},
+      {HyperlinkSource::kPage, 3, u"This is a Hyperlink the Page Opens", u"3"},
+  };
+  pdf::CPdfSearchResultList results = MakeResults({{u"www.typed", false, 1}, {u"A", true, 1}});
+  for (const Case& c : cases) {
+    auto action = std::make_unique<pdf::CActionHyperlink>();
+    action->SetSource(c.source);
+    action->SetValue(u"A");
+    action->SetPage(c.page);
+    results.push_back(std::move(action));
+  }
+  CHyperlinkTable table;
+  table.BuildRows(results);
+  EXPECT_EQ(table.KindTooltip(0), u"This is a Plain Text Url");
+  EXPECT_EQ(table.KindTooltip(1), u"This is a Hyperlink");
+  for (int row = 2; row < table.RowCount(); ++row) {
+    const Case& c = cases[row - 2];
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(table.Row(row).annotated);
+    EXPECT_EQ(table.KindImage(row), CHyperlinkTable::kImageAnnotation);
+    EXPECT_EQ(table.KindTooltip(row), c.tooltip);
+    EXPECT_EQ(table.PageText(row), c.pageText);
+  }
+  table.SetSortMode(static_cast<int>(SortMode::TypePlainFirst));
+  table.ApplySort();
+  EXPECT_EQ(table.VisibleRows(), (std::vector<int>{0, 5, 4, 3, 2, 1}));
+  // Folded, the group of A shows the first page a member has.
+  table.SetHideDuplicates(true);
+  EXPECT_EQ(table.PageText(1), u"1");
 }
 
 // A row's findings come from its value (a folded row's from its members'), and its mark is

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pdf/document/ProtectionPolicy.h"
-#include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "pdf/hyperlinks/HyperlinkSource.h"
 #include "pdf/objects/PdfExcpt.h"
 #include "platform/File.h"
 #include "tools/ostrel-tool/PhaseTimes.h"
@@ -42,7 +42,7 @@ pdf::CPdfSearchResultList SearchHyperlinks(pdf::CHyperlinkDocument& hyperlinks) 
 }
 
 const char* KindOf(const pdf::CPdfSearchResult& result) {
-  return dynamic_cast<const pdf::CAnnotatedHyperlink*>(&result) != nullptr ? "link" : "text";
+  return pdf::IsFollowedLink(pdf::SourceOf(result)) ? "link" : "text";
 }
 
 bool SaveProtectedAsOpened(COpenedDocument& opened, const std::u16string& path) {

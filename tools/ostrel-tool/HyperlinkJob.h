@@ -29,7 +29,8 @@ COpenedDocument OpenForHyperlinks(const std::u16string& path,
 // The application's search: one request for hyperlinks on every page, without brackets.
 pdf::CPdfSearchResultList SearchHyperlinks(pdf::CHyperlinkDocument& hyperlinks);
 
-// "link" for a link annotation, "text" for an address typed in the page text.
+// "text" for an address typed in the page text, "link" for any other (a link annotation, a
+// bookmark, a form field, the document's or a page's action).
 const char* KindOf(const pdf::CPdfSearchResult& result);
 
 // Deflates every stream, protects the document again as it was opened (ProtectAsLoaded: its

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
+#include "pdf/hyperlinks/HyperlinkSource.h"
 #include "tools/ostrel-tool/HyperlinkJob.h"
 #include "tools/ostrel-tool/ToolJson.h"
 #include "tools/ostrel-tool/ToolSupport.h"
@@ -15,6 +16,7 @@ Json ToJson(const pdf::CPdfSearchResultList& results) {
     const pdf::CPdfSearchResult& r = *results[i];
     Json item = {{"index", i},
                  {"kind", KindOf(r)},
+                 {"source", std::string(pdf::SourceName(pdf::SourceOf(r)))},
                  {"page", r.GetPage()},
                  {"value", ToUtf8(r.GetValue())},
                  {"ids", r.GetIds()}};

@@ -1,5 +1,6 @@
 // ostrel-tool list: runs the load job of a packed executable and prints its hyperlink table
-// as the window shows it, in its sort order: row index, kind, page and value.
+// as the window shows it, in its sort order: row index, kind, page (0 where the window shows a
+// dash) and value.
 #include <string>
 
 #include "tools/ostrel-tool/ToolJson.h"
@@ -25,10 +26,11 @@ int RunList(CToolContext& context, CArguments& arguments) {
     if (json) {
       rows.push_back({{"row", row},
                       {"kind", kind},
+                      {"source", std::string(pdf::SourceName(table.Row(row).source))},
                       {"page", table.Row(row).result->GetPage()},
                       {"value", ToUtf8(table.Row(row).value)}});
     } else {
-      context.out << row << "\t" << kind << "\t" << ToUtf8(table.PageText(row)) << "\t"
+      context.out << row << "\t" << kind << "\t" << table.ShownPage(row) << "\t"
                   << OneLine(table.Row(row).value) << "\n";
     }
   }

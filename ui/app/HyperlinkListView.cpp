@@ -583,7 +583,7 @@ std::wstring CHyperlinkListView::CellTip(int item, int column) const {
   std::wstring tip;
   switch (column) {
     case kKindColumn:
-      return Wide(table.Row(row).annotated ? texts::kKindLink : texts::kKindText);
+      return Wide(table.KindTooltip(row));
     case kPageColumn:
       return folded;
     case kValueColumn:

@@ -8,9 +8,8 @@
 namespace pdf {
 namespace {
 
-// The addresses of `text`, its words parted at spaces; "|" ends a line.
-std::vector<std::u16string> Addresses(const std::u16string& text) {
-  std::vector<std::u16string> pieces;
+// The words of `text`, parted at spaces; "|" ends a line.
+std::vector<CFinderWord> Words(const std::u16string& text) {
   std::vector<CFinderWord> words;
   std::size_t begin = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {
@@ -19,8 +18,23 @@ std::vector<std::u16string> Addresses(const std::u16string& text) {
     if (i < text.size() && text[i] == u'|' && !words.empty()) words.back().lineEndsAfter = true;
     begin = i + 1;
   }
+  return words;
+}
+
+// The addresses of `text` (Words).
+std::vector<std::u16string> Addresses(const std::u16string& text) {
+  const std::vector<CFinderWord> words = Words(text);
   std::vector<std::u16string> found;
   for (const CFoundAddress& address : FindAddresses(words))
+    found.push_back(AddressText(words, address));
+  return found;
+}
+
+// The mail addresses typed without "mailto:" that the addresses of `text` leave.
+std::vector<std::u16string> MailAddresses(const std::u16string& text) {
+  const std::vector<CFinderWord> words = Words(text);
+  std::vector<std::u16string> found;
+  for (const CFoundAddress& address : FindMailAddresses(words, FindAddresses(words)))
     found.push_back(AddressText(words, address));
   return found;
 }
@@ -64,6 +78,45 @@ TEST(FindAddresses, AsALinkFinderSeesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Addresses(c.text), c.addresses);
+  }
+}
+
+// The same cases as the reader's finder the reliability tests measure against
+// (tests/reliability/reader_links_test.py).
+TEST(FindMailAddresses, TypedWithoutMailtoTrimmedAtWhatCannotBePartOfThem) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    List addresses;
+  } cases[] = {
+      {"among words, trimmed at what cannot be part of it",
+       u"Write to support@meadow.example.net. (sales.team@example.org) Mail:me@x.example.com,",
+       {u"support@meadow.example.net", u"sales.team@example.org", u"me@x.example.com"}},
+      {"a local part of letters, digits and . _ % + -",
+       u"first.last+tag_1%x-y@example.com",
+       {u"first.last+tag_1%x-y@example.com"}},
+      {"leading dots and what comes before two dots are left off",
+       u"..lead@example.com a..b@example.com",
+       {u"lead@example.com", u"b@example.com"}},
+      {"a domain needs a dot and ends at two dots and before trailing dots and hyphens",
+       u"me@localhost me@example.com- me@a.example..com x@.example.com",
+       {u"me@example.com", u"me@a.example"}},
+      {"no local part, or one ending in a dot, is no address",
+       u"@example.com dot.@example.com",
+       {}},
+      {"two in one word",
+       u"a@b.example.com,c@d.example.org",
+       {u"a@b.example.com", u"c@d.example.org"}},
+      {"one an address holds is not found again",
+       u"mailto:me@example.com http://user@host.example.com/ www.x@y.example.com",
+       {}},
+      {"beside an address in the same word",
+       u"(www.a.example.com)me@b.example.com",
+       {u"me@b.example.com"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MailAddresses(c.text), c.addresses);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ std::vector<std::string> Describe(const CContentProgram& program) {
       first = false;
       switch (operand.kind) {
         case CContentOperand::Kind::number:
-          line += operand.unread ? "?" : std::to_string(static_cast<int>(operand.number * 10));
+          // Rounded: 1.2 * 10 truncates to 11 where the product keeps x87's extra precision.
+          line += operand.unread ? "?" : std::to_string(std::lround(operand.number * 10));
           break;
         case CContentOperand::Kind::name:
           line += "/" + std::string(operand.bytes);

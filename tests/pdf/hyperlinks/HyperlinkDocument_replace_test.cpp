@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "pdf/hyperlinks/ActionHyperlink.h"
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
@@ -21,8 +23,10 @@ using pdf::CPdfSearchResultList;
 template <typename Result>
 CPdfReplacementRequest Make(int type, int page, const std::vector<int32_t>& ids,
                             std::u16string value, std::u16string replacement,
-                            std::u16string start = u"", std::u16string end = u"") {
+                            std::u16string start = u"", std::u16string end = u"",
+                            pdf::HyperlinkSource source = pdf::HyperlinkSource::kOutline) {
   Result result;
+  if constexpr (std::is_same_v<Result, pdf::CActionHyperlink>) result.SetSource(source);
   result.SetType(type);
   result.SetPage(page);
   result.SetIds(ids);
@@ -216,6 +220,92 @@ TEST(CHyperlinkDocumentReplace, ASharedTargetChangesForItsOwnLinkOnly) {
   EXPECT_EQ(Values(*document.links), expected);
   auto reloaded = LoadDocument(SaveToBytes(*document.pdf));
   EXPECT_EQ(Values(*reloaded.links), expected);
+}
+
+CPdfReplacementRequest Action(pdf::HyperlinkSource source, int page,
+                              const std::vector<int32_t>& ids, std::u16string value,
+                              std::u16string replacement, std::u16string start = u"",
+                              std::u16string end = u"") {
+  return Make<pdf::CActionHyperlink>(2, page, ids, value, replacement, start, end, source);
+}
+
+// A bookmark, a form field, the document and a page each get their new value in a target of
+// their own: an action a link shares, a /URI string a page's action shares, an action in a
+// /Next array behind another stay as they were for what else runs them. A value found
+// outside every page has page 0; a link annotation's has none.
+TEST(CHyperlinkDocumentReplace, ActionsChangeForTheirOwnHolderOnly) {
+  using pdf::HyperlinkSource;
+  CPdfBuilder builder;
+  builder
+      .Object(1,
+              "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /OpenAction << /S /URI "
+              "/URI (http://open.example/?a=1&b=22&) >> >>")
+      .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+      .Object(4,
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [20 0 R 21 0 R] "
+              "/AA << /O << /S /URI /URI 41 0 R >> >> >>")
+      .Object(10, "<< /Type /Outlines /First 11 0 R /Last 12 0 R >>")
+      .Object(11, "<< /Title (shared) /Parent 10 0 R /Next 12 0 R /A 40 0 R >>")
+      .Object(12,
+              "<< /Title (chain) /Parent 10 0 R /A << /S /JavaScript /JS (x) /Next [42 0 R "
+              "43 0 R] >> >>")
+      .Object(20, "<< /Subtype /Link /Rect [0 700 9 709] /A 40 0 R >>")
+      .Object(21, "<< /Subtype /Widget /Rect [0 0 9 9] /A << /S /URI /URI 41 0 R >> >>")
+      .Object(40, "<< /S /URI /URI (http://shared-action.example/) >>")
+      .Object(41, "(http://shared-string.example/)")
+      .Object(42, "<< /S /URI /URI (http://first-in-chain.example/) >>")
+      .Object(43, "<< /S /URI /URI (http://second-in-chain.example/) >>")
+      .Trailer("/Root 1 0 R");
+  const std::string file = builder.Build();
+  const std::vector<std::u16string> before = {
+      u"http://shared-action.example/",  u"http://shared-action.example/",
+      u"http://first-in-chain.example/", u"http://second-in-chain.example/",
+      u"http://shared-string.example/",  u"http://open.example/?a=1&b=22&",
+      u"http://shared-string.example/"};
+  {
+    auto unchanged = LoadDocument(file);
+    ASSERT_EQ(Values(*unchanged.links), before);
+  }
+  auto document = LoadDocument(file);
+  EXPECT_THROW(document.links->Replace(
+                   {Linked(2, 0, {20}, u"http://shared-action.example/", u"http://x.example/")}),
+               pdf::PdfExcpt);
+  document.links->Replace({
+      Action(HyperlinkSource::kOutline, 0, {11, 0}, u"http://shared-action.example/",
+             u"http://bookmark.example/"),
+      Action(HyperlinkSource::kOutline, 0, {12, 1}, u"http://second-in-chain.example/",
+             u"http://chained.example/"),
+      Action(HyperlinkSource::kWidget, 1, {21, 0}, u"http://shared-string.example/",
+             u"http://button.example/"),
+      // Two values between brackets of one target: the second moves by what the first grew.
+      Action(HyperlinkSource::kDocument, 0, {1, 0, 22}, u"1", u"=111&", u"=", u"&"),
+      Action(HyperlinkSource::kDocument, 0, {1, 0, 26}, u"22", u"=2&", u"=", u"&"),
+  });
+  const std::vector<std::u16string> after = {
+      u"http://shared-action.example/",  u"http://bookmark.example/",
+      u"http://first-in-chain.example/", u"http://chained.example/",
+      u"http://button.example/",         u"http://open.example/?a=111&b=2&",
+      u"http://shared-string.example/"};
+  EXPECT_EQ(Values(*document.links), after);
+  auto reloaded = LoadDocument(SaveToBytes(*document.pdf));
+  EXPECT_EQ(Values(*reloaded.links), after);
+  // The shared objects themselves are as they were.
+  EXPECT_EQ(
+      pdf::CUrlTargets::BytesOf(*dynamic_cast<pdf::CPdfString*>(reloaded.pdf->FindObject(41, 0))),
+      "http://shared-string.example/");
+}
+
+// A typed address and a link annotation of one page may have equal ids (a position and an
+// object number): they are two requests, not one twice.
+TEST(CHyperlinkDocumentReplace, EqualIdsOfDifferentKindsAreNoDuplicates) {
+  std::string file = ShiftedDocument({"see the shop now at http://a.example/ "}, "[20 0 R]")
+                         .Object(20, LinkAnnotation(0, 700, "(http://link.example/)"))
+                         .Build();
+  auto document = LoadDocument(file);
+  document.links->Replace({Typed(2, 1, {20}, u"http://a.example/", u"http://typed.example/"),
+                           Linked(2, 1, {20}, u"http://link.example/", u"http://new.example/")});
+  EXPECT_EQ(Values(*document.links),
+            (std::vector<std::u16string>{u"http://new.example/", u"http://typed.example/"}));
 }
 
 TEST(CHyperlinkDocumentReplace, ProgressAndCancellation) {

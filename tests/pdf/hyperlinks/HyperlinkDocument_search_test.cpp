@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/hyperlinks/ActionHyperlink.h"
 #include "pdf/hyperlinks/AnnotatedHyperlink.h"
 #include "pdf/hyperlinks/PdfReplacementRequest.h"
 #include "pdf/hyperlinks/PlainTextHyperlink.h"
@@ -26,6 +27,8 @@ std::vector<std::string> Describe(const CPdfSearchResultList& results) {
       line = "link@" + std::to_string(a->GetX()) + "," + std::to_string(a->GetY());
     } else if (dynamic_cast<const CPlainTextHyperlink*>(r.get()) != nullptr) {
       line = "text";
+    } else if (auto* action = dynamic_cast<const pdf::CActionHyperlink*>(r.get())) {
+      line = std::string(pdf::SourceName(action->GetSource()));
     } else {
       line = "found";
     }
@@ -113,6 +116,56 @@ TEST(CHyperlinkDocumentSearch, WhatTheClassicOrderLeavesOutComesAfterIt) {
              "link@10,500 t2 p1 [-2] http://direct.example/",
              "text t2 p1 [3] https://secure.example/a", "text t2 p1 [56] www.last.example",
              "text t2 p2 [1] https://alone.example/"}));
+}
+
+// What earlier versions never listed comes last, each group after the one before, so that a
+// mask made by any of them still fits: mail addresses typed without mailto: (found where no
+// address holds them), then the URI actions of bookmarks, form fields, the document and the
+// pages (ActionTargets_test tells which).
+TEST(CHyperlinkDocumentSearch, MailAddressesAndActionsComeAfterEveryEarlierGroup) {
+  CPdfBuilder builder;
+  builder.Object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R /OpenAction 12 0 R >>")
+      .Object(2, "<< /Type /Pages /Kids [4 0 R] /Count 1 >>")
+      .Object(4,
+              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+              "/Annots [20 0 R 21 0 R] >>")
+      .Stream(5, "",
+              "BT /F1 12 Tf 72 700 Td (Mail:desk@help.example.org. or mailto:me@x.example or "
+              "www@plain.example ) Tj 0 -14 Td [(see)-500(www.glued.example/a)] TJ ET")
+      .Object(10, "<< /Type /Outlines /First 11 0 R /Last 11 0 R >>")
+      .Object(
+          11,
+          "<< /Title (Shop) /Parent 10 0 R /A << /S /URI /URI (http://b.example/?id=7&x=1) >> >>")
+      .Object(12, "<< /S /URI /URI (http://open.example/?id=12&y) >>")
+      .Object(20, LinkAnnotation(72, 700, "(http://link.example/?id=3&)"))
+      .Object(21,
+              "<< /Subtype /Widget /Rect [0 0 9 9] /AA << /U << /S /URI /URI "
+              "(http://widget.example/) >> >> >>")
+      .Trailer("/Root 1 0 R");
+  auto document = LoadDocument(builder.Build());
+  CPdfSearchResultList results;
+  EXPECT_EQ(document.links->Search(results, {Request(2)}), 3u);
+  EXPECT_EQ(Describe(results),
+            (Lines{"link@72,700 t2 p1 [20] http://link.example/?id=3&",
+                   "text t2 p1 [31] mailto:me@x.example", "text t2 p1 [54] www@plain.example",
+                   // the classic order ends here; what the layout parts comes next
+                   "text t2 p1 [75] www.glued.example/a",
+                   // what earlier versions listed ends here (none that only the reader's
+                   // rules find)
+                   "text t2 p1 [5] desk@help.example.org",
+                   "outline t2 p0 [11,0] http://b.example/?id=7&x=1",
+                   "widget t2 p1 [21,0] http://widget.example/",
+                   "document t2 p0 [1,0] http://open.example/?id=12&y"}));
+  EXPECT_EQ(document.links->GetEarlierResultCounts(), (std::vector<size_t>{3, 4, 4}));
+  // With brackets, the values between them, placed in the target as for link annotations.
+  CPdfSearchResultList bracketed;
+  document.links->Search(bracketed, {Request(2, 0, "id=", "&")});
+  EXPECT_EQ(Describe(bracketed), (Lines{"link@72,700 t2 p1 [20,21] 3", "outline t2 p0 [11,0,18] 7",
+                                        "document t2 p0 [1,0,21] 12"}));
+  // A request for one page finds that page's actions only.
+  CPdfSearchResultList one;
+  document.links->Search(one, {Request(2, 1)});
+  EXPECT_EQ(Describe(one).back(), "widget t2 p1 [21,0] http://widget.example/");
 }
 
 // Words that only the layout parts, as pdfTeX sets them (no spaces: gaps in TJ, new lines),

@@ -118,6 +118,10 @@ TEST(CPdfArray, CollectionOperations) {
   array.RemoveAt(1);
   ASSERT_EQ(array.GetCount(), 2);
   EXPECT_EQ(dynamic_cast<CPdfNumeric*>(array.GetAt(1))->GetInt(), 2);
+  array.ReplaceAt(1, std::make_unique<CPdfNumeric>(7));
+  array.ReplaceAt(2, std::make_unique<CPdfNumeric>(8));
+  ASSERT_EQ(array.GetCount(), 2);
+  EXPECT_EQ(dynamic_cast<CPdfNumeric*>(array.GetAt(1))->GetInt(), 7);
   array.Clear();
   EXPECT_EQ(array.GetCount(), 0);
 }

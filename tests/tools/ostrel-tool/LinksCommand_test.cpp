@@ -16,11 +16,11 @@ TEST_F(LinksCommandTest, ListsEveryHyperlinkInSearchOrder) {
             "2\ttext\t1\thttp://www.ghost.example.com/start?x=1\n");
   ASSERT_EQ(Run({u"links", u"--json", Producer("ghostscript_links.pdf")}), kExitSuccess);
   EXPECT_EQ(nlohmann::json::parse(out_.str()), nlohmann::json::parse(R"([
-      {"index": 0, "kind": "link", "page": 1, "value": "http://linked.example.com/path?aff=9",
+      {"index": 0, "kind": "link", "source": "link", "page": 1, "value": "http://linked.example.com/path?aff=9",
        "ids": [8], "x": 72, "y": 715},
-      {"index": 1, "kind": "link", "page": 1, "value": "http://lower.example.com/",
+      {"index": 1, "kind": "link", "source": "link", "page": 1, "value": "http://lower.example.com/",
        "ids": [9], "x": 72, "y": 400},
-      {"index": 2, "kind": "text", "page": 1, "value": "http://www.ghost.example.com/start?x=1",
+      {"index": 2, "kind": "text", "source": "text", "page": 1, "value": "http://www.ghost.example.com/start?x=1",
        "ids": [49]}])"));
 }
 

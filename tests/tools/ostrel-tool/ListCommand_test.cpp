@@ -21,10 +21,10 @@ TEST_F(ListCommandTest, PrintsTheTableInItsSortOrder) {
             "3\ttext\t1\twww.ostrel.test/x\n");
   ASSERT_EQ(Run({u"list", Path("packed.exe"), u"--hide-duplicates", u"--json"}), kExitSuccess);
   EXPECT_EQ(nlohmann::json::parse(out_.str()), nlohmann::json::parse(R"([
-      {"row": 1, "kind": "link", "page": 1, "value": "http://example.com/a"},
-      {"row": 0, "kind": "link", "page": 1, "value": "http://other.test/b"},
-      {"row": 4, "kind": "text", "page": 2, "value": "mailto:me@ostrel.test"},
-      {"row": 3, "kind": "text", "page": 1, "value": "www.ostrel.test/x"}])"));
+      {"row": 1, "kind": "link", "source": "link", "page": 1, "value": "http://example.com/a"},
+      {"row": 0, "kind": "link", "source": "link", "page": 1, "value": "http://other.test/b"},
+      {"row": 4, "kind": "text", "source": "text", "page": 2, "value": "mailto:me@ostrel.test"},
+      {"row": 3, "kind": "text", "source": "text", "page": 1, "value": "www.ostrel.test/x"}])"));
 }
 
 TEST_F(ListCommandTest, MaskedRowsAreNotListed) {

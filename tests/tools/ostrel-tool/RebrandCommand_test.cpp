@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/PdfBuilder.h"
 #include "tests/tools/ostrel-tool/RebrandingToolTest.h"
@@ -35,6 +36,54 @@ TEST_F(RebrandCommandTest, EditsAsTheWindowDoes) {
       << err_.str();
   EXPECT_EQ(testing::Search(Read("out2.pdf"), "").values[1], u"http://example.com/a");
   EXPECT_EQ(testing::Search(Read("out2.pdf"), "").values[2], u"www.two.test");
+}
+
+// What a reader runs besides link annotations and typed text is packed, listed and rebranded
+// as the window does it: a mail address typed without mailto: (the value written as typed), a
+// bookmark whose action a link shares, one behind a go-to, a form field's, the document's and
+// a page's action.
+TEST_F(RebrandCommandTest, BookmarksFieldsAndOpenActionsAreListedAndRebranded) {
+  WriteText("actions.pdf", ReadPath(Producer("pikepdf_actions.pdf")));
+  const std::vector<std::u16string> before = testing::Search(Read("actions.pdf"), "").values;
+  ASSERT_EQ(before.size(), 19u);
+  ASSERT_EQ(Pack({u"--allow", u"2,4-5,11,14,18"}, u"actions.pdf"), kExitSuccess) << err_.str();
+  ASSERT_EQ(Run({u"list", Path("packed.exe"), u"--json"}), kExitSuccess) << err_.str();
+  EXPECT_EQ(nlohmann::json::parse(out_.str()), nlohmann::json::parse(R"([
+      {"row": 1, "kind": "link", "source": "outline", "page": 0,
+       "value": "http://shared.example.com/one"},
+      {"row": 4, "kind": "link", "source": "document", "page": 0,
+       "value": "http://open.example.com/welcome"},
+      {"row": 0, "kind": "text", "source": "text", "page": 1, "value": "info@pike.example.com"},
+      {"row": 3, "kind": "link", "source": "widget", "page": 1,
+       "value": "http://string.example.com/shared"},
+      {"row": 2, "kind": "link", "source": "outline", "page": 2,
+       "value": "http://next.example.com/after"},
+      {"row": 5, "kind": "link", "source": "page", "page": 2,
+       "value": "http://page.example.com/closed"}])"));
+  ASSERT_EQ(Run({u"rebrand", Path("packed.exe"), Path("out.pdf"), u"--set",
+                 u"0=mailto:new@pike.example.com", u"--set", u"1=http://bookmark.test/", u"--set",
+                 u"2=http://after.test/", u"--set", u"3=http://button.test/", u"--set",
+                 u"4=http://open.test/", u"--set", u"5=http://closed.test/"}),
+            kExitSuccess)
+      << err_.str();
+  // Every other hyperlink keeps its value: the link sharing the bookmark's action, the
+  // bookmark sharing the field's /URI string, the rest of each chain.
+  std::vector<std::u16string> expected = before;
+  const std::vector<std::pair<int, std::u16string>> set = {
+      {2, u"mailto:new@pike.example.com"}, {4, u"http://bookmark.test/"},
+      {5, u"http://after.test/"},          {11, u"http://button.test/"},
+      {14, u"http://open.test/"},          {18, u"http://closed.test/"}};
+  for (const auto& [index, value] : set)
+    expected[static_cast<size_t>(index)] = value;
+  std::vector<std::u16string> now = testing::Search(Read("out.pdf"), "").values;
+  std::sort(expected.begin(), expected.end());
+  std::sort(now.begin(), now.end());
+  EXPECT_EQ(now, expected);
+  if (testing::HaveProgram("pdftotext")) {
+    EXPECT_NE(testing::CommandOutput("pdftotext -q " + Quoted("out.pdf") + " -")
+                  .find("Write to mailto:new@pike.example.com today."),
+              std::string::npos);
+  }
 }
 
 // Pages whose shape made a load, search or rebrand fail: content through a reference to an
