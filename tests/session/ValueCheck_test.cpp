@@ -22,8 +22,10 @@ TEST(ValueCheck, FindsWhatAValueWouldBringOnItsRow) {
   typedResult.SetFontRepertoire(pdf::CFontRepertoire::Exactly(u"w.abtes/:hp "));
   pdf::CAnnotatedHyperlink linkResult;
   linkResult.SetValue(u"https://ab.test");
-  const CHyperlinkRow typed{&typedResult, 0, false, typedResult.GetValue()};
-  const CHyperlinkRow link{&linkResult, 0, true, linkResult.GetValue()};
+  const CHyperlinkRow typed{&typedResult, 0, pdf::HyperlinkSource::kText, false,
+                            typedResult.GetValue()};
+  const CHyperlinkRow link{&linkResult, 0, pdf::HyperlinkSource::kLink, true,
+                           linkResult.GetValue()};
 
   const struct {
     const char* name;
@@ -90,7 +92,8 @@ TEST(ValueCheck, ATypedValueTellsHowItSitsInItsPlace) {
   for (const char16_t c : std::u16string(u"w.abtes"))
     writable.push_back({std::u16string(1, c), std::string(1, static_cast<char>(c)), 0.5});
   typedResult.SetPlace(place, std::make_shared<const pdf::CWritableAdvances>(writable));
-  const CHyperlinkRow typed{&typedResult, 0, false, typedResult.GetValue()};
+  const CHyperlinkRow typed{&typedResult, 0, pdf::HyperlinkSource::kText, false,
+                            typedResult.GetValue()};
   const auto layout = [&](const std::u16string& value) {
     for (const CValueFinding& finding : CheckValue(typed, value))
       if (finding.cause == Cause::kLayout) return platform::Utf16ToUtf8(finding.text);
